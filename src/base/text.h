@@ -1,0 +1,31 @@
+// Text helpers shared by every folder: the blank trim that keeps U+00A0, word comparison without case,
+// and the Basic-like number reading and rounding that stored files and typed settings rely on.
+#pragma once
+#include <QString>
+#include <QStringView>
+
+namespace au {
+
+// Removes U+0020 blanks at both ends (and NUL characters when alsoNul). Never touches U+00A0.
+QString trimBlanks(QStringView s, bool alsoNul = false);
+QString trimBlanksLeft(QStringView s, bool alsoNul = false);
+QString trimBlanksRight(QStringView s, bool alsoNul = false);
+
+// Case-insensitive comparison of words, extensions, keys and commands; no locale.
+bool sameNoCase(QStringView a, QStringView b);
+int compareNoCase(QStringView a, QStringView b);
+
+// Reads the leading number of a text the way the old Basic does: blanks and tabs are skipped, an optional
+// sign, digits, an optional fraction and exponent; "12abc" is 12, "abc" is 0, "&H1F" is 31.
+double basicVal(QStringView s);
+
+// Rounds half to even (2.5 -> 2, 3.5 -> 4), as the conversions of the old Basic do.
+qint64 roundHalfEven(double v);
+
+// basicVal, rounded half to even and clamped into [lo, hi].
+qint64 basicInt(QStringView s, qint64 lo, qint64 hi);
+
+// Formats a number with "." whatever the locale, without needless zeros ("2", "0.5", "-1.25").
+QString numberText(double v);
+
+} // namespace au

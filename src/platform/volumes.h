@@ -1,0 +1,16 @@
+// What kind of drive holds a path, and its free space.
+#pragma once
+#include <QString>
+
+namespace au {
+
+enum class DriveKind { Unknown, LocalFixed, Removable, Network, Optical };
+
+class Volumes {
+public:
+    virtual ~Volumes() = default;
+    virtual DriveKind kindOf(const QString &path) = 0;
+    virtual qint64 freeBytes(const QString &path) = 0; // -1 when unknown
+};
+
+} // namespace au

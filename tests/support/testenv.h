@@ -1,0 +1,18 @@
+// Hermetic environment for a test process: HOME, the XDG directories and TMPDIR point into a private
+// temporary directory made before anything else runs.
+#pragma once
+#include <QString>
+
+namespace au::test {
+
+// The root of this process's private directories.
+QString sandboxRoot();
+// A new empty directory inside the sandbox.
+QString freshDir(const QString &hint = QStringLiteral("d"));
+// Writes bytes to a file (creating parent directories); returns the path.
+QString writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+// Directory holding the project's test fixtures.
+QString dataDir();
+
+} // namespace au::test
