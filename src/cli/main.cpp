@@ -1,10 +1,28 @@
-// auralith-cli: the program's core from a terminal.
+// auralith-cli: the program's core from a terminal, for scripts and terminal users.
+#include "cli/commands.h"
+
 #include <QCoreApplication>
 #include <cstdio>
+
+namespace {
+int usage()
+{
+    std::fputs("usage : auralith-cli tags [--json] FICHIER...\n"
+               "        auralith-cli play FICHIER...\n"
+               "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] REPERTOIRE\n",
+               stderr);
+    return 2;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: auralith-cli COMMANDE ...\n");
-    return 2;
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    // Each subcommand adds its line here once it exists.
+    (void)command;
+    return usage();
 }
