@@ -1,0 +1,31 @@
+// The command journal (cmd.log), to which every command that changes files adds one record, and the
+// menu actions around it and the error log (show, clear, delete).
+#pragma once
+#include <QString>
+
+namespace au {
+
+// The session's right to write the journal: only the first running session (session number 1) holds it.
+// Decided once at start, whatever the journal setting was then.
+void setJournalRight(bool right);
+bool journalRight();
+
+// The profile named in header lines (and the profile whose rights are borrowed, when there is one).
+void setJournalProfile(const QString &profile, const QString &borrowedFrom = QString());
+
+bool journalOn();          // setting ConfigWriteJournalCmd
+bool journalExists();
+bool errorLogExists();
+
+// "<begin>date|time|version|suffix|command|||parameters|description[ Erreur n°code]|</begin>"
+void writeJournalRecord(const QString &command, const QString &parameters, const QString &description, int errorCode = 0);
+// "' *** <text><date> - <time> [<profile>] ***"; replace rewrites the file (only when it exists).
+bool writeJournalHeader(const QString &text, bool replace, const QString &procedure, const QString &context);
+// Changes ConfigWriteJournalCmd, announcing the change in the journal when asked; returns the new value.
+bool setConfigWriteJournalCmd(bool on, bool announce);
+void clearJournal();
+void showJournal();
+void showErrorLog();
+void deleteErrorLog();
+
+} // namespace au
