@@ -1,0 +1,25 @@
+// Desktop services on Linux: programs started with an argument list, freedesktop default applications
+// through GIO, the file manager and the screen saver through D-Bus, the trash through GIO.
+#pragma once
+#include "platform/shell.h"
+
+namespace au {
+
+class DesktopShell final : public Shell {
+public:
+    ~DesktopShell() override;
+    bool launch(const QString &program, const QStringList &arguments) override;
+    bool openWithDefault(const QString &path) override;
+    QString defaultApplicationFor(const QString &path) override;
+    QString textEditor() override;
+    bool openInTextEditor(const QString &path) override;
+    bool showInFileManager(const QString &path) override;
+    bool trash(const QString &path, QString *error) override;
+    void inhibitScreenSaver(bool inhibit) override;
+    bool screenSaverInhibited() const override { return m_cookie != 0; }
+
+private:
+    quint32 m_cookie = 0;
+};
+
+} // namespace au

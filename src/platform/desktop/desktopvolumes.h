@@ -1,0 +1,16 @@
+// Drive kinds from the mounted file systems: network and optical by file-system type, removable from
+// the kernel's flag of the disk that holds the file system.
+#pragma once
+#include "platform/volumes.h"
+
+namespace au {
+
+class DesktopVolumes final : public Volumes {
+public:
+    DriveKind kindOf(const QString &path) override;
+    qint64 freeBytes(const QString &path) override;
+    // The kind of a file system from its type and its device ("/dev/sdb1"); pure, for tests.
+    static DriveKind kindFor(const QByteArray &fsType, const QByteArray &device, const QString &sysBlock = QStringLiteral("/sys/block"));
+};
+
+} // namespace au

@@ -1,0 +1,135 @@
+#include "platform/qt/qtprompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace au {
+
+namespace {
+QWidget *parentWindow() { return QApplication::activeWindow(); }
+
+struct ButtonDef {
+    QMessageBox::StandardButton button;
+    Answer answer;
+};
+
+std::vector<ButtonDef> buttonsFor(int style)
+{
+    switch (style & Box::ButtonsMask) {
+    case Box::OkCancel: return {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}};
+    case Box::AbortRetryIgnore:
+        return {{QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry}, {QMessageBox::Ignore, Answer::Ignore}};
+    case Box::YesNoCancel:
+        return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+    case Box::YesNo: return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
+    case Box::RetryCancel: return {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
+    default: return {{QMessageBox::Ok, Answer::Ok}};
+    }
+}
+} // namespace
+
+Answer QtPrompter::message(const QString &text, int style, const QString &title)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (style & Box::IconMask) {
+    case Box::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Box::Question: box.setIcon(QMessageBox::Question); break;
+    case Box::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Box::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const auto defs = buttonsFor(style);
+    QMessageBox::StandardButtons set;
+    for (const auto &d : defs)
+        set |= d.button;
+    box.setStandardButtons(set);
+    // French captions whatever the Qt translation installed.
+    static const QHash<int, QString> captions{{QMessageBox::Ok, QStringLiteral("OK")},
+                                             {QMessageBox::Cancel, QStringLiteral("Annuler")},
+                                             {QMessageBox::Yes, QStringLiteral("&Oui")},
+                                             {QMessageBox::No, QStringLiteral("&Non")},
+                                             {QMessageBox::Abort, QStringLiteral("&Abandonner")},
+                                             {QMessageBox::Retry, QStringLiteral("&Réessayer")},
+                                             {QMessageBox::Ignore, QStringLiteral("&Ignorer")}};
+    for (const auto &d : defs)
+        if (QAbstractButton *b = box.button(d.button))
+            b->setText(captions.value(d.button));
+    const int def = (style & Box::DefaultButton3) ? 2 : (style & Box::DefaultButton2) ? 1 : 0;
+    if (def < int(defs.size()))
+        box.setDefaultButton(defs[def].button);
+    if (defs.size() == 1)
+        box.setEscapeButton(defs[0].button);
+    const int pressed = box.exec();
+    for (const auto &d : defs)
+        if (d.button == pressed)
+            return d.answer;
+    // Closing the box counts as its cancelling button, or its last one.
+    for (const auto &d : defs)
+        if (d.answer == Answer::Cancel)
+            return d.answer;
+    return defs.back().answer;
+}
+
+std::optional<QString> QtPrompter::input(const QString &prompt, const QString &title, const QString &initial)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString QtPrompter::openFile(const QString &title, const QString &dir, const QStringList &filters)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), title, dir, filters.join(QStringLiteral(";;")));
+}
+
+QString QtPrompter::saveFile(const QString &title, const QString &path, const QStringList &filters)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), title, path, filters.join(QStringLiteral(";;")));
+}
+
+QString QtPrompter::chooseFolder(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, dir);
+}
+
+std::optional<QColor> QtPrompter::chooseColor(const QColor &initial)
+{
+    const QColor c = QColorDialog::getColor(initial, parentWindow());
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> QtPrompter::chooseFont(const QFont &initial)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parentWindow());
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+void QtPrompter::beep() { QApplication::beep(); }
+
+void QtPrompter::setWaitCursor(bool on)
+{
+    if (on) {
+        if (m_waitDepth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_waitDepth > 0 && --m_waitDepth == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtEventPump::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
+
+} // namespace au
