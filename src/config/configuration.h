@@ -1,13 +1,23 @@
 // The running configuration: one process-wide record of every setting, addressed by its name. Every
-// write path (profile file, settings objects, console, configuration dialog) goes through set().
+// write path (profile file, settings objects, console, configuration dialog) goes through set(), which
+// converts and checks the value against the settings table (config/settings.h).
 #pragma once
+#include "config/settings.h"
+
+#include <QHash>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 namespace au {
 
 class Configuration {
 public:
+    Configuration();
+
+    // Names are the table's names or any console or dialog name, without regard to case. A name the
+    // table does not know is kept as a run-time value (never stored, never exported).
     bool has(QStringView name) const;
     QVariant value(QStringView name) const;
     bool flag(QStringView name) const;
@@ -18,6 +28,27 @@ public:
     bool set(QStringView name, const QVariant &value, QString *refusal = nullptr);
     // Every setting back to its built-in default.
     void resetDefaults();
+
+    void resetToDefault(QStringView name);
+    void resetGroup(SettingGroup group);
+    // The value a setting would take from resetDefaults() now.
+    QVariant defaultOf(QStringView name) const;
+
+    // Media directories (`Media_Path`) and the current one (`ConfigCheminSon`).
+    QStringList mediaPaths() const { return value(u"Media_Path").toStringList(); }
+    // External-window slots 0..9 of `FrmMedia_Locate_Left`, `_Top`, `_Width`, `_Height`.
+    double slotValue(QStringView name, int slot) const;
+    bool setSlotValue(QStringView name, int slot, double v);
+
+    // Column-width normalisation, run after every load and import: a width below 80 returns to its
+    // start-up value (comment 200, track 360, file name below 200 to 6800); a maximum below 80 becomes 40000.
+    void normaliseColumnWidths();
+    // The selector pane is never narrower than 2500 twips.
+    void enforceSelectorPaneMinimum();
+
+private:
+    std::vector<QVariant> m_values;
+    QHash<QString, QVariant> m_extra;
 };
 
 Configuration &config();
