@@ -1,0 +1,351 @@
+#include "app/program.h"
+
+#include "app/session.h"
+#include "base/paths.h"
+#include "base/product.h"
+#include "config/appdirs.h"
+#include "config/commonsettings.h"
+#include "config/configuration.h"
+#include "config/journal.h"
+#include "config/report.h"
+#include "platform/instanceguard.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "platform/shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace au {
+
+namespace {
+const QString kMoveTitle = QStringLiteral("Migration du répertoire de configuration");
+
+Answer box(const QString &text, int style, const QString &kind)
+{
+    if (Prompter *p = services().prompter)
+        return p->message(text, style, product::title(kind));
+    return Answer::Ok;
+}
+
+QString xdgDir(const char *variable, const QString &fallbackUnderHome)
+{
+    QString d = qEnvironmentVariable(variable);
+    if (d.isEmpty() || !QDir::isAbsolutePath(d))
+        d = QDir::homePath() + u'/' + fallbackUnderHome;
+    return withSlash(d) + QStringLiteral("auralith/");
+}
+
+bool writableDir(const QString &dir) { return QFileInfo(dir).isDir() && QFileInfo(dir).isWritable(); }
+} // namespace
+
+Program::Program(StartupUi &ui, const QStringList &arguments, QString appDir) : m_ui(ui), m_arguments(arguments)
+{
+    appDirs() = AppDirs{};
+    appDirs().appDir = withSlash(std::move(appDir));
+}
+
+// The order of each list is the order of the sequences; a step joins its list when its feature is built.
+const std::vector<Program::Step> &Program::entrySteps()
+{
+    static const std::vector<Step> steps{
+        {"Lecture de la ligne de commande", &Program::readCommandLine},
+        {"Mode information fichier", &Program::runInfoMode},
+        {"Refus d'une seconde copie", &Program::refuseSecondCopy},
+        {"Répertoire temporaire du système", &Program::findSystemTempDir},
+    };
+    return steps;
+}
+
+const std::vector<Program::Step> &Program::startupSteps()
+{
+    static const std::vector<Step> steps{
+        {"Répertoires de configuration", &Program::decideConfigDirs},
+        {"Répertoire temporaire de session", &Program::createSessionTempDir},
+        {"Mise en veille de l'écran", &Program::switchScreenSaverOff},
+        {"Valeurs par défaut", &Program::setFixedDefaults},
+        {"Titre de la fenêtre principale", &Program::setCaptionAndLoading},
+        {"Droit au journal des commandes", &Program::decideJournalRight},
+        {"Fenêtre de démarrage", &Program::showSplash},
+        {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
+        {"Disposition de la fenêtre", &Program::layoutWindow},
+        {"Affichage de la fenêtre principale", &Program::showMainWindow},
+        {"Fin du chargement", &Program::clearLoading},
+    };
+    return steps;
+}
+
+const std::vector<Program::Step> &Program::shutdownSteps()
+{
+    static const std::vector<Step> steps{
+        {"Arrêt des minuteries", &Program::stopTimers},
+        {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
+        {"Mise en veille de l'écran rétablie", &Program::restoreScreenSaver},
+        {"Fin du programme", &Program::releaseAndEnd},
+    };
+    return steps;
+}
+
+bool Program::runSteps(const std::vector<Step> &steps)
+{
+    for (const Step &s : steps)
+        if (!(this->*s.run)())
+            return false;
+    return true;
+}
+
+bool Program::start()
+{
+    if (!runSteps(entrySteps()))
+        return false;
+    setAppShell(this);
+    m_ui.createMainWindow();
+    return runSteps(startupSteps());
+}
+
+// ---- Entry ----
+
+bool Program::readCommandLine()
+{
+    m_cl = parseCommandLine(m_arguments);
+    return true;
+}
+
+bool Program::runInfoMode()
+{
+    if (!m_cl.infoMode)
+        return true;
+    appDirs().systemTempDir = withSlash(QDir::tempPath());
+    if (m_cl.infoFile.isEmpty() || !QFileInfo(m_cl.infoFile).isFile()) {
+        box(QStringLiteral("Fichier '") + m_cl.infoFile + QStringLiteral("' inexistant !"), Box::Exclamation,
+            QStringLiteral("Opération impossible"));
+    }
+    m_exitCode = 0;
+    return false;
+}
+
+bool Program::refuseSecondCopy()
+{
+    InstanceGuard *guard = services().instance;
+    if (guard && !guard->acquire()) {
+        m_exitCode = 0; // silently: the running copy is left untouched
+        return false;
+    }
+    return true;
+}
+
+bool Program::findSystemTempDir()
+{
+    const QString tmp = QDir::tempPath();
+    if (!tmp.isEmpty() && QFileInfo(tmp).isDir()) {
+        appDirs().systemTempDir = withSlash(tmp);
+        return true;
+    }
+    appDirs().systemTempDir.clear();
+    box(QStringLiteral("Procédure : Accès au répertoire temporaire\n\n Aucun accès n'a été accordé par votre système d'exploitation.\n Cliquez sur OK pour mettre fin à ")
+            + product::programTitle + u'.',
+        Box::Critical, QStringLiteral("ERREUR FATALE !"));
+    m_exitCode = 1;
+    return false;
+}
+
+// ---- Start-up ----
+
+bool Program::moveConfigFile(const QString &from, const QString &to)
+{
+    if (QFile::rename(from, to))
+        return true;
+    // Another file system: copy, check, then remove the original.
+    if (!QFile::copy(from, to))
+        return false;
+    if (QFileInfo(to).size() != QFileInfo(from).size()) {
+        QFile::remove(to);
+        return false;
+    }
+    return QFile::remove(from);
+}
+
+bool Program::decideConfigDirs()
+{
+    AppDirs &d = appDirs();
+    const QString app = d.appDir;
+    d.commonCfgDir = app;
+    d.userCfgDir = app;
+    d.logDir = app;
+    const QString name = product::name;
+    const bool portable = (readNotUsePathUserOS(app + name + QStringLiteral(".cmu"))
+                           || QFile::exists(app + name + QStringLiteral(".utl")))
+                       && writableDir(app);
+    if (portable) {
+        d.portable = true;
+        return true;
+    }
+
+    const QString cfg = xdgDir("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    QDir().mkpath(cfg);
+    if (!QFileInfo(cfg).isDir() && services().prompter)
+        services().prompter->beep();
+    d.commonCfgDir = cfg;
+    const QString oldCmu = app + name + QStringLiteral(".cmu");
+    if (QFile::exists(oldCmu) && oldCmu != cfg + name + QStringLiteral(".cmu")) {
+        if (QFile::exists(cfg + name + QStringLiteral(".cmu"))) {
+            QFile::remove(oldCmu);
+        } else if (moveConfigFile(oldCmu, cfg + name + QStringLiteral(".cmu"))) {
+            box(QStringLiteral("Pour votre information, un ou plusieurs fichiers de configuration se trouvant dans le répertoire d'installation ont été déplacés vers un répertoire propre à toutes les sessions Windows."),
+                Box::Information, kMoveTitle);
+        }
+    }
+
+    d.userCfgDir = cfg;
+    const QString oldCfg = app + name + QStringLiteral(".cfg");
+    if (QFile::exists(oldCfg) && !QFile::exists(cfg + name + QStringLiteral(".cfg")) && app != cfg) {
+        if (!moveConfigFile(oldCfg, cfg + name + QStringLiteral(".cfg"))) {
+            d.userCfgDir = app;
+        } else {
+            for (const char *ext : {".enc", ".rsm", ".prg"}) {
+                const QString f = app + name + QLatin1String(ext);
+                if (QFile::exists(f))
+                    moveConfigFile(f, cfg + name + QLatin1String(ext));
+            }
+            box(QStringLiteral("Pour votre information, un ou plusieurs fichiers de configuration se trouvant dans le répertoire d'installation ont été déplacés vers un répertoire propre à votre session Windows."),
+                Box::Information, kMoveTitle);
+        }
+    }
+
+    d.logDir = xdgDir("XDG_STATE_HOME", QStringLiteral(".local/state"));
+    QDir().mkpath(d.logDir);
+    return true;
+}
+
+bool Program::createSessionTempDir()
+{
+    AppDirs &d = appDirs();
+    d.sessionDir = createSessionDir(privateBaseDir(), &d.sessionNumber);
+    if (d.sessionDir.isEmpty()) {
+        d.sessionNumber = 0;
+        box(QStringLiteral("Procédure : Initialisation de sauvegarde écrans\nInitialisation impossible : Les fonctions associées sont annulées."),
+            Box::Exclamation, QStringLiteral("Opération impossible"));
+    }
+    return true;
+}
+
+bool Program::switchScreenSaverOff()
+{
+    if (Shell *s = services().shell) {
+        m_screenSaverWasInhibited = s->screenSaverInhibited();
+        s->inhibitScreenSaver(true);
+    }
+    return true;
+}
+
+bool Program::setFixedDefaults()
+{
+    setJournalProfile(QStringLiteral("administrateur"));
+    return true;
+}
+
+bool Program::setCaptionAndLoading()
+{
+    m_ui.setCaption(product::name);
+    m_loading = true;
+    return true;
+}
+
+bool Program::decideJournalRight()
+{
+    const int n = appDirs().sessionNumber;
+    setJournalRight(n == 1);
+    if (n > 1 && journalOn()) {
+        box(QString::number(n) + QStringLiteral(" sessions sont actives. \nSeule la première session peut autoriser la gestion du journal des commandes (si elle a les droits nécessaires)."),
+            Box::Information, QStringLiteral("Activation du journal des commandes"));
+    }
+    return true;
+}
+
+bool Program::showSplash()
+{
+    m_ui.showSplash();
+    return true;
+}
+
+bool Program::announceMainWindow()
+{
+    m_ui.setSplashStatus(QStringLiteral("Initialisation de la fenêtre principale..."));
+    return true;
+}
+
+bool Program::layoutWindow()
+{
+    m_ui.applyLayout();
+    return true;
+}
+
+bool Program::showMainWindow()
+{
+    m_ui.showMainWindow();
+    return true;
+}
+
+bool Program::clearLoading()
+{
+    m_loading = false;
+    return true;
+}
+
+// ---- Shut-down ----
+
+void Program::quit(bool withoutSaving)
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_withoutSaving = m_withoutSaving || withoutSaving;
+    runSteps(shutdownSteps());
+}
+
+bool Program::stopTimers()
+{
+    if (Prompter *p = services().prompter)
+        p->setWaitCursor(true);
+    m_ui.stopTimers();
+    return true;
+}
+
+bool Program::removeSessionTempDir()
+{
+    // The whole private directory goes, whatever other parts left in it, so later sessions keep number 1.
+    AppDirs &d = appDirs();
+    removeSessionDir(d.sessionDir);
+    d.sessionDir.clear();
+    const QString cmu = d.commonSettingsFile();
+    if (QFileInfo(cmu).isFile() && QFileInfo(cmu).size() == 0)
+        QFile::remove(cmu);
+    return true;
+}
+
+bool Program::restoreScreenSaver()
+{
+    if (Shell *s = services().shell) {
+        bool inhibit = m_screenSaverWasInhibited;
+        if (config().flag(u"EcranVeille_ForceEnd_Enabled"))
+            inhibit = !config().flag(u"EcranVeille_ForceEnd_Value");
+        s->inhibitScreenSaver(inhibit);
+    }
+    return true;
+}
+
+bool Program::releaseAndEnd()
+{
+    if (Prompter *p = services().prompter)
+        p->setWaitCursor(false);
+    m_ui.closeWindows();
+    if (InstanceGuard *g = services().instance)
+        g->release();
+    setAppShell(nullptr);
+    m_ui.endProgram(0);
+    return true;
+}
+
+} // namespace au

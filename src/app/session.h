@@ -1,0 +1,18 @@
+// The private per-user base directory and the session temporary directory "~$$q1q<n>" inside it.
+#pragma once
+#include <QString>
+
+namespace au {
+
+// $XDG_RUNTIME_DIR/auralith/ when the runtime directory is set, else <tmp>/auralith-<uid>/. The base is
+// created 0700 and must be a real directory owned by this user; empty (with `problem` set) otherwise.
+QString privateBaseDir(QString *problem = nullptr);
+
+// Creates "~$$q1q<n>" with mode 0700 for the first n whose mkdir succeeds; n is the session number.
+// Returns the directory (ending with "/"), or empty when none could be created.
+QString createSessionDir(const QString &base, int *number);
+
+// Removes the session directory and everything in it.
+void removeSessionDir(const QString &dir);
+
+} // namespace au
