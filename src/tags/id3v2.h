@@ -1,0 +1,207 @@
+// ID3v2_CLS: the ID3v2 tag at the start of a media file. Assigning FullFileName loads the header, the
+// raw frames and the six principal values; the other values are decoded from the frames on demand.
+// Reading understands versions 2.3 and 2.4 (syncsafe frame sizes, unsynchronisation, extended header,
+// the four text encodings); version 2.2 tags are kept as raw bytes and flagged, not parsed. The writing
+// side (frame editing, SetTag) builds on the frame list kept here.
+#pragma once
+#include "tags/id3v1.h"
+#include "tags/taginfo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace au {
+
+// The properties of the ID3v2 settings object that reading depends on, with their defaults.
+struct Id3v2Settings {
+    QString frameLanguageDefault = QStringLiteral("fre");
+    bool tconValueNumericRead = true;
+    int apicTypeDefault = 3;
+    bool msgBoxDisplayAccesInFile = false;
+    // The running configuration's values where it has them, the defaults otherwise.
+    static Id3v2Settings current();
+};
+
+// Frame families: the layout of a frame's data and where its main value stands in the value list.
+namespace Id3v2Family {
+enum : int { Unknown = 0, CommentLyrics = 12, Text = 14, UserText = 16, Picture = 17, Object = 18, Url = 22 };
+}
+int id3v2FrameFamily(QStringView id);
+// The French label of an identifier (looked up on its first 4 characters, upper-cased), or the identifier.
+QString id3v2FrameLabel(QStringView id);
+// "ID - label" for every known identifier, in table order.
+QStringList id3v2FrameTableEntries();
+// The 21 picture types in APIC order.
+const QStringList &id3v2PictureTypes();
+
+// Decodes one text field of a frame in the given encoding byte (0 and unknown: Windows-1252; 1: UTF-16
+// with a byte-order mark, little-endian without one; 2: UTF-16BE; 3: UTF-8).
+QString decodeId3v2Text(QByteArrayView bytes, int encoding);
+// Removes the unsynchronisation scheme (FF 00 -> FF).
+QByteArray id3v2Resync(QByteArrayView bytes);
+
+struct Id3v2Frame {
+    bool valid = false;
+    bool nullValue = false;  // the frame announced a data size of 0
+    QString note;            // diagnostic, "?TIT2:Valeur nulle?"
+    qint64 position = 0;     // 1-based position of the frame header in the file
+    QString name;            // 4 characters
+    QByteArray data;         // data bytes, unsynchronisation and data-length indicator removed
+    quint32 size = 0;        // data.size() once loaded
+    QByteArray flags;        // the 2 flag bytes, with the unsynchronisation and data-length bits cleared
+                             // once they have been undone
+    // Frames not needed by a fast read keep only where their data lies; it is read when asked for.
+    bool deferred = false;
+    qint64 dataOffset = 0;   // 0-based file offset of the stored data
+    quint32 storedSize = 0;  // bytes stored in the file
+    bool unsyncData = false; // stored data is unsynchronised (2.4 frame flag)
+    bool lengthIndicator = false;
+};
+
+class ID3v2_CLS {
+public:
+    ID3v2_CLS();
+    ~ID3v2_CLS();
+
+    // Settings used by loading and the accessors; taken from the running configuration by default.
+    void setSettings(const Id3v2Settings &s) { settings_ = s; }
+    const Id3v2Settings &settings() const { return settings_; }
+
+    QString Errors_Str() const { return errors_; }
+    bool SpeedRead() const { return speedRead_; }
+    void setSpeedRead(bool on) { speedRead_ = on; }
+    QString FullFileName() const { return fullFileName_; }
+    // Loads the tag of that file (and clears FrameModified).
+    void setFullFileName(const QString &path);
+    // Loads from a source that is already open (the media list reads both tags through one open file).
+    void load(TagSource &source, const QString &path);
+    // Loads from bytes in memory (the start of a file, or a whole file).
+    void loadBytes(const QByteArray &bytes, const QString &path = QString());
+    bool FrameModified() const { return frameModified_; }
+
+    // Header.
+    QString Header_Flag() const { return QString::number(headerFlag_); }
+    QString Header_Identifier() const { return headerIdentifier_; }
+    qint64 Header_SizeDec() const { return headerSize_; }
+    bool Header_Valide() const { return headerValid_; }
+    QString Header_VersionSTR() const;
+    QString Header_VersionMaj() const { return QString::number(versionMaj_); }
+    QString Header_VersionMin() const { return QString::number(versionMin_); }
+    // Bytes the whole tag occupies at the start of the file: header, tag size and a 2.4 footer.
+    qint64 tagTotalLength() const;
+    // True when the tag holds frames this reader does not parse (version 2.2): a rewrite must keep
+    // rawTag() rather than the (empty) frame list.
+    bool framesUnparsed() const { return framesUnparsed_; }
+    // The tag as stored (header included), kept for tags whose frames are not parsed; empty otherwise
+    // or after a fast read.
+    QByteArray rawTag() const { return rawTag_; }
+
+    int Frames_Count() const { return int(frames_.size()); }
+    qint64 Frames_Space_Len() const { return spaceLen_; }
+    int firstPaddingNumber() const { return firstPadding_; }
+    int principalCount() const { return principalCount_; }
+
+    // Per-frame accessors (1-based); out of range: a beep and an empty answer.
+    QByteArray FrameX_Data(int k) const;
+    QString FrameX_DataPrincipal(int k) const;
+    QString FrameX_DataMultiple_Value(int k) const;
+    QByteArray FrameX_Flags(int k) const;
+    QString FrameX_Name(int k) const;
+    qint64 FrameX_Position(int k) const;
+    int FrameX_TextEncoding(int k) const;
+    qint64 FrameX_SizeData(int k) const;
+    bool FrameX_Valide(int k) const;
+    QString FrameX_Null_Comment(int k) const;
+    // The frame record itself (data loaded), or nullptr when out of range.
+    const Id3v2Frame *frame(int k) const;
+
+    // Decodes the frame found by key ("COMM", "COMM\eng", "APIC\<type byte>") or by number (> 0).
+    // Binary fields (encoding byte, picture type, picture data, objects) hold one character per byte.
+    // Returns the list; frameNumber receives the frame found (0 when none), mainIndex the main value's index.
+    QStringList ID_Data_Get(const QString &key, int &frameNumber, int *mainIndex = nullptr) const;
+
+    // Values, read side.
+    QString Comment();
+    QString Comment_Lang() const { return commentLang_; }
+    QString Comment_ShortDescription() const { return commentDesc_; }
+    QString Parole();
+    QString Parole_Lang() const { return paroleLang_; }
+    QString Parole_ShortDescription() const { return paroleDesc_; }
+    QString Artiste() const { return principal_[0]; }
+    QString Album() const { return principal_[1]; }
+    QString Titre() const { return principal_[2]; }
+    QString Piste() const { return principal_[3]; }
+    QString Annee() const { return principal_[4]; }
+    QString Genre() const;
+    QString genreRaw() const { return principal_[5]; }
+    QString Original() const { return firstValue(u"TOPE"); }
+    QString Compositeur() const { return firstValue(u"TCOM"); }
+    QString Encode() const { return firstValue(u"TENC"); }
+    QString Duree() const { return firstValue(u"TLEN"); }
+    QString Copyright() const { return firstValue(u"TCOP"); }
+    QString Url();
+    QString Url_Description() const { return urlDesc_; }
+
+    // Pictures. pictureType < 0 asks for APIC_Type_Default; frameNumber receives the frame (-1: none).
+    QByteArray Image_Get(int *encoding, QString *mime, int &pictureType, QString *description, int &frameNumber);
+    int Image_TabIndexFrame_Count() const { return int(imageIndex_.size()); }
+    int Image_TabIndexFrame_Index(int frameNumber) const;
+    int Image_IndexFrame_Next(int frameNumber) const;
+
+    // Encoding markers: NUL, or 0x01 once a UTF-16 text frame (or comment/lyrics frame) was decoded.
+    QChar textEncodingMarker() const { return textMarker_; }
+    QChar commentEncodingMarker() const { return commentMarker_; }
+
+    // Fills a record the way the media list does: the principal values, the comment and its language,
+    // and, when `full`, lyrics, composer, original artist, copyright, URL, encoded-by and the picture.
+    void fillTagInfo(TagInfo &info, bool full);
+
+private:
+    struct Loader;
+    void reset();
+    void noteLoadError(int code, const QString &step, bool critical);
+    void principalStep(Id3v2Frame &f, bool duringLoad);
+    QStringList decode(const Id3v2Frame &f) const;
+    void materialize(Id3v2Frame &f) const;
+    int findFrame(const QString &key, bool acceptInvalid) const;
+    QString firstValue(QStringView id) const;
+    bool inRange(int k) const;
+    void readCommentLike(bool lyrics);
+
+    Id3v2Settings settings_;
+    QString errors_;
+    bool speedRead_ = false;
+    QString fullFileName_;
+    bool frameModified_ = false;
+
+    bool headerValid_ = false;
+    QString headerIdentifier_;
+    int versionMaj_ = 0, versionMin_ = 0, headerFlag_ = 0;
+    qint64 headerSize_ = 0;
+    bool framesUnparsed_ = false;
+    QByteArray rawTag_;
+
+    mutable std::vector<Id3v2Frame> frames_;
+    qint64 spaceLen_ = 0;
+    int firstPadding_ = 0;
+    bool stop_ = false;
+
+    QString principal_[6];
+    bool principalPresent_[6] = {};
+    int principalCount_ = 0;
+
+    QString comment_, commentLang_, commentDesc_;
+    QString parole_, paroleLang_, paroleDesc_;
+    QString url_, urlDesc_;
+    std::vector<int> imageIndex_;
+    mutable QChar textMarker_ = QChar(0), commentMarker_ = QChar(0);
+
+    // Where deferred frame data is read from: the file again, or the bytes given to loadBytes.
+    QByteArray memory_;
+    bool fromMemory_ = false;
+};
+
+} // namespace au
