@@ -195,7 +195,7 @@ bool writeSection(const QString &path, QStringView section, const QStringList &n
     if (loc.header >= 0) {
         out = lines.mid(0, loc.header);
         int next; // 0-based index of the line that followed the old section content
-        if (mode == IniWriteMode::Merge) {
+        if (mode != IniWriteMode::Delete) {
             out.append(lines[loc.header]);
             QStringList present;
             if (loc.bounds.first > 0) {
@@ -204,7 +204,7 @@ bool writeSection(const QString &path, QStringView section, const QStringList &n
             } else {
                 next = loc.header + 1;
             }
-            out += FusionneLignesSection(present, newLines);
+            out += mode == IniWriteMode::Replace ? newLines : FusionneLignesSection(present, newLines);
         } else {
             next = loc.bounds.first > 0 ? loc.bounds.last : loc.header + 1;
         }
@@ -247,6 +247,12 @@ IniKeyValue SepareCleValeur(QStringView line)
     if (p < 0)
         return {};
     return {trimKey(line.left(p)), trimValue(line.mid(p + options().separator.size()))};
+}
+
+bool iniIsTrue(QStringView text)
+{
+    const QString t = trimBlanks(text);
+    return sameNoCase(t, u"vrai") || sameNoCase(t, u"true");
 }
 
 bool EstEnteteSection(QStringView line)

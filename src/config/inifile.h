@@ -28,6 +28,9 @@ struct IniOptions {
 const IniOptions &iniOptions();
 void IniOptions_Reset(); // "=", keys trimmed, values trimmed
 
+// The true-test of stored Booleans: the trimmed text is "vrai" or "true", without regard to case.
+bool iniIsTrue(QStringView text);
+
 // One line split at the first separator; a line without separator gives an empty key and value.
 struct IniKeyValue {
     QString key;
@@ -79,7 +82,10 @@ bool RemplaceValeurTab(QStringList &lines, QStringView key, const QString &newVa
 // screen memory and for tests).
 QStringList FusionneLignesSection(const QStringList &present, const QStringList &newLines);
 
-enum class IniWriteMode { Merge, Delete };
+// Merge: the new key lines are merged into the section. Delete: the section goes,
+// header included. Replace: the section's content becomes exactly the new lines; for object sections whose
+// lines repeat a key (methods such as AddItem), which a merge would fold into one line.
+enum class IniWriteMode { Merge, Delete, Replace };
 
 // Writers. Each returns true when the file holds the wanted content afterwards (a delete of a missing
 // section succeeds without touching the file). Nothing is written when the file could not be read whole,
