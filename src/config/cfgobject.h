@@ -72,6 +72,9 @@ protected:
     virtual const std::vector<CfgMember> &members() const = 0;
 };
 
+// The Boolean words of the common settings file: true when the trimmed text is "vrai" or "true", in any case.
+bool cfgIsTrue(QStringView text);
+
 // Text conversions for members, with the old error numbers (13 wrong type, 6 overflow).
 // Booleans: "TRUE"/"FALSE"/"vrai"/"faux" in any case, or a number (0 is false).
 bool cfgToBool(const QString &text, bool &out, ErrorInfo &error);
@@ -170,12 +173,12 @@ void AppliqueLignesObjet(CfgObject &object, const QStringList &sectionLines, QSt
 
 // ---- Writer ----
 
-// Builds the lines of an object section, then writes them with AddModifSection_FichierTXT in merge mode.
+// Builds the lines of an object section, then writes them as the section's whole content.
 class CfgSectionWriter {
 public:
     enum ValueKind { Quoted = 1, Plain = 2, Boolean = 3 };
     // Appends key "=" value; Quoted puts the value between double quotes, Boolean writes "TRUE" when the
-    // text is a true word (iniIsTrue) and "FALSE" otherwise; `indent` puts three blanks before the key.
+    // text is a true word (cfgIsTrue) and "FALSE" otherwise; `indent` puts three blanks before the key.
     void EcritCle(const QString &key, const QString &value, int kind, bool indent);
     void EcritCle(const QString &key, bool value, bool indent);
     // A blank line, then "{" name "}".
