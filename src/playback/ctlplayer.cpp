@@ -1,0 +1,845 @@
+#include "playback/ctlplayer.h"
+
+#include "base/err.h"
+#include "base/paths.h"
+#include "base/product.h"
+#include "base/text.h"
+#include "config/configuration.h"
+#include "config/report.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "platform/shell.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace au {
+
+namespace {
+
+Answer box(const QString &text, int style, const QString &title)
+{
+    if (Prompter *p = services().prompter)
+        return p->message(text, style, title);
+    return Answer::Ok;
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString executableName()
+{
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return exe.isEmpty() ? QStringLiteral("auralith") : exe;
+}
+
+bool isCdTrack(const QString &path, bool message)
+{
+    if (!sameNoCase(extensionOf(trimBlanks(path)), u"cda"))
+        return false;
+    if (message)
+        box(QStringLiteral("Les fichiers 'Cda' ne peuvent pas être lus."), Box::Information,
+            product::title(QStringLiteral("Opération annulée")));
+    return true;
+}
+
+constexpr double kSkipStartBelow = 1.5;
+
+} // namespace
+
+// ================================ CtlPlayer_CLS ================================
+
+CtlPlayer_CLS::CtlPlayer_CLS(MediaEngineFactory &factory) : m_factory(factory) {}
+
+CtlPlayer_CLS::~CtlPlayer_CLS() { releaseEngine(); }
+
+PlayerErrorMemory &CtlPlayer_CLS::errorMemory()
+{
+    static PlayerErrorMemory m;
+    return m;
+}
+
+QString CtlPlayer_CLS::PlayStateStr(int state)
+{
+    switch (state) {
+    case StateStopped: return QStringLiteral("Stopped");
+    case StatePaused: return QStringLiteral("Pause");
+    case StatePlaying: return QStringLiteral("Playing");
+    case StateWaiting: return QStringLiteral("Waiting");
+    case StateClosed: return QStringLiteral("Closed");
+    default: return QString::number(state);
+    }
+}
+
+void CtlPlayer_CLS::releaseEngine()
+{
+    if (m_engine) {
+        m_engine->stop();
+        m_engine->setOwner(0);
+        m_engine->release();
+        m_engine.reset();
+    }
+}
+
+void CtlPlayer_CLS::setFilename(const QString &path)
+{
+    const QString name = trimBlanks(path);
+    m_duration = -1;
+    if (name.isEmpty()) {
+        Cancel();
+        return;
+    }
+    if (!OuvrirFichierDShow(name))
+        return;
+    if (m_autoStart)
+        Play();
+    if (m_displaySize == 3 && m_engine && !m_engine->setFullScreen(true).ok())
+        m_displaySize = 0;
+}
+
+bool CtlPlayer_CLS::OuvrirFichierDShow(const QString &path)
+{
+    releaseEngine();
+    m_filename = path;
+    m_vidWidth = m_vidHeight = 0;
+    m_codec.clear();
+    m_fourcc.clear();
+    m_engine = m_factory.create();
+    // The window is handed over before the open so that a video never opens a window of its own.
+    if (m_hostWindow)
+        m_engine->setOwner(m_hostWindow);
+    const MediaStatus s = m_engine->open(path);
+    if (!s.ok()) {
+        m_engine.reset();
+        m_filename.clear();
+        m_state = StateClosed;
+        QString text = QStringLiteral("Erreur n°") + QString::number(s.number) + u'\n' + s.description
+                     + QStringLiteral("\nFichier : ") + path;
+        if (sameNoCase(extensionOf(path), u"mp3"))
+            text += QStringLiteral("\nVérifier si le fichier contient un tag ID3v2 'surchargé'.");
+        box(text, Box::Exclamation, product::title(QStringLiteral("Lecture impossible")));
+        raiseError(s.number, s.description);
+        reportError(QStringLiteral("CtlPlayer.OuvrirFichierDShow"), QStringLiteral("Fichier : ") + path, false, true);
+        return false;
+    }
+    // Each step below that fails is skipped: the file stays playable.
+    m_engine->setBalance(0);
+    // A new engine opens at full volume; a muted player stays muted from one file to the next.
+    m_engine->setVolume(m_mute ? -10000 : 0);
+    m_engine->setVideoGeometry(0, 0, m_hostSize.width(), m_hostSize.height());
+    if (m_hostWindow)
+        m_engine->setOwner(m_hostWindow);
+    m_engine->setRate(1);
+    m_state = StateWaiting;
+    return true;
+}
+
+void CtlPlayer_CLS::probe()
+{
+    const VideoProbe p = probeByExtension(m_filename);
+    m_vidWidth = p.width;
+    m_vidHeight = p.height;
+    m_codec = p.codec;
+    m_fourcc = p.fourcc;
+    if (m_vidWidth >= 2 && m_vidHeight >= 2 && m_engine) {
+        const QSize native = m_engine->nativeVideoSize();
+        if (native.isValid() && native.width() > 0 && native.height() > 0) {
+            m_vidWidth = std::min(native.width(), 32767);
+            m_vidHeight = std::min(native.height(), 32767);
+        }
+    }
+}
+
+QString CtlPlayer_CLS::formatText() const
+{
+    return m_codec + QStringLiteral(" [") + QString::number(m_vidWidth) + u'x' + QString::number(m_vidHeight) + u']';
+}
+
+void CtlPlayer_CLS::showDecodeMessage(const MediaStatus &s, bool notSupported)
+{
+    PlayerErrorMemory &mem = errorMemory();
+    if (mem.lastDecodeError == s.number && mem.lastDecodeFile == m_filename)
+        return;
+    mem.lastDecodeError = s.number;
+    mem.lastDecodeFile = m_filename;
+    QString text = QStringLiteral("Erreur n°") + QString::number(s.number) + QStringLiteral(" : ") + s.description
+                 + QStringLiteral("\n\n");
+    if (notSupported)
+        text += QStringLiteral("La librairie externe du programme et issu de DirectX a provoqué une erreur.\n"
+                               "- Soit le codec concernant le fichier n'est pas installé.\n"
+                               "- Soit ce codec est installé, mais le décodage par cette librairie externe n'est pas reconnu.\n"
+                               "\n");
+    text += QStringLiteral("Fichier : ") + m_filename + QStringLiteral("\nFormat  : ") + formatText();
+    box(text, Box::OkOnly, product::title());
+}
+
+void CtlPlayer_CLS::Play()
+{
+    if (m_state == StatePaused) {
+        Pause();
+        return;
+    }
+    if (m_filename.isEmpty() || !m_engine)
+        return;
+    double position = 0;
+    const MediaStatus read = m_engine->position(position);
+    if (read.kind == MediaError::NotSupported) {
+        probe();
+        showDecodeMessage(read, true);
+        return;
+    }
+    const double total = Duration();
+    if (roundHalfEven(position) == roundHalfEven(total)) {
+        m_engine->setPosition(0);
+        position = 0;
+    }
+    if (m_vidWidth == 0)
+        probe();
+    if (m_vidWidth == 2 && m_vidHeight == 2) {
+        box(QStringLiteral("\nERREUR CRITIQUE :\n"
+                           "Le programme ne peut pas lire ce type de fichier (sans doute vidéo):\n"
+                           "- Soit le codec n'est pas installé.\n"
+                           "- Soit le codec est installé, mais non reconnu par le programme.\n"
+                           "\nFichier : ")
+                + m_filename + QStringLiteral("\nFormat  : ") + formatText(),
+            Box::Critical, product::title());
+        Stop1();
+        m_filename.clear();
+        releaseEngine();
+        m_duration = -1;
+        return;
+    }
+    if (!ResizePlayer())
+        return;
+    m_engine->run();
+    m_state = StatePlaying;
+    if (position < kSkipStartBelow && !isVideo() && CurrentPositionAudioHomeForward_Enabled)
+        setCurrentPosition(CurrentPositionAudioHomeForward_Step);
+}
+
+void CtlPlayer_CLS::Pause()
+{
+    if (!m_engine)
+        return;
+    if (m_state == StatePlaying) {
+        m_engine->pause();
+        m_state = StatePaused;
+    } else if (m_state == StatePaused) {
+        m_engine->run();
+        m_state = StatePlaying;
+    }
+}
+
+void CtlPlayer_CLS::Stop1()
+{
+    if (m_state != StatePlaying && m_state != StatePaused)
+        return;
+    if (m_engine) {
+        m_engine->stop();
+        m_engine->setPosition(0);
+    }
+    m_state = StateStopped;
+    m_duration = -1;
+}
+
+void CtlPlayer_CLS::Cancel()
+{
+    Stop1();
+    releaseEngine();
+    m_state = StateClosed;
+    m_filename.clear();
+    m_duration = -1;
+}
+
+bool CtlPlayer_CLS::isEndPlaying()
+{
+    switch (m_state) {
+    case StatePaused: return false;
+    case StatePlaying: return Duration() <= CurrentPosition();
+    default: return true;
+    }
+}
+
+double CtlPlayer_CLS::Duration()
+{
+    if (m_filename.isEmpty() || !m_engine)
+        return 0;
+    if (m_duration >= 0)
+        return m_duration;
+    double d = 0;
+    if (!m_engine->duration(d).ok())
+        return 0;
+    m_duration = d;
+    return d;
+}
+
+double CtlPlayer_CLS::CurrentPosition()
+{
+    if (!m_engine)
+        return 0;
+    double p = 0;
+    return m_engine->position(p).ok() ? p : 0;
+}
+
+void CtlPlayer_CLS::setCurrentPosition(double seconds)
+{
+    if (m_state == StateClosed || !m_engine)
+        return;
+    const double total = Duration();
+    if (!(total > 1))
+        return;
+    m_engine->setPosition(std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, total));
+}
+
+std::optional<int> CtlPlayer_CLS::Volume()
+{
+    if (m_state == StateClosed || m_state == StateStopped || !m_engine)
+        return std::nullopt;
+    return m_engine->volume();
+}
+
+void CtlPlayer_CLS::setVolume(int hundredthsDb)
+{
+    if (m_state == StateClosed || m_state == StateStopped || !m_engine)
+        return;
+    const int v = std::clamp(hundredthsDb, -10000, 0);
+    // While muted the slider sets the volume that unmuting brings back.
+    if (m_mute)
+        m_savedVolume = v;
+    else
+        m_engine->setVolume(v);
+}
+
+void CtlPlayer_CLS::setMute(bool on)
+{
+    if (on == m_mute)
+        return;
+    m_mute = on;
+    if (!m_engine)
+        return;
+    if (on) {
+        m_savedVolume = m_engine->volume();
+        m_engine->setVolume(-10000);
+    } else {
+        m_engine->setVolume(m_savedVolume);
+    }
+}
+
+double CtlPlayer_CLS::Rate() { return m_engine ? m_engine->rate() : 1.0; }
+
+double CtlPlayer_CLS::setRate(double rate)
+{
+    if (!m_engine)
+        return 1.0;
+    const double r = std::clamp(std::isfinite(rate) ? std::fabs(rate) : 1.0, 0.5, 2.0);
+    const MediaStatus s = m_engine->setRate(r);
+    if (!s.ok())
+        showRateError(s);
+    return Rate();
+}
+
+void CtlPlayer_CLS::showRateError(const MediaStatus &s)
+{
+    PlayerErrorMemory &mem = errorMemory();
+    QString text = QStringLiteral("Erreur n°") + QString::number(s.number) + QStringLiteral(": ") + s.description
+                 + QStringLiteral("\n\nProcédure : CtlPlayer_Rate");
+    const QString title = executableName() + QStringLiteral(" : Erreur interne du player");
+    const QString notPossible = QStringLiteral("La modification de vitesse de lecture n'est pas possible.\n"
+                                               "(erreur difficile à cerner)");
+    const bool repeated = s.kind != MediaError::InvalidCall && mem.lastRateError == s.number;
+    if (s.kind != MediaError::InvalidCall && !repeated) {
+        mem.lastRateError = s.number;
+        box(text + QStringLiteral("\n\n") + notPossible, Box::Exclamation, title);
+        return;
+    }
+    if (repeated) {
+        mem.lastRateError = 0;
+        text += QStringLiteral("\n\nL'erreur vient de se produire au moins deux foix :\n");
+    } else {
+        text += QStringLiteral("\n\n");
+    }
+    text += notPossible + QStringLiteral("\nLa lecture va être arrêter. Vous pourrez la reprendre en vitesse normale.");
+    box(text, Box::Exclamation, title);
+    if (m_engine)
+        m_engine->setRate(1);
+    Stop1();
+}
+
+void CtlPlayer_CLS::setDisplaySize(int size)
+{
+    if (size != 0 && size != 3)
+        return;
+    if (size == m_displaySize)
+        return;
+    if (!m_engine) {
+        m_displaySize = 0;
+        return;
+    }
+    const MediaStatus s = m_engine->setFullScreen(size == 3);
+    m_displaySize = s.ok() ? size : 0;
+}
+
+void CtlPlayer_CLS::Vid_Taille_Defaut()
+{
+    m_ratioMode = RatioDefault;
+    ResizePlayer();
+}
+
+void CtlPlayer_CLS::Vid_Taille_Ori()
+{
+    m_ratioMode = RatioNative;
+    if (m_engine && !flgNotDedim && isVideo())
+        m_engine->setVideoGeometry(0, 0, m_vidWidth, m_vidHeight);
+}
+
+void CtlPlayer_CLS::Vid_Taille_16_9()
+{
+    m_ratioMode = Ratio16x9;
+    ResizePlayer();
+}
+
+void CtlPlayer_CLS::Vid_Taille_4_3()
+{
+    m_ratioMode = Ratio4x3;
+    ResizePlayer();
+}
+
+void CtlPlayer_CLS::setHost(quintptr nativeWindow, QSize size)
+{
+    m_hostWindow = nativeWindow;
+    m_hostSize = size;
+    if (m_engine)
+        m_engine->setOwner(nativeWindow);
+    ResizePlayer();
+}
+
+void CtlPlayer_CLS::setHostSize(QSize size)
+{
+    m_hostSize = size;
+    ResizePlayer();
+}
+
+int CtlPlayer_CLS::WidthVideo() { return m_engine ? m_engine->videoWindowSize().width() : 0; }
+int CtlPlayer_CLS::HeightVideo() { return m_engine ? m_engine->videoWindowSize().height() : 0; }
+
+bool CtlPlayer_CLS::ResizePlayer()
+{
+    if (flgNotDedim || !m_engine)
+        return true;
+    if (AliasToUse1.isEmpty())
+        AliasToUse1 = QStringLiteral("Aform") + QString::number(QRandomGenerator::global()->bounded(100));
+    const QSize window = fitVideoWindow({m_hostSize, QSize(m_vidWidth, m_vidHeight), AutoResize, GarderRapport, m_ratioMode});
+    if (!window.isValid())
+        return true;
+    const MediaStatus s = m_engine->setVideoGeometry(0, 0, window.width(), window.height());
+    if (s.kind == MediaError::NotAutomatable) {
+        showDecodeMessage(s, false);
+        Cancel();
+        return false;
+    }
+    return true;
+}
+
+QString CtlPlayer_CLS::stateReport()
+{
+    const double d = Duration();
+    const double p = CurrentPosition();
+    QString r;
+    r += QStringLiteral("FileName=") + m_filename + QStringLiteral("\n\n");
+    r += QStringLiteral("PlayState=") + PlayStateStr() + QStringLiteral(" (") + QString::number(m_state) + QStringLiteral(")\n");
+    r += QStringLiteral("DisplaySize=") + QString::number(m_displaySize) + u'\n';
+    r += QStringLiteral("AutoStart=") + boolText(m_autoStart) + u'\n';
+    r += QStringLiteral("AutoResize=") + boolText(AutoResize) + u'\n';
+    r += QStringLiteral("GarderRapport=") + boolText(GarderRapport) + u'\n';
+    r += QStringLiteral("Mute=") + boolText(m_mute) + u'\n';
+    r += QStringLiteral("CurrentPositionAudioHomeForward_Enabled=") + boolText(CurrentPositionAudioHomeForward_Enabled) + u'\n';
+    r += QStringLiteral("CurrentPositionAudioHomeForward_Step=") + numberText(CurrentPositionAudioHomeForward_Step)
+       + QStringLiteral("\n\n");
+    r += QStringLiteral("Duration=") + numberText(d) + QStringLiteral(" (") + timeText(d) + QStringLiteral(")\n");
+    r += QStringLiteral("CurrentPosition (variable)=") + numberText(p) + QStringLiteral(" (") + timeText(p)
+       + QStringLiteral(")\n\n");
+    if (sameNoCase(extensionOf(m_filename), u"avi"))
+        r += QStringLiteral("Codec(4CC)=") + m_fourcc + QStringLiteral(" (") + fourccName(m_fourcc) + QStringLiteral(")\n");
+    else
+        r += QStringLiteral("Codec=") + m_codec + u'\n';
+    r += QStringLiteral("Dimension d'origine=") + QString::number(m_vidWidth) + u'x' + QString::number(m_vidHeight);
+    if (isVideo()) {
+        r += QStringLiteral("\nDimension player=") + QString::number(m_hostSize.width()) + u'x'
+           + QString::number(m_hostSize.height());
+        r += QStringLiteral("\nVisualisation=") + QString::number(WidthVideo()) + u'x' + QString::number(HeightVideo());
+    } else {
+        r += QStringLiteral(" (Pas de dimension vidéo)");
+    }
+    return r;
+}
+
+// ================================ PlayerController ================================
+
+PlayerController::PlayerController(MediaEngineFactory &factory, PlayQueue *queue, PlayerHooks hooks, QObject *parent)
+    : QObject(parent), m_factory(factory), m_queue(queue), m_hooks(std::move(hooks))
+{
+    m_player = newPlayer();
+    m_panel.keys = {{QStringLiteral("Play"), true},       {QStringLiteral("Pause"), false},
+                    {QStringLiteral("Stop"), false},      {QStringLiteral("Recule"), false},
+                    {QStringLiteral("Avance"), false},    {QStringLiteral("NoFileMPL"), false},
+                    {QStringLiteral("Precedent"), false}, {QStringLiteral("Suivant"), false},
+                    {QStringLiteral("Vid_Taille_Defaut"), false}, {QStringLiteral("Vid_Taille_Ori"), false},
+                    {QStringLiteral("Vid_Taille_16_9"), false},   {QStringLiteral("Vid_Taille_4_3"), false}};
+}
+
+PlayerController::~PlayerController() = default;
+
+std::unique_ptr<CtlPlayer_CLS> PlayerController::newPlayer()
+{
+    auto p = std::make_unique<CtlPlayer_CLS>(m_factory);
+    p->AutoResize = true;
+    p->GarderRapport = true;
+    p->setHost(m_hostWindow, m_hostSize);
+    return p;
+}
+
+void PlayerController::setHost(quintptr nativeWindow, QSize size)
+{
+    m_hostWindow = nativeWindow;
+    m_hostSize = size;
+    m_player->setHost(nativeWindow, size);
+}
+
+void PlayerController::setKeys(std::initializer_list<std::pair<const char *, bool>> keys)
+{
+    for (const auto &k : keys)
+        m_panel.keys[QString::fromLatin1(k.first)] = k.second;
+}
+
+void PlayerController::applySettings()
+{
+    CtlPlayer_CLS &p = *m_player;
+    const Configuration &c = config();
+    p.CurrentPositionAudioHomeForward_Enabled =
+        c.has(u"Play_CurrentPositionAudioHomeForward_Enabled") ? c.flag(u"Play_CurrentPositionAudioHomeForward_Enabled") : true;
+    p.CurrentPositionAudioHomeForward_Step = c.has(u"Play_CurrentPositionAudioHomeForward_Step")
+                                                 ? std::max(0.0, c.real(u"Play_CurrentPositionAudioHomeForward_Step"))
+                                                 : 0.1;
+    p.Video_BackColor = quint32(c.number(u"Play_Video_BackColor"));
+}
+
+QString PlayerController::lineFor(const QString &prefix, const QString &path) const
+{
+    const QString artist = m_hooks.artistOf ? m_hooks.artistOf(path) : QString();
+    const QString title = m_hooks.titleOf ? m_hooks.titleOf(path) : baseNameOf(path);
+    return prefix + QStringLiteral(" / ") + artist + QStringLiteral(" - ") + title;
+}
+
+bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt,
+                                  bool Message)
+{
+    if (isCdTrack(NomFichierEntier, Message))
+        return false;
+    const QString argument = pathWithoutMarker(trimBlanks(NomFichierEntier));
+    if (!QFileInfo(argument).isFile()) {
+        if (UneChanson || !hasCurrentEntry())
+            box(QStringLiteral("Fichier '") + argument + QStringLiteral("' inexistant!"), Box::Information, product::title());
+        return false;
+    }
+    if (ForceProgExt || config().number(u"ConfigPlayerUtilise") == 1) {
+        NoFileMPL();
+        m_panel.timerOn = false;
+        Q_EMIT changed();
+        ProgPlayer(argument);
+        return false;
+    }
+
+    // The file that will really play decides between picture and sound: with a current entry in the
+    // now-playing list, that entry rather than the argument (which may be the list's hand-over file).
+    QString target = argument;
+    QString prefix;
+    if (UneChanson) {
+        prefix = QStringLiteral("...1-1");
+    } else if (hasCurrentEntry()) {
+        target = pathWithoutMarker(trimBlanks(m_queue->entry(m_queue->current())));
+        if (!QFileInfo(target).isFile()) {
+            m_queue->next();
+            return false;
+        }
+        prefix = QString::number(m_queue->current()) + u'-' + QString::number(m_queue->count());
+    } else {
+        prefix = QStringLiteral("1-1");
+    }
+    if (isCdTrack(target, Message))
+        return false;
+
+    const bool video = isVideoType(extensionOf(target));
+    m_panel.hostVisible = video;
+    m_player->setVisible(video);
+    m_panel.infoLine = lineFor(prefix, target);
+    if (UneChanson)
+        m_panel.statusPanel4.clear();
+
+    // The volume and the player's settings go in before the engine runs, so the file never starts
+    // loud for a moment before the slider's volume applies.
+    applySettings();
+    m_player->setAutoStart(false);
+    m_player->setFilename(target);
+    if (!m_player->hasEngine()) {
+        Q_EMIT changed();
+        return false;
+    }
+    m_player->setVolume(m_panel.volume);
+    m_player->setAutoStart(true);
+    m_player->Play();
+    if (!m_player->hasEngine()) {
+        Q_EMIT changed();
+        return false;
+    }
+    if (video) {
+        const double resume = m_hooks.resumePosition ? m_hooks.resumePosition(target) : 0;
+        if (resume > 0 && resume < m_player->Duration())
+            m_player->setCurrentPosition(resume);
+    } else if (m_hooks.showPicture) {
+        m_hooks.showPicture(target);
+    }
+
+    m_panel.timerOn = Timer;
+    m_panel.keys[QStringLiteral("NoFileMPL")] = true;
+    prepareControls(m_player->isVideo());
+    Q_EMIT changed();
+    Q_EMIT commandStatesChanged();
+    return m_player->PlayState() == StatePlaying;
+}
+
+void PlayerController::prepareControls(bool video)
+{
+    m_player->setVolume(m_panel.volume);
+    applySettings();
+    const double d = m_player->Duration();
+    if (d > 0)
+        m_panel.progressMax = int(roundHalfEven(d));
+    m_panel.progressValue = 0;
+    setKeys({{"Play", false}, {"Pause", true}, {"Stop", true}, {"Recule", true}, {"Avance", true},
+             {"Vid_Taille_Defaut", video}, {"Vid_Taille_Ori", video}, {"Vid_Taille_16_9", video},
+             {"Vid_Taille_4_3", video}});
+    if (m_panel.infoLine.startsWith(QStringLiteral("Al:")))
+        setKeys({{"Precedent", false}, {"Suivant", false}});
+    else
+        m_panel.timerOn = true;
+}
+
+void PlayerController::PlayNorm(const QString &selectedPath, bool mediaListEmpty)
+{
+    const bool queueEmpty = !m_queue || m_queue->count() == 0;
+    if (mediaListEmpty && queueEmpty)
+        return;
+    CtlPlayer_CLS &p = *m_player;
+    const int state = p.PlayState();
+    if (state == StateClosed || (state == StateWaiting && p.Filename().isEmpty())) {
+        if (hasCurrentEntry()) {
+            JouePlayer(m_queue->entry(1), false, false, false, true);
+        } else {
+            const QString path = pathWithoutMarker(trimBlanks(selectedPath));
+            if (path.isEmpty() || !QFileInfo(path).isFile())
+                return;
+            JouePlayer(path, false, false, false, true);
+        }
+    } else if (state == StatePaused) {
+        if (p.isVideo())
+            m_panel.hostVisible = true;
+        p.Play();
+    } else if (state == StateStopped) {
+        const QString again = hasCurrentEntry() ? m_queue->entry(m_queue->current()) : p.Filename();
+        JouePlayer(again, true, false, false, true);
+    } else if (state == StateWaiting) {
+        p.Play();
+    }
+    if (!m_player->hasEngine())
+        return;
+    prepareControls(m_player->isVideo());
+    tick();
+    Q_EMIT changed();
+    Q_EMIT commandStatesChanged();
+}
+
+void PlayerController::PauseNorm()
+{
+    if (m_player->Filename().isEmpty() || m_player->PlayState() == StateStopped)
+        return;
+    m_player->Pause();
+    setKeys({{"Pause", false}, {"Play", true}});
+    Q_EMIT changed();
+}
+
+void PlayerController::StopNorm()
+{
+    if (m_panel.infoLine.startsWith(QStringLiteral("..."))) {
+        // A file played quickly while a now-playing list waits: jump to its end so the list goes on.
+        m_player->setCurrentPosition(m_player->Duration());
+        setKeys({{"Play", true}, {"Pause", false}});
+        m_panel.timerOn = true;
+    } else {
+        setKeys({{"Play", true}, {"Pause", false}});
+        m_panel.timerOn = false;
+        m_player->Stop1();
+        if (m_queue)
+            m_queue->stopped();
+    }
+    m_panel.hostVisible = false;
+    m_player->setVisible(false);
+    m_panel.pictureVisible = true;
+    setKeys({{"Stop", false}, {"Recule", false}, {"Avance", false}});
+    m_panel.progressValue = 0;
+    m_panel.infoLine.clear();
+    m_panel.totalText.clear();
+    m_panel.elapsedText.clear();
+    Q_EMIT changed();
+    Q_EMIT commandStatesChanged();
+}
+
+void PlayerController::ReculeNorm()
+{
+    const double p = m_player->CurrentPosition();
+    if (p < 1)
+        return;
+    double step = config().real(u"Play_Interval");
+    if (!(step > 0))
+        step = 1;
+    m_player->setCurrentPosition(p - step > 0 ? p - step : 0);
+    m_panel.elapsedText = timeText(m_player->CurrentPosition());
+    Q_EMIT changed();
+}
+
+void PlayerController::AvanceNorm()
+{
+    const double p = m_player->CurrentPosition();
+    if (p < 1)
+        return;
+    double step = config().real(u"Play_Interval");
+    if (!(step > 0))
+        step = 1;
+    const double d = m_player->Duration();
+    m_player->setCurrentPosition(p + step < d ? p + step : d);
+    m_panel.elapsedText = timeText(m_player->CurrentPosition());
+    Q_EMIT changed();
+}
+
+void PlayerController::MyProgrB_MouseMove(bool leftButton, int x, int barWidth)
+{
+    if (!leftButton || x <= 0 || x >= barWidth || m_player->CurrentPosition() < 1)
+        return;
+    const double value = double(m_panel.progressMax) / barWidth * x;
+    m_panel.progressValue = int(roundHalfEven(value));
+    m_player->setCurrentPosition(value);
+    m_panel.elapsedText = timeText(m_player->CurrentPosition());
+    Q_EMIT changed();
+}
+
+void PlayerController::toggleMute()
+{
+    m_player->setMute(!m_player->Mute());
+    m_panel.volOffPressed = m_player->Mute();
+    Q_EMIT changed();
+}
+
+void PlayerController::setVolumeFromSlider(int value)
+{
+    m_panel.volume = value;
+    m_player->setVolume(value);
+    Q_EMIT changed();
+}
+
+void PlayerController::toggleFullScreen()
+{
+    if (!m_player->isVideo())
+        return;
+    m_player->setDisplaySize(m_player->DisplaySize() == 3 ? 0 : 3);
+}
+
+void PlayerController::NoFileMPL()
+{
+    const bool mute = m_player->Mute();
+    m_player->Stop1();
+    m_panel.timerOn = false;
+    Q_EMIT commandStatesChanged();
+    m_panel.statusPanel4.clear();
+    StopNorm();
+    m_player->Cancel();
+    m_player = newPlayer();
+    // Mute belongs to the window, not to the released file.
+    m_player->setMute(mute);
+    m_panel.keys[QStringLiteral("NoFileMPL")] = false;
+    Q_EMIT changed();
+}
+
+void PlayerController::updateTimes()
+{
+    const double d = m_player->Duration();
+    const double p = m_player->CurrentPosition();
+    m_panel.totalText = timeText(d);
+    m_panel.elapsedText = timeText(p);
+    if (p > 0 && p < m_panel.progressMax)
+        m_panel.progressValue = int(roundHalfEven(p));
+}
+
+void PlayerController::tick()
+{
+    updateTimes();
+    if (m_queue) {
+        m_queue->markCurrent();
+        Q_EMIT changed();
+        if (m_queue->count() > 0 && m_player->isEndPlaying())
+            m_queue->advanceAtEnd();
+    } else {
+        Q_EMIT changed();
+    }
+}
+
+bool PlayerController::ProgPlayer(const QString &file)
+{
+    const QString program = config().text(u"Prog_Player");
+    Shell *shell = services().shell;
+    if (shell && !program.isEmpty() && shell->launch(program, {file}))
+        return true;
+    const QFileInfo fi(program);
+    raiseError(program.isEmpty() || !fi.exists() ? 53 : (!fi.isExecutable() ? 70 : 75));
+    const QString commandLine = program + QStringLiteral(" \"") + file + u'"';
+    reportError(QStringLiteral("ProgPlayer"), QStringLiteral("Prog=") + program + QStringLiteral(" - Fichier=") + commandLine);
+    return false;
+}
+
+void PlayerController::showStateReport()
+{
+    box(m_player->stateReport(), Box::Information, product::title(QStringLiteral("Etat du player")));
+}
+
+QStringList PlayerController::rateButtons()
+{
+    return {QStringLiteral("0.5x"), QStringLiteral("0.75x"), QStringLiteral("1x"), QStringLiteral("1.5x"),
+            QStringLiteral("2x")};
+}
+
+QString PlayerController::rateField() { return numberText(m_player->Rate()); }
+
+void PlayerController::rateButton(const QString &caption)
+{
+    QString c = caption;
+    if (c.endsWith(u'x'))
+        c.chop(1);
+    m_player->setRate(basicVal(c));
+    Q_EMIT changed();
+}
+
+QString PlayerController::screenSaverCaption(int delaySeconds)
+{
+    QString caption = QStringLiteral("Active la mise en veille de l'écran");
+    if (delaySeconds >= 0)
+        caption += QStringLiteral(" (Délai=") + QString::number(delaySeconds) + QStringLiteral(" secondes)");
+    return caption;
+}
+
+void PlayerController::setScreenSaverActive(bool active)
+{
+    if (Shell *shell = services().shell)
+        shell->inhibitScreenSaver(!active);
+}
+
+} // namespace au

@@ -1,0 +1,240 @@
+// The player object `CtlPlayer_CLS`: one media engine instance, one host area of a window and the still
+// image shown there when no video plays; and `PlayerController`, the playback operations of a window
+// built on it (`JouePlayer`, play, pause, stop, steps, seeking, volume, mute, release, the one-second
+// timer, the external player, the rate window and the state report). Both are free of widgets: the
+// window reads `PlayerPanel` and forwards clicks.
+#pragma once
+#include "platform/mediaengine.h"
+#include "playback/playerprobe.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace au {
+
+enum PlayStateValue { StateStopped = 0, StatePaused = 1, StatePlaying = 2, StateWaiting = 3, StateClosed = 6 };
+
+// Remembered by every player of the process, so a repeated failure is not shown twice.
+struct PlayerErrorMemory {
+    int lastRateError = 0;
+    int lastDecodeError = 0;
+    QString lastDecodeFile;
+};
+
+class CtlPlayer_CLS {
+public:
+    explicit CtlPlayer_CLS(MediaEngineFactory &factory);
+    ~CtlPlayer_CLS();
+    CtlPlayer_CLS(const CtlPlayer_CLS &) = delete;
+    CtlPlayer_CLS &operator=(const CtlPlayer_CLS &) = delete;
+
+    static PlayerErrorMemory &errorMemory();
+    static QString PlayStateStr(int state);
+
+    // ---- File and state ----
+    QString Filename() const { return m_filename; }
+    // Opens the file (trimmed) and, with AutoStart, plays it. An empty name closes the player.
+    void setFilename(const QString &path);
+    int PlayState() const { return m_state; }
+    QString PlayStateStr() const { return PlayStateStr(m_state); }
+    bool AutoStart() const { return m_autoStart; }
+    void setAutoStart(bool on) { m_autoStart = on; }
+    bool hasEngine() const { return m_engine != nullptr; }
+
+    void Play();
+    void Pause();
+    void Stop1();
+    void Cancel();
+    bool isEndPlaying();
+
+    double Duration();
+    double CurrentPosition();
+    void setCurrentPosition(double seconds);
+
+    // Empty in states 0 and 6.
+    std::optional<int> Volume();
+    void setVolume(int hundredthsDb);
+    bool Mute() const { return m_mute; }
+    void setMute(bool on);
+    int savedVolume() const { return m_savedVolume; }
+
+    double Rate();
+    // `CtlPlayer_Rate`: |rate| kept within 0.5..2; returns the effective rate read back.
+    double setRate(double rate);
+
+    int DisplaySize() const { return m_displaySize; }
+    void setDisplaySize(int size);
+
+    // ---- Video ----
+    int VidWidth() const { return m_vidWidth; }
+    int VidHeight() const { return m_vidHeight; }
+    QString codecText() const { return m_codec; }
+    QString formatText() const;
+    bool isVideo() const { return m_vidWidth >= 2; }
+    int ratioMode() const { return m_ratioMode; }
+    void Vid_Taille_Defaut();
+    void Vid_Taille_Ori();
+    void Vid_Taille_16_9();
+    void Vid_Taille_4_3();
+    bool AutoResize = false;
+    bool GarderRapport = false;
+    bool flgNotDedim = false;
+    bool CurrentPositionAudioHomeForward_Enabled = false;
+    double CurrentPositionAudioHomeForward_Step = 0;
+    QString AliasToUse1;
+    static constexpr int ProvenancePlayer = 3;
+    quint32 Video_BackColor = 0;
+
+    // ---- Host area (`NameCtlPlayer`) and still image (`Picture`), in pixels ----
+    void setHost(quintptr nativeWindow, QSize size);
+    quintptr hostWindow() const { return m_hostWindow; }
+    QSize hostSize() const { return m_hostSize; }
+    void setHostSize(QSize size); // Width1 / Height1: refits
+    bool Visible() const { return m_visible; }
+    void setVisible(bool on) { m_visible = on; }
+    QSize stillImageSize() const { return m_hostSize; }
+    int WidthVideo();
+    int HeightVideo();
+    // Fits the video window to the host area; false when the engine refused (the player is then closed).
+    bool ResizePlayer();
+
+    // The information box "Etat du player".
+    QString stateReport();
+
+private:
+    bool OuvrirFichierDShow(const QString &path);
+    void probe();
+    void releaseEngine();
+    void showDecodeMessage(const MediaStatus &s, bool notSupported);
+    void showRateError(const MediaStatus &s);
+
+    MediaEngineFactory &m_factory;
+    std::unique_ptr<MediaEngine> m_engine;
+    QString m_filename;
+    int m_state = StateClosed;
+    bool m_autoStart = false;
+    int m_displaySize = 0;
+    bool m_mute = false;
+    int m_savedVolume = 0;
+    int m_vidWidth = 0;
+    int m_vidHeight = 0;
+    QString m_codec;
+    QString m_fourcc;
+    int m_ratioMode = RatioDefault;
+    double m_duration = -1;
+    quintptr m_hostWindow = 0;
+    QSize m_hostSize;
+    bool m_visible = false;
+};
+
+// What the now-playing list offers the player's window (the list itself lives elsewhere).
+class PlayQueue {
+public:
+    virtual ~PlayQueue() = default;
+    virtual int count() const = 0;
+    virtual int current() const = 0;              // 0: no current entry
+    virtual QString entry(int number) const = 0;  // 1-based
+    virtual void next() = 0;                      // the "Suivant" command: moves on and plays
+    virtual void advanceAtEnd() = 0;              // the player reached the end of the file
+    virtual void stopped() = 0;                   // "Stop": back to the first entry, or empty without one
+    virtual void markCurrent() {}                 // the list view shows the now-playing list: mark it
+};
+
+// What the window shows of the player: labels, progress bar, information line, keys and timer.
+struct PlayerPanel {
+    QString totalText;
+    QString elapsedText;
+    int progressMax = 0;
+    int progressValue = 0;
+    int volume = 0;            // the volume slider, in hundredths of a decibel
+    QString infoLine;          // LblInfoFM
+    QString statusPanel4;      // fourth panel of the status bar
+    bool timerOn = false;
+    bool hostVisible = false;  // the video area
+    bool pictureVisible = true;
+    bool volOffPressed = false;
+    // Tool-bar keys by name ("Play", "Pause", "Stop", "Recule", "Avance", "NoFileMPL", "Precedent",
+    // "Suivant", "Vid_Taille_Defaut", "Vid_Taille_Ori", "Vid_Taille_16_9", "Vid_Taille_4_3").
+    QHash<QString, bool> keys;
+    bool key(const QString &name) const { return keys.value(name, false); }
+};
+
+// What the window fills in from other parts: the labels of a file and its resume position.
+struct PlayerHooks {
+    std::function<QString(const QString &path)> artistOf;
+    std::function<QString(const QString &path)> titleOf;
+    std::function<double(const QString &path)> resumePosition;
+    std::function<void(const QString &path)> showPicture;
+};
+
+class PlayerController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int volumeSliderMin = -4000;
+    static constexpr int volumeSliderMax = 0;
+
+    PlayerController(MediaEngineFactory &factory, PlayQueue *queue = nullptr, PlayerHooks hooks = {},
+                     QObject *parent = nullptr);
+    ~PlayerController() override;
+
+    CtlPlayer_CLS &MonPlayer() { return *m_player; }
+    const PlayerPanel &panel() const { return m_panel; }
+    void setQueue(PlayQueue *queue) { m_queue = queue; }
+    void setHost(quintptr nativeWindow, QSize size);
+
+    // The one entry that plays a file; false when nothing was started.
+    bool JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt, bool Message);
+    // The "Play" key. `selectedPath` is the first selected line of the media file list (may be empty).
+    void PlayNorm(const QString &selectedPath = QString(), bool mediaListEmpty = false);
+    void PauseNorm();
+    void StopNorm();
+    void ReculeNorm();
+    void AvanceNorm();
+    void toggleMute();
+    void setVolumeFromSlider(int value);
+    // The progress bar under the mouse (`MyProgrB_MouseMove`).
+    void MyProgrB_MouseMove(bool leftButton, int x, int barWidth);
+    void toggleFullScreen();
+    void NoFileMPL();
+    // The one-second playback timer (`TimerLecteur_Timer1`).
+    void tick();
+    bool ProgPlayer(const QString &file);
+    void showStateReport();
+
+    // ---- "Contrôles du lecteur" ----
+    static QStringList rateButtons();          // "0.5x" .. "2x"
+    QString rateField();                       // the effective rate
+    void rateButton(const QString &caption);
+    // The check box caption; `delaySeconds` < 0 when the desktop does not tell it.
+    static QString screenSaverCaption(int delaySeconds);
+    void setScreenSaverActive(bool active);
+
+Q_SIGNALS:
+    void changed();               // the panel changed
+    void commandStatesChanged();  // the menus and keys must be refreshed
+
+private:
+    void prepareControls(bool video);
+    void applySettings();
+    void updateTimes();
+    QString lineFor(const QString &prefix, const QString &path) const;
+    bool hasCurrentEntry() const { return m_queue && m_queue->count() > 0 && m_queue->current() > 0; }
+    void setKeys(std::initializer_list<std::pair<const char *, bool>> keys);
+    std::unique_ptr<CtlPlayer_CLS> newPlayer();
+
+    MediaEngineFactory &m_factory;
+    PlayQueue *m_queue;
+    PlayerHooks m_hooks;
+    std::unique_ptr<CtlPlayer_CLS> m_player;
+    PlayerPanel m_panel;
+    quintptr m_hostWindow = 0;
+    QSize m_hostSize;
+};
+
+} // namespace au
