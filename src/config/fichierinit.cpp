@@ -533,8 +533,7 @@ void commonEnd()
         c.set(u"ModeListe", QStringLiteral("/0"));
     c.normaliseColumnWidths();
     c.enforceSelectorPaneMinimum();
-    if (!programExists(c.text(u"ProgExtern_TXT_ASCII")))
-        c.resetToDefault(u"ProgExtern_TXT_ASCII");
+    restoreTextEditorIfMissing();
     const ConfigHooks &h = configHooks();
     if (h.refreshWindow)
         h.refreshWindow();
@@ -564,6 +563,12 @@ bool copyAtomically(const QString &from, const QString &to, int *error)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+
+void restoreTextEditorIfMissing()
+{
+    if (!programExists(config().text(u"ProgExtern_TXT_ASCII")))
+        config().resetToDefault(u"ProgExtern_TXT_ASCII");
+}
 
 void ConfigurationAutomatique()
 {

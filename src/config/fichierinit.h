@@ -40,6 +40,9 @@ bool SaveFichierInit();
 // The version text of a profile's file; "<Fichier absent>" when it is missing.
 QString LitVersionCfg(const QString &profile);
 
+// The text editor (`ProgExtern_TXT_ASCII`) back to its default when it names no existing program.
+void restoreTextEditorIfMissing();
+
 // The records as SaveFichierInit writes them (the body of the file), for the given profile directory.
 QStringList configFileLines(const QString &profileDir);
 
