@@ -185,12 +185,6 @@ OggComments readFrom(Reader &r)
         }
         if (serial >= 0 && pageSerial == serial) {
             const QByteArray body = r.read(bodyPos, bodySize);
-            if (body.size() < bodySize) {
-                // The file ends inside this page: keep what there is of the packet.
-                if (packetNo == 1)
-                    packet += body;
-                break;
-            }
             qint64 off = 0;
             for (char c : lacing) {
                 const int n = quint8(c);
@@ -202,6 +196,8 @@ OggComments readFrom(Reader &r)
                     }
                 }
                 off += n;
+                if (off > body.size())
+                    break; // the file ends inside this segment
                 if (n < 255) {
                     if (packetNo == 1) {
                         complete = true;
@@ -210,6 +206,8 @@ OggComments readFrom(Reader &r)
                     ++packetNo;
                 }
             }
+            if (body.size() < bodySize)
+                break;
         } else if (serial < 0 && !bos) {
             break; // past the stream headers without a Vorbis stream
         }
