@@ -91,12 +91,17 @@ bool cfgToBool(const QString &text, bool &out, ErrorInfo &error)
 {
     bool ok = false;
     const bool v = parseBooleanText(trimBlanks(text), &ok);
-    if (!ok) {
-        error = typeMismatch();
-        return false;
+    if (ok) {
+        out = v;
+        return true;
     }
-    out = v;
-    return true;
+    double n = 0;
+    if (strictNumber(text, n)) { // "&H1" and other number forms the word test does not know
+        out = n != 0;
+        return true;
+    }
+    error = typeMismatch();
+    return false;
 }
 
 namespace {
@@ -227,7 +232,8 @@ std::shared_ptr<CfgObject> LitObjetCfg(const QString &path, QStringView section,
     // for a caller that then reports that nothing was read.
     if (!sameNoCase(kind, expectedKind)) {
         errors.append(CfgObjectNotFound);
-        errors.append(QStringLiteral("ObjectDefault=") + kind + QStringLiteral("\n   Expected=") + expectedKind.toString());
+        errors.append(QStringLiteral("Objet \"") + kind + QStringLiteral("\" refusé : objet attendu \"")
+                      + expectedKind.toString() + u'"');
         return nullptr;
     }
     std::shared_ptr<CfgObject> object = createCfgObject(kind);
@@ -280,10 +286,13 @@ void AppliqueLignesObjet(CfgObject &object, const QStringList &sectionLines, QSt
             continue;
         }
         ErrorInfo e;
-        if (!object.invoke(key, object.CallType(key), args, &e)) {
+        const int callType = object.CallType(key);
+        if (!object.invoke(key, callType, args, &e)) {
+            // The call type shown is the one used, so that a failing method reads as a method.
             errors.append(QStringLiteral("Line ") + line + QStringLiteral("\n   Field=") + key
-                          + QStringLiteral("\n   Value=") + value + QStringLiteral("\n   CallType=4\n   Error=")
-                          + QString::number(e.number) + QStringLiteral(" : ") + e.description);
+                          + QStringLiteral("\n   Value=") + value + QStringLiteral("\n   CallType=")
+                          + QString::number(callType) + QStringLiteral("\n   Error=") + QString::number(e.number)
+                          + QStringLiteral(" : ") + e.description);
         }
     }
 }
