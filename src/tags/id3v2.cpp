@@ -640,6 +640,14 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
     bool ok = f.valid && !f.nullValue;
     auto encChar = [&] { return QString(QChar(quint8(d[0]))); };
     const int enc = d.isEmpty() ? 0 : quint8(d[0]);
+    // A NUL that ends a text is its terminator (both versions say so, and common taggers write one):
+    // it is not part of the value.
+    auto txt = [&](QByteArrayView b, int e) {
+        QString s = decodeId3v2Text(b, e);
+        if (s.endsWith(QChar(0)))
+            s.chop(1);
+        return s;
+    };
     switch (fam) {
     case Id3v2Family::CommentLyrics: {
         QString lang, desc, text;
@@ -647,8 +655,8 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
             QByteArrayView a, b;
             if (splitTerminated(d.sliced(4), enc, a, b)) {
                 lang = latin(d.sliced(1, 3));
-                desc = decodeId3v2Text(a, enc);
-                text = decodeId3v2Text(b, enc);
+                desc = txt(a, enc);
+                text = txt(b, enc);
                 if (isUtf16(enc))
                     commentMarker_ = QChar(1);
             } else {
@@ -662,7 +670,7 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
     }
     case Id3v2Family::Text:
         if (ok && d.size() > 1) {
-            v << encChar() << decodeId3v2Text(d.sliced(1), enc);
+            v << encChar() << txt(d.sliced(1), enc);
             if (isUtf16(enc))
                 textMarker_ = QChar(1);
         } else {
@@ -674,9 +682,9 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
         QString desc, value;
         QByteArrayView a, b;
         if (ok && d.size() > 1 && splitTerminated(d.sliced(1), enc, a, b)) {
-            desc = decodeId3v2Text(a, enc);
+            desc = txt(a, enc);
             // A link is single-byte text whatever the encoding of its description.
-            value = f.name == QLatin1String("WXXX") ? decodeCp1252(b) : decodeId3v2Text(b, enc);
+            value = f.name == QLatin1String("WXXX") ? txt(b, 0) : txt(b, enc);
         } else {
             ok = false;
         }
@@ -702,7 +710,7 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
             QByteArrayView a, b;
             if (ok && p < d.size() && splitTerminated(d.sliced(p + 1), enc, a, b)) {
                 type = QString(QChar(quint8(d[p])));
-                desc = decodeId3v2Text(a, enc);
+                desc = txt(a, enc);
                 if (allNul(b))
                     ok = false;
                 else
@@ -735,8 +743,8 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
             QByteArrayView fn, rest, a, b;
             if (ok && p <= d.size() && splitTerminated(d.sliced(p), enc, fn, rest)
                 && splitTerminated(rest, enc, a, b)) {
-                file = decodeId3v2Text(fn, enc);
-                desc = decodeId3v2Text(a, enc);
+                file = txt(fn, enc);
+                desc = txt(a, enc);
                 object = latin(b);
             } else {
                 ok = false;
@@ -749,7 +757,7 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
     }
     case Id3v2Family::Url:
         if (ok && d.size() > 1)
-            v << decodeCp1252(d);
+            v << txt(d, 0);
         else {
             ok = false;
             v << QString();
