@@ -6,6 +6,9 @@
 #include "config/appdirs.h"
 #include "config/commonsettings.h"
 #include "config/configuration.h"
+#include "config/fichierinit.h"
+#include "config/inifile.h"
+#include "config/profiledirs.h"
 #include "config/journal.h"
 #include "config/report.h"
 #include "platform/instanceguard.h"
@@ -45,6 +48,7 @@ Program::Program(StartupUi &ui, const QStringList &arguments, QString appDir) : 
 {
     appDirs() = AppDirs{};
     appDirs().appDir = withSlash(std::move(appDir));
+    setQuitWithoutSaving(false);
 }
 
 // The order of each list is the order of the sequences; a step joins its list when its feature is built.
@@ -52,6 +56,7 @@ const std::vector<Program::Step> &Program::entrySteps()
 {
     static const std::vector<Step> steps{
         {"Lecture de la ligne de commande", &Program::readCommandLine},
+        {"Options d'accès aux fichiers INI", &Program::resetIniOptions},
         {"Mode information fichier", &Program::runInfoMode},
         {"Refus d'une seconde copie", &Program::refuseSecondCopy},
         {"Répertoire temporaire du système", &Program::findSystemTempDir},
@@ -64,9 +69,11 @@ const std::vector<Program::Step> &Program::startupSteps()
     static const std::vector<Step> steps{
         {"Répertoires de configuration", &Program::decideConfigDirs},
         {"Répertoire temporaire de session", &Program::createSessionTempDir},
-        {"Mise en veille de l'écran", &Program::switchScreenSaverOff},
         {"Valeurs par défaut", &Program::setFixedDefaults},
+        {"Paramètres communs", &Program::readCommonSettings},
+        {"Mise en veille de l'écran", &Program::switchScreenSaverOff},
         {"Titre de la fenêtre principale", &Program::setCaptionAndLoading},
+        {"Configuration du profil", &Program::openProfileConfiguration},
         {"Droit au journal des commandes", &Program::decideJournalRight},
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
@@ -81,6 +88,7 @@ const std::vector<Program::Step> &Program::shutdownSteps()
 {
     static const std::vector<Step> steps{
         {"Arrêt des minuteries", &Program::stopTimers},
+        {"Sauvegarde de la configuration", &Program::saveConfiguration},
         {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
         {"Mise en veille de l'écran rétablie", &Program::restoreScreenSaver},
         {"Fin du programme", &Program::releaseAndEnd},
@@ -110,6 +118,12 @@ bool Program::start()
 bool Program::readCommandLine()
 {
     m_cl = parseCommandLine(m_arguments);
+    return true;
+}
+
+bool Program::resetIniOptions()
+{
+    IniOptions_Reset();
     return true;
 }
 
@@ -242,7 +256,27 @@ bool Program::switchScreenSaverOff()
 
 bool Program::setFixedDefaults()
 {
-    setJournalProfile(QStringLiteral("administrateur"));
+    // The built-in defaults come first: the common settings file and the profile file read over them.
+    config().resetDefaults();
+    setOpenProfileName(DefaultProfileName);
+    setJournalProfile(DefaultProfileName);
+    return true;
+}
+
+bool Program::readCommonSettings()
+{
+    config().set(u"Rep_FichierCmu", appDirs().commonCfgDir);
+    readCommonSettingsFile(appDirs().commonSettingsFile());
+    return true;
+}
+
+bool Program::openProfileConfiguration()
+{
+    // A first start has no file: the automatic configuration sets the first-run values.
+    if (QFileInfo(NomFichierCfg()).isFile())
+        OpenFichierInit();
+    else
+        ConfigurationAutomatique();
     return true;
 }
 
@@ -301,7 +335,8 @@ void Program::quit(bool withoutSaving)
     if (m_quitting)
         return;
     m_quitting = true;
-    m_withoutSaving = m_withoutSaving || withoutSaving;
+    if (withoutSaving)
+        setQuitWithoutSaving(true);
     runSteps(shutdownSteps());
 }
 
@@ -310,6 +345,12 @@ bool Program::stopTimers()
     if (Prompter *p = services().prompter)
         p->setWaitCursor(true);
     m_ui.stopTimers();
+    return true;
+}
+
+bool Program::saveConfiguration()
+{
+    saveConfigurationAtExit(); // skipped when quitting without saving; failures are reported inside
     return true;
 }
 

@@ -42,7 +42,6 @@ public:
 
     void quit(bool withoutSaving) override;
     bool loading() const override { return m_loading; }
-    bool quitWithoutSaving() const { return m_withoutSaving; }
     bool quitting() const { return m_quitting; }
     const CommandLine &commandLine() const { return m_cl; }
 
@@ -52,6 +51,7 @@ public:
 
     // Entry steps.
     bool readCommandLine();
+    bool resetIniOptions();
     bool runInfoMode();
     bool refuseSecondCopy();
     bool findSystemTempDir();
@@ -60,6 +60,8 @@ public:
     bool createSessionTempDir();
     bool switchScreenSaverOff();
     bool setFixedDefaults();
+    bool readCommonSettings();
+    bool openProfileConfiguration();
     bool setCaptionAndLoading();
     bool decideJournalRight();
     bool showSplash();
@@ -69,6 +71,7 @@ public:
     bool clearLoading();
     // Shut-down steps.
     bool stopTimers();
+    bool saveConfiguration();
     bool removeSessionTempDir();
     bool restoreScreenSaver();
     bool releaseAndEnd();
@@ -83,7 +86,6 @@ private:
     int m_exitCode = 0;
     bool m_loading = false;
     bool m_quitting = false;
-    bool m_withoutSaving = false;
     bool m_screenSaverWasInhibited = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/fichierinit.h"
 #include "config/journal.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
@@ -40,8 +41,8 @@ struct ProgramFixture : ::testing::Test {
     QString appDir = test::freshDir(QStringLiteral("app"));
     void SetUp() override
     {
-        config().set(u"ConfigWriteJournalCmd", false);
         QDir(privateBaseDir()).removeRecursively();
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + "/auralith").removeRecursively();
     }
 };
 
@@ -127,6 +128,7 @@ TEST_F(ProgramFixture, StartsThenQuitsThroughTheStepLists)
     test::writeFile(appDirs().sessionTempFile(1), "x");
     p.quit(false);
     EXPECT_FALSE(QFileInfo::exists(session));
+    EXPECT_TRUE(QFileInfo::exists(appDirs().userCfgDir + "Auralith.cfg")); // saved at exit
     EXPECT_EQ(ui.calls.mid(6), (QStringList{"stopTimers", "closeWindows", "end"}));
     EXPECT_EQ(ui.exitCode, 0);
     EXPECT_FALSE(fakes.instance.held);
@@ -158,9 +160,14 @@ TEST_F(ProgramFixture, InfoModeWithMissingFileShowsTheMessageAndNoWindow)
 
 TEST_F(ProgramFixture, StaleSessionDirectoryGivesTheNextNumberAndNoJournal)
 {
+    {
+        Program first(ui, {}, appDir);
+        ASSERT_TRUE(first.start());
+        config().set(u"ConfigWriteJournalCmd", true);
+        first.quit(false);
+    }
     const QString stale = privateBaseDir() + QStringLiteral("~$$q1q1");
     QDir().mkpath(stale);
-    config().set(u"ConfigWriteJournalCmd", true);
     Program p(ui, {}, appDir);
     ASSERT_TRUE(p.start());
     EXPECT_EQ(appDirs().sessionNumber, 2);
@@ -170,9 +177,8 @@ TEST_F(ProgramFixture, StaleSessionDirectoryGivesTheNextNumberAndNoJournal)
     EXPECT_EQ(fakes.prompter.last().text,
               QStringLiteral("2 sessions sont actives. \nSeule la première session peut autoriser la gestion du journal des commandes (si elle a les droits nécessaires)."));
     p.quit(true);
-    EXPECT_TRUE(p.quitWithoutSaving());
+    EXPECT_TRUE(quitWithoutSaving());
     EXPECT_TRUE(QFileInfo::exists(stale)); // another session's directory is not ours to remove
-    config().set(u"ConfigWriteJournalCmd", false);
 }
 
 TEST_F(ProgramFixture, PortableInstallKeepsEverythingBesideTheProgram)
@@ -194,7 +200,27 @@ TEST_F(ProgramFixture, OldConfigurationBesideTheProgramMovesOnce)
     EXPECT_EQ(test::readFile(appDirs().userCfgDir + "Auralith.cfg"), QByteArray("cfg"));
     EXPECT_EQ(test::readFile(appDirs().userCfgDir + "Auralith.enc"), QByteArray("enc"));
     EXPECT_FALSE(QFileInfo::exists(appDir + "/Auralith.cfg"));
-    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
-    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Migration du répertoire de configuration"));
+    // The migration is announced first (the unreadable "cfg" then brings the profile file's own boxes).
+    ASSERT_GE(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.boxes[0].title, QStringLiteral("Auralith 2012 : Migration du répertoire de configuration"));
     p.quit(true);
+}
+
+TEST_F(ProgramFixture, QuitWithoutSavingLeavesTheProfileFileButRemovesTemporaryFiles)
+{
+    {
+        Program first(ui, {}, appDir);
+        ASSERT_TRUE(first.start());
+        first.quit(false);
+    }
+    const QString cfg = appDirs().userCfgDir + "Auralith.cfg";
+    const QByteArray saved = test::readFile(cfg);
+    ASSERT_FALSE(saved.isEmpty());
+    test::writeFile(cfg, saved + "\r\n");
+    Program p(ui, {}, appDir);
+    ASSERT_TRUE(p.start());
+    const QString session = appDirs().sessionDir;
+    p.quit(true);
+    EXPECT_EQ(test::readFile(cfg), saved + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(session));
 }
