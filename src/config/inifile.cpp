@@ -15,8 +15,7 @@ namespace au {
 
 namespace {
 
-// Line numbers and counts of the stored format are 16-bit.
-constexpr int maxLines = 32767;
+constexpr int maxLines = IniMaxLines;
 
 IniOptions &options()
 {

@@ -18,6 +18,9 @@
 
 namespace au {
 
+// Counts and line numbers of the stored format are 16-bit: a file holds at most this many lines.
+inline constexpr int IniMaxLines = 32767;
+
 // The module-wide access options: separator, trimming of keys, trimming of values. They are set once at
 // start-up (IniOptions_Reset) and never changed afterwards; every operation below reads them.
 struct IniOptions {
