@@ -517,13 +517,16 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             spaceLen_ += tagEnd - pos;
             break;
         }
-        const char *p = r->need(pos, 10);
-        if (!p) {
+        const char *block = r->need(pos, 10);
+        if (!block) {
             if (r->error)
                 noteLoadError(r->error, QStringLiteral("Lecture de la frame n°") + QString::number(frames_.size() + 1),
                               false);
             break;
         }
+        // A copy: looking where a frame ends moves the loader's block.
+        char p[10];
+        std::memcpy(p, block, 10);
         if (!idAccepted(p)) {
             if (!firstPadding_)
                 firstPadding_ = int(frames_.size()) + 1;
@@ -550,9 +553,6 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
                 size = plain;
             else
                 size = safe;
-            p = r->need(pos, 10);
-            if (!p)
-                break;
         }
         const qint64 dataStart = pos + 10;
         if (size > tagEnd - dataStart) {

@@ -1,4 +1,5 @@
 #include "base/cp1252.h"
+#include "base/errors.h"
 #include "support/fakes.h"
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
@@ -222,4 +223,220 @@ TEST(Id3v2, AgreesWithMutagen)
         EXPECT_EQ(a.year, b.year);
     }
     EXPECT_EQ(fakes.prompter.beeps, 0);
+}
+
+// The rules of the Part that mutagen does not share, on small tags made byte by byte.
+TEST(Id3v2, GenreLanguageAndPictureRules)
+{
+    FakeServices fakes;
+    struct { const char *stored; bool numeric; const char *shown; } genres[] = {
+        {"(17)", true, "Rock"}, {"17", true, "Rock"}, {"(17)Rock", true, "(17)Rock"}, {"(200)", true, "(200)"},
+        {" 17 ", true, "Rock"}, {"017", true, "017"}, {"Chanson", true, "Chanson"}, {"(17)", false, "(17)"},
+    };
+    for (auto g : genres) {
+        Id3v2Settings s;
+        s.tconValueNumericRead = g.numeric;
+        const ID3v2_CLS t = loaded(id3Tag(3, id3Frame("TCON", text(g.stored))), false, s);
+        EXPECT_EQ(t.Genre(), QString::fromLatin1(g.shown)) << g.stored;
+    }
+
+    const QByteArray comments = id3Frame("COMM", QByteArray("\0eng\0English", 12))
+        + id3Frame("COMM", QByteArray("\0ita\0Italiano", 13)) + id3Frame("COMM", QByteArray("\0fre\0Fran\xE7" "ais", 13));
+    struct { const char *lang; const char *comment; } langs[] = {{"fre", "Français"}, {"deu", "English"}, {"ita", "Italiano"}};
+    for (auto l : langs) {
+        Id3v2Settings s;
+        s.frameLanguageDefault = QString::fromLatin1(l.lang);
+        ID3v2_CLS t = loaded(id3Tag(3, comments), false, s);
+        EXPECT_EQ(t.Comment(), S(l.comment)) << l.lang;
+    }
+
+    // An empty MIME type reads "image/"; a picture made only of NULs is not valid and is skipped.
+    const QByteArray blank = id3Frame("APIC", QByteArray("\0image/png\0\x03" "d\0", 14) + QByteArray(300, '\0'));
+    const QByteArray noMime = id3Frame("APIC", QByteArray("\0\0\x04" "dos\0", 7) + pictureBytes(200));
+    ID3v2_CLS t = loaded(id3Tag(3, blank + noMime));
+    EXPECT_FALSE(t.FrameX_Valide(1));
+    int type = -1, number = 0;
+    QString mime;
+    EXPECT_EQ(t.Image_Get(nullptr, &mime, type, nullptr, number), pictureBytes(200));
+    EXPECT_EQ(mime, QStringLiteral("image/"));
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(t.Image_IndexFrame_Next(2), -2);
+    EXPECT_EQ(fakes.prompter.beeps, 0);
+    EXPECT_EQ(t.FrameX_Name(9), QString());
+    EXPECT_EQ(fakes.prompter.beeps, 1);
+}
+
+TEST(Id3v2, HeaderFramesAndPadding)
+{
+    FakeServices fakes;
+    const QByteArray tit2 = id3Frame("TIT2", text("Titre"));
+    QByteArray v5 = id3Tag(3, tit2);
+    v5[3] = 5;
+    QByteArray topBit = id3Tag(3, tit2);
+    topBit[8] = char(0x80);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool valid;
+        int frames;
+        qint64 space;
+        const char *title;
+    } cases[] = {
+        {"version 5", v5, false, 0, 0, ""},
+        {"size byte with its top bit", topBit, false, 0, 0, ""},
+        {"NUL padding", id3Tag(3, tit2, 50) + "\xFF\xFB audio", true, 1, 50, "Titre"},
+        {"frame running past the tag", id3Tag(3, tit2 + QByteArray("TPE1") + be4(1 << 20) + QByteArray(2, '\0') + "x"),
+         true, 1, 11, "Titre"},
+        {"tag longer than the file", id3Tag(3, tit2 + id3Frame("TALB", text("Album")), 4000).left(40), true, 1, 14,
+         "Titre"},
+        {"header alone", QByteArray("ID3\x03\0\0\0\0\0\0", 10), true, 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const ID3v2_CLS t = loaded(c.bytes);
+        EXPECT_EQ(t.Header_Valide(), c.valid) << c.what;
+        EXPECT_EQ(t.Frames_Count(), c.frames) << c.what;
+        EXPECT_EQ(t.Frames_Space_Len(), c.space) << c.what;
+        EXPECT_EQ(t.Titre(), QString::fromLatin1(c.title)) << c.what;
+    }
+    const ID3v2_CLS ok = loaded(id3Tag(3, tit2));
+    EXPECT_EQ(ok.Header_VersionSTR(), QStringLiteral("ID3v2.3.0"));
+    EXPECT_EQ(loaded(v5).Header_VersionSTR(), QString());
+
+    // An empty frame is listed with its note and the reading goes on.
+    const ID3v2_CLS empty = loaded(id3Tag(3, id3Frame("TIT2", {}) + id3Frame("TPE1", text("Artiste"))));
+    ASSERT_EQ(empty.Frames_Count(), 2);
+    EXPECT_EQ(empty.FrameX_Null_Comment(1), QStringLiteral("?TIT2:Valeur nulle?"));
+    EXPECT_EQ(empty.Artiste(), QStringLiteral("Artiste"));
+    const ID3v2_CLS tooShort = loaded(id3Tag(3, id3Frame("TIT2", QByteArray(1, '\0'))));
+    EXPECT_FALSE(tooShort.FrameX_Valide(1));
+    EXPECT_EQ(tooShort.FrameX_Null_Comment(1), QStringLiteral("?TIT2:Format de valeur(s) non correct?"));
+
+    // Version 2.2 frames are not parsed, but the tag is kept whole for a rewrite.
+    const QByteArray v22 = id3Tag(2, QByteArray("TT2\0\0\x06\0Titre", 13), 5);
+    const ID3v2_CLS old = loaded(v22 + "audio");
+    EXPECT_TRUE(old.Header_Valide());
+    EXPECT_TRUE(old.framesUnparsed());
+    EXPECT_EQ(old.Frames_Count(), 0);
+    EXPECT_EQ(old.rawTag(), v22);
+}
+
+// Version 2.4 sizes, unsynchronisation, extended headers and the four encodings.
+TEST(Id3v2, SizesUnsyncAndEncodings)
+{
+    FakeServices fakes;
+    const QByteArray lyrics = QByteArray("\0fre\0", 5) + QByteArray(300, 'l');
+    const QByteArray artist = id3Frame("TPE1", text("Artiste"), 4);
+    // Read plainly, the 300-byte frame's syncsafe size (0x0000022C) would swallow the artist.
+    const ID3v2_CLS safe = loaded(id3Tag(4, id3Frame("USLT", lyrics, 4) + artist, 20) + "\xFF\xFB audio");
+    ASSERT_EQ(safe.Frames_Count(), 2);
+    EXPECT_EQ(safe.FrameX_SizeData(1), 305);
+    EXPECT_EQ(safe.Artiste(), QStringLiteral("Artiste"));
+    // Some writers put plain sizes in 2.4 tags: where the syncsafe reading lands nowhere, the plain one wins.
+    const ID3v2_CLS plain = loaded(id3Tag(4, id3Frame("USLT", lyrics, 4, true) + artist, 20));
+    ASSERT_EQ(plain.Frames_Count(), 2);
+    EXPECT_EQ(plain.Artiste(), QStringLiteral("Artiste"));
+
+    // 2.3: the whole tag is unsynchronised, sizes count the restored bytes.
+    const QByteArray pic = pictureBytes(400) + QByteArray("\xFF", 1);
+    const QByteArray frames23 = id3Frame("APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + pic) + id3Frame("TIT2", text("\xFF"));
+    QByteArray unsync = id3Tag(3, unsynchronise(frames23), 0, 0x80);
+    ID3v2_CLS u3 = loaded(unsync + "\xFF\xFB");
+    int type = -1, n = 0;
+    EXPECT_EQ(u3.Image_Get(nullptr, nullptr, type, nullptr, n), pic);
+    EXPECT_EQ(u3.Titre(), S("ÿ"));
+    // 2.4: per frame, with a data-length indicator; the flags kept no longer claim either.
+    const QByteArray raw = pictureBytes(300);
+    const QByteArray stored = syncsafe4(quint32(raw.size() + 14)) + unsynchronise(QByteArray("\0image/png\0\x03\0", 13) + raw);
+    const ID3v2_CLS u4 = loaded(id3Tag(4, id3Frame("APIC", stored, 4, false, QByteArray("\0\x03", 2)) + artist));
+    ASSERT_EQ(u4.Frames_Count(), 2);
+    EXPECT_EQ(u4.frame(1)->data, QByteArray("\0image/png\0\x03\0", 13) + raw);
+    EXPECT_EQ(u4.FrameX_Flags(1), QByteArray(2, '\0'));
+    EXPECT_EQ(u4.Artiste(), QStringLiteral("Artiste"));
+
+    // Extended headers are stepped over by their size (2.3: size after itself; 2.4: syncsafe, itself included).
+    const ID3v2_CLS e3 = loaded(id3Tag(3, be4(6) + QByteArray(6, '\0') + artist.left(0) + id3Frame("TPE1", text("A3")), 0, 0x40));
+    EXPECT_EQ(e3.Artiste(), QStringLiteral("A3"));
+    const ID3v2_CLS e4 = loaded(id3Tag(4, syncsafe4(6) + QByteArray("\x01\0", 2) + artist, 0, 0x40));
+    EXPECT_EQ(e4.Artiste(), QStringLiteral("Artiste"));
+    EXPECT_EQ(e4.Frames_Space_Len(), 0);
+
+    const QString word = S("Été œuvre €");
+    struct { const char *what; QByteArray data; } encodings[] = {
+        {"1 little-endian", QByteArray(1, 1) + utf16le(word)},
+        {"1 big-endian mark", QByteArray(1, 1) + utf16be(word, true)},
+        {"1 without mark", QByteArray(1, 1) + utf16le(word, false)},
+        {"1 terminated", QByteArray(1, 1) + utf16le(word) + QByteArray(2, '\0')},
+        {"2", QByteArray(1, 2) + utf16be(word, false)},
+        {"3", QByteArray(1, 3) + word.toUtf8()},
+        {"0", QByteArray(1, 0) + encodeCp1252(word)},
+        {"0 terminated", QByteArray(1, 0) + encodeCp1252(word) + QByteArray(1, '\0')},
+    };
+    for (auto &e : encodings)
+        EXPECT_EQ(loaded(id3Tag(4, id3Frame("TIT2", e.data, 4))).Titre(), word) << e.what;
+    // UTF-16 descriptions end at two NULs on a character boundary, not inside a character.
+    const QByteArray comm = QByteArray("\x01" "eng", 4) + utf16le(S("Ā")) + QByteArray(2, '\0') + utf16le(S("ĀB"));
+    ID3v2_CLS c = loaded(id3Tag(3, id3Frame("COMM", comm)));
+    EXPECT_EQ(c.Comment(), S("ĀB"));
+    EXPECT_EQ(c.Comment_ShortDescription(), S("Ā"));
+    EXPECT_EQ(c.commentEncodingMarker(), QChar(1));
+}
+
+TEST(Id3v2, FastReadStopsEarlyAndLeavesPicturesOnDisk)
+{
+    FakeServices fakes;
+    const QByteArray six = id3Frame("TIT2", text("T")) + id3Frame("TPE1", text("A")) + id3Frame("TALB", text("B"))
+        + id3Frame("TRCK", text("1")) + id3Frame("TYER", text("2000")) + id3Frame("TCON", text("(8)"));
+    const QByteArray after = id3Frame("COMM", QByteArray("\0fre\0tard", 9));
+    ID3v2_CLS fast = loaded(id3Tag(3, six + after, 100), true);
+    EXPECT_EQ(fast.Frames_Count(), 6);
+    EXPECT_EQ(fast.Comment(), QString());
+    EXPECT_EQ(fast.Genre(), QStringLiteral("Jazz"));
+    ID3v2_CLS full = loaded(id3Tag(3, six + after, 100));
+    EXPECT_EQ(full.Frames_Count(), 7);
+    EXPECT_EQ(full.Comment(), QStringLiteral("tard"));
+    EXPECT_EQ(full.Frames_Space_Len(), 100);
+
+    // A 100 KiB picture in front, five principal frames, then a large padding: the fast read fetches the
+    // first block and the block after the picture, nothing of the picture or the padding.
+    const QByteArray pic = pictureBytes(100 * 1024);
+    const QByteArray tag = id3Tag(4, id3Frame("APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + pic, 4)
+                                         + id3Frame("TIT2", text("Titre"), 4) + id3Frame("TPE1", text("Artiste"), 4),
+                                  64 * 1024);
+    CountingSource src(tag + QByteArray(20000, '\x55'));
+    ID3v2_CLS t;
+    t.setSettings({});
+    t.setSpeedRead(true);
+    t.load(src, QString());
+    EXPECT_EQ(t.Titre(), QStringLiteral("Titre"));
+    EXPECT_EQ(t.Artiste(), QStringLiteral("Artiste"));
+    EXPECT_LE(src.bytes, 3 * 4096);
+    EXPECT_EQ(t.Frames_Space_Len(), 64 * 1024);
+    // The picture is still there when asked for.
+    ID3v2_CLS again = loaded(tag, true);
+    int type = -1, n = 0;
+    EXPECT_EQ(again.Image_Get(nullptr, nullptr, type, nullptr, n), pic);
+}
+
+TEST(Id3v2, AccessErrors)
+{
+    FakeServices fakes;
+    const QString missing = freshDir() + QStringLiteral("/absent.mp3");
+    ID3v2_CLS t;
+    t.setSettings({});
+    t.setFullFileName(missing);
+    EXPECT_FALSE(t.Header_Valide());
+    EXPECT_EQ(t.Errors_Str(), QStringLiteral("\n") + missing + QStringLiteral("\tAccès impossible au fichier/53:")
+                                  + errorDescription(53));
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+
+    Id3v2Settings s;
+    s.msgBoxDisplayAccesInFile = true;
+    t.setSettings(s);
+    t.setFullFileName(missing);
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().icon(), Box::Exclamation);
+    EXPECT_TRUE(fakes.prompter.last().title.endsWith(QStringLiteral(" : Lecture impossible")));
+    EXPECT_TRUE(fakes.prompter.last().text.startsWith(QStringLiteral("Procédure : HeaderAndFrames_Load\nOuverture du fichier")));
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Fichier : ") + missing + QStringLiteral("\nErreur n°53")));
 }
