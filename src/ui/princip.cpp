@@ -1,0 +1,319 @@
+#include "ui/princip.h"
+
+#include "app/appshell.h"
+#include "app/commands.h"
+#include "base/product.h"
+#include "config/configuration.h"
+#include "ui/choixboutons.h"
+#include "ui/toolbar.h"
+#include "ui/toolbardialog.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace au {
+
+namespace {
+
+int toPixels(qint64 twips) { return int(twips / twipsPerPixel); }
+int toTwips(int pixels) { return pixels * twipsPerPixel; }
+
+qint64 numberOr(QStringView name, qint64 fallback) { return config().has(name) ? config().number(name) : fallback; }
+
+QWidget *placeholder(const QString &name, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+} // namespace
+
+PrincipWindow::PrincipWindow(QWidget *parent) : QMainWindow(parent), m_princip(new Princip(this))
+{
+    setObjectName(QStringLiteral("Princip"));
+    setWindowTitle(product::name);
+    m_princip->setView(this);
+
+    buildMenus();
+    m_toolBar = new ToolBarView(m_princip, this);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    connect(m_toolBar, &ToolBarView::customizeRequested, this, &PrincipWindow::customizeToolBar);
+    buildCentral();
+    buildStatusBar();
+
+    setChoiceAsker([this](const QString &title, const std::vector<ChoiceEntry> &entries, int width) {
+        return ChoiceDialog::ask(isVisible() ? this : nullptr, title, entries, width);
+    });
+    connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
+    refreshActions();
+}
+
+PrincipWindow::~PrincipWindow()
+{
+    setChoiceAsker({});
+    m_princip->setView(nullptr);
+}
+
+void PrincipWindow::buildMenus()
+{
+    for (const CommandDef *top : menuEntries(QString())) {
+        QMenu *menu = menuBar()->addMenu(top->caption);
+        menu->setObjectName(top->name);
+        menu->setToolTipsVisible(true);
+        m_actions.insert(top->name, menu->menuAction());
+        connect(menu, &QMenu::aboutToShow, this, [this, name = top->name] { refreshMenu(name); });
+        addEntries(menu, top->name);
+    }
+}
+
+void PrincipWindow::addEntries(QMenu *menu, const QString &menuName)
+{
+    for (const CommandDef *d : menuEntries(menuName)) {
+        QAction *a = nullptr;
+        switch (d->kind) {
+        case CommandKind::Separator:
+            a = menu->addSeparator();
+            break;
+        case CommandKind::Menu: {
+            QMenu *sub = menu->addMenu(d->caption);
+            sub->setObjectName(d->name);
+            sub->setToolTipsVisible(true);
+            addEntries(sub, d->name);
+            a = sub->menuAction();
+            break;
+        }
+        case CommandKind::Action:
+            a = menu->addAction(d->hint.isEmpty() ? d->caption : d->caption + u'\t' + d->hint);
+            if (!d->shortcut.isEmpty())
+                a->setShortcut(QKeySequence(d->shortcut, QKeySequence::PortableText));
+            a->setCheckable(d->checkable);
+            connect(a, &QAction::triggered, this, [this, name = d->name] {
+                m_princip->run(name);
+                // A command may change what its neighbours allow.
+                refreshActions();
+            });
+            break;
+        }
+        a->setObjectName(d->name);
+        m_actions.insert(d->name, a);
+    }
+}
+
+void PrincipWindow::applyState(const QString &name, const CommandState &state)
+{
+    QAction *a = m_actions.value(name);
+    const CommandDef *d = findCommand(name);
+    if (!a || !d)
+        return;
+    a->setVisible(state.visible);
+    if (d->kind == CommandKind::Separator)
+        return;
+    a->setEnabled(state.enabled);
+    if (d->checkable)
+        a->setChecked(state.checked);
+    if (d->kind == CommandKind::Action) {
+        const QString caption = state.caption.isEmpty() ? d->caption : state.caption;
+        a->setText(d->hint.isEmpty() ? caption : caption + u'\t' + d->hint);
+        a->setToolTip(m_princip->isAvailable(name) ? QString() : pendingToolTip());
+    }
+}
+
+void PrincipWindow::refreshMenu(const QString &menuName)
+{
+    for (const auto &[name, state] : m_princip->menuOpening(menuName))
+        applyState(name, state);
+}
+
+void PrincipWindow::refreshActions()
+{
+    for (const CommandDef &d : commandTable())
+        if (m_actions.contains(d.name))
+            applyState(d.name, m_princip->evaluate(d.name));
+}
+
+void PrincipWindow::buildCentral()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PrincipCentral"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    m_playerArea = placeholder(QStringLiteral("PlayerArea"), central);
+    layout->addWidget(m_playerArea);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->setChildrenCollapsible(false);
+
+    auto *left = new QWidget(m_splitter);
+    left->setObjectName(QStringLiteral("SelectorPane"));
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_selectorArea = placeholder(QStringLiteral("SelectorArea"), left);
+    m_pictureArea = placeholder(QStringLiteral("PictureArea"), left);
+    leftLayout->addWidget(m_selectorArea, 1);
+    leftLayout->addWidget(m_pictureArea, 0);
+    // Dragging the splitter keeps the selector at least this wide.
+    left->setMinimumWidth(toPixels(minDraggedSelectorWidth));
+
+    m_listArea = placeholder(QStringLiteral("ListArea"), m_splitter);
+    m_splitter->addWidget(left);
+    m_splitter->addWidget(m_listArea);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_splitter->sizes();
+        if (!sizes.isEmpty())
+            config().set(u"TV_FM_Widht", double(toTwips(sizes.first())));
+    });
+    layout->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+}
+
+void PrincipWindow::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 5; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->installEventFilter(this);
+        // Panels 1 and 2 fit their text, 3 has a fixed width, 4 and 5 share what is left.
+        if (i == 2)
+            label->setFixedWidth(toPixels(480));
+        bar->addPermanentWidget(label, i >= 3 ? 1 : 0);
+        m_panels[i] = label;
+    }
+    connect(m_princip, &Princip::commandsChanged, this, [this] {
+        setStatusPanel(2, listModeWord(m_princip->state().listMode));
+    });
+    setStatusPanel(2, listModeWord(m_princip->state().listMode));
+}
+
+void PrincipWindow::setStatusPanel(int index, const QString &text)
+{
+    if (index < 1 || index > 5)
+        return;
+    m_panels[index - 1]->setText(text);
+}
+
+QString PrincipWindow::statusPanel(int index) const
+{
+    if (index < 1 || index > 5)
+        return QString();
+    return m_panels[index - 1]->text();
+}
+
+bool PrincipWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 5; ++i)
+            if (watched == m_panels[i])
+                m_princip->statusPanelDoubleClicked(i + 1, m_panels[i]->text());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void PrincipWindow::applyLayout()
+{
+    WindowGeometry g;
+    g.left = int(numberOr(u"Left1", 0));
+    g.top = int(numberOr(u"Top1", 0));
+    g.width = int(numberOr(u"Width1", 9090));
+    g.height = int(numberOr(u"Height1", 6340));
+    g.treeWidth = int(config().has(u"TV_FM_Widht") ? config().real(u"TV_FM_Widht") : 70);
+    g.pictureWidth = g.treeWidth;
+    const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    g = checkWindowSize(g, toTwips(area.width()), toTwips(area.height()));
+
+    config().set(u"TV_FM_Widht", double(g.treeWidth));
+    m_pictureArea->setFixedWidth(toPixels(g.pictureWidth));
+    setGeometry(area.left() + toPixels(g.left), area.top() + toPixels(g.top), toPixels(g.width), toPixels(g.height));
+    const int treePx = toPixels(g.treeWidth);
+    m_splitter->setSizes({treePx, std::max(1, width() - treePx)});
+    if (numberOr(u"WindowState1", 0) == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_princip->refreshToolBar();
+    m_layoutApplied = true;
+    rememberGeometry();
+}
+
+void PrincipWindow::rememberGeometry()
+{
+    // The normal geometry follows the window, so the profile saves what the user last saw.
+    if (!m_layoutApplied || m_princip->state().rolled || m_princip->state().reduced)
+        return;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen *scr = screen();
+    const QPoint origin = scr ? scr->availableGeometry().topLeft() : QPoint();
+    config().set(u"Left1", toTwips(x() - origin.x()));
+    config().set(u"Top1", toTwips(y() - origin.y()));
+    config().set(u"Width1", toTwips(width()));
+    config().set(u"Height1", toTwips(height()));
+}
+
+void PrincipWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    rememberGeometry();
+}
+
+void PrincipWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    rememberGeometry();
+}
+
+int PrincipWindow::heightTwips() const { return toTwips(height()); }
+
+int PrincipWindow::frameHeightTwips() const { return toTwips(menuBar()->sizeHint().height()); }
+
+void PrincipWindow::setRolledHeight(int twips, bool rolled)
+{
+    centralWidget()->setVisible(!rolled);
+    m_toolBar->setVisible(!rolled);
+    statusBar()->setVisible(!rolled);
+    if (rolled) {
+        setFixedHeight(toPixels(twips));
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        resize(width(), toPixels(twips));
+    }
+}
+
+void PrincipWindow::customizeToolBar()
+{
+    if (!m_princip->toolBarCustomizable())
+        return;
+    ToolBarDialog dialog(m_princip->toolBarKeys(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_princip->setToolBarKeys(dialog.keys());
+}
+
+void PrincipWindow::closeEvent(QCloseEvent *event)
+{
+    if (AppShell *shell = appShell()) {
+        // The shut-down sequence ends the program; the window does not close on its own.
+        event->ignore();
+        shell->quit(false);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace au

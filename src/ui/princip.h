@@ -1,0 +1,81 @@
+// The main window: menus and tool bar drawn from the command table, the selector and the media file list
+// side by side in a splitter, the player area, and the five panels of the status bar. Its state, rules
+// and commands live in the `Princip` controller; this class only draws them and forwards the user.
+#pragma once
+#include "app/princip.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+
+namespace au {
+
+class ToolBarView;
+
+class PrincipWindow : public QMainWindow, public PrincipView {
+    Q_OBJECT
+public:
+    explicit PrincipWindow(QWidget *parent = nullptr);
+    ~PrincipWindow() override;
+
+    Princip *controller() const { return m_princip; }
+
+    // Panels 1..5 of the status bar; other indexes do nothing.
+    void setStatusPanel(int index, const QString &text);
+    QString statusPanel(int index) const;
+
+    // Empty containers that the selector, the album picture, the list and the player fill later.
+    QWidget *selectorArea() const { return m_selectorArea; }
+    QWidget *pictureArea() const { return m_pictureArea; }
+    QWidget *listArea() const { return m_listArea; }
+    QWidget *playerArea() const { return m_playerArea; }
+    QSplitter *splitter() const { return m_splitter; }
+    ToolBarView *toolBar() const { return m_toolBar; }
+
+    // The action of a menu entry or a menu, by its `MN` name (nullptr when unknown).
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+
+    // The layout step of start-up: geometry from the settings (twips), checked against the screen,
+    // the splitter and the selector's width.
+    void applyLayout();
+
+    // Re-reads every rule onto the actions (the controller asks it whenever its state changes).
+    void refreshActions();
+
+    // PrincipView
+    int heightTwips() const override;
+    int frameHeightTwips() const override;
+    void setRolledHeight(int twips, bool rolled) override;
+    void customizeToolBar() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void addEntries(QMenu *menu, const QString &menuName);
+    void refreshMenu(const QString &menuName);
+    void applyState(const QString &name, const CommandState &state);
+    void buildCentral();
+    void buildStatusBar();
+    void rememberGeometry();
+
+    Princip *m_princip = nullptr;
+    QHash<QString, QAction *> m_actions;
+    ToolBarView *m_toolBar = nullptr;
+    QWidget *m_playerArea = nullptr;
+    QWidget *m_selectorArea = nullptr;
+    QWidget *m_pictureArea = nullptr;
+    QWidget *m_listArea = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QLabel *m_panels[5] = {};
+    bool m_layoutApplied = false;
+};
+
+} // namespace au
