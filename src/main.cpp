@@ -1,7 +1,41 @@
+// auralith: the desktop program.
+#include "app/program.h"
+#include "app/session.h"
+#include "app/signals.h"
+#include "platform/desktop/desktopshell.h"
+#include "platform/desktop/desktopvolumes.h"
+#include "platform/desktop/lockguard.h"
+#include "platform/qt/qtprompter.h"
+#include "platform/services.h"
+#include "ui/startupui.h"
+
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("auralith"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Auralith"));
+    QApplication::setDesktopFileName(QStringLiteral("auralith"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("auralith"), QIcon(QStringLiteral(":/auralith.svg"))));
+    // Closing a dialog or the splash must never end the program: only the shut-down sequence does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    au::QtPrompter prompter;
+    au::QtEventPump pump;
+    au::DesktopShell shell;
+    au::DesktopVolumes volumes;
+    const QString base = au::privateBaseDir();
+    au::LockFileGuard guard(base + QStringLiteral("auralith.lock"));
+    au::services() = au::Services{&prompter, &pump, &shell, &volumes, base.isEmpty() ? nullptr : &guard};
+
+    au::installTerminationHandlers();
+    au::DesktopStartupUi ui;
+    au::Program program(ui, QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    if (!program.start())
+        return program.exitCode();
+    const int rc = QApplication::exec();
+    au::services() = au::Services{};
+    return rc;
 }
