@@ -2,6 +2,8 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "tags/id3v1.h"
+#include "tags/id3v2.h"
 #include "tags/oggcomments.h"
 
 namespace au {
@@ -13,7 +15,19 @@ bool defaultListTagReader(const QString &path, int mode, TagInfo &info)
         oggToTagInfo(ogg, info);
         return ogg.vorbis;
     }
-    return false;
+    FileTagSource source(path);
+    if (!source.isOpen())
+        return false;
+    if (mode == ModeTagV1) {
+        info = readId3v1(source);
+        return true;
+    }
+    // The list reads thousands of tags: a fast read stops after the principal frames.
+    ID3v2_CLS tag;
+    tag.setSpeedRead(true);
+    tag.load(source, path);
+    tag.fillTagInfo(info, false);
+    return tag.Header_Valide();
 }
 
 } // namespace au

@@ -7,6 +7,7 @@
 #include "config/albumname.h"
 #include "config/cfgobject_shortname.h"
 #include "config/configuration.h"
+#include "config/filetypes.h"
 #include "config/report.h"
 #include "library/medialist.h"
 #include "library/mediatypes.h"
@@ -68,13 +69,6 @@ bool wildcardMatch(QStringView name, QStringView pattern)
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
     return p == pattern.size();
-}
-
-// The text after a pattern's last ".".
-QString patternExtension(const QString &pattern)
-{
-    const qsizetype dot = pattern.lastIndexOf(u'.');
-    return dot < 0 ? QString() : pattern.mid(dot + 1);
 }
 
 bool containsNoCase(const QStringList &list, const QString &s)
@@ -245,8 +239,14 @@ ListingHooks &listingHooks()
 
 MediaLister::MediaLister(MediaList &target, bool mainList) : m_list(target), m_main(mainList)
 {
+    setPumpInterval(30);
+}
+
+void MediaLister::setPumpInterval(int ms)
+{
+    m_tick = nullptr;
     if (EventPump *pump = services().pump) {
-        auto throttle = std::make_shared<PumpThrottle>(*pump);
+        auto throttle = std::make_shared<PumpThrottle>(*pump, ms);
         m_tick = [throttle] { throttle->tick(); };
     }
 }

@@ -63,6 +63,8 @@ public:
     // Every existing media directory in list order, album directories included.
     void listAllDirectories(bool storeScreen, bool asSelection);
 
+    // How often window events run during the listing (30 ms by default).
+    void setPumpInterval(int ms);
     void cancel() { m_cancelled = true; }
     bool cancelled() const { return m_cancelled; }
     bool stoppedAtMaximum() const { return m_full; }
