@@ -224,3 +224,13 @@ TEST_F(ProgramFixture, QuitWithoutSavingLeavesTheProfileFileButRemovesTemporaryF
     EXPECT_EQ(test::readFile(cfg), saved + "\r\n");
     EXPECT_FALSE(QFileInfo::exists(session));
 }
+
+TEST(ProgramSteps, ArchitectureNotesNameEveryStep)
+{
+    const QByteArray doc = test::readFile(test::sourceDir() + "/docs/architecture.md");
+    ASSERT_FALSE(doc.isEmpty());
+    const QString text = QString::fromUtf8(doc).replace(u'\n', u' ');
+    for (const auto *list : {&Program::entrySteps(), &Program::startupSteps(), &Program::shutdownSteps()})
+        for (const Program::Step &s : *list)
+            EXPECT_TRUE(text.contains(u'"' + QString::fromUtf8(s.name) + u'"')) << s.name;
+}

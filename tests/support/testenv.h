@@ -12,7 +12,8 @@ QString freshDir(const QString &hint = QStringLiteral("d"));
 // Writes bytes to a file (creating parent directories); returns the path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
-// Directory holding the project's test fixtures.
+// Directory holding the project's test fixtures (tests/data), and the project's source directory.
 QString dataDir();
+QString sourceDir();
 
 } // namespace au::test

@@ -39,6 +39,12 @@ void setupSandbox()
     if (qEnvironmentVariableIsEmpty("AURALITH_AUDIO_SINK"))
         qputenv("AURALITH_AUDIO_SINK", "fakesink");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (qEnvironmentVariableIsEmpty("AURALITH_TEST_DATA"))
+        qputenv("AURALITH_TEST_DATA", AURALITH_TEST_DATA_DEFAULT);
+    if (qEnvironmentVariableIsEmpty("AURALITH_SOURCE_DIR"))
+        qputenv("AURALITH_SOURCE_DIR", AURALITH_SOURCE_DIR_DEFAULT);
+    if (qEnvironmentVariableIsEmpty("AURALITH_BIN_DIR"))
+        qputenv("AURALITH_BIN_DIR", AURALITH_BIN_DIR_DEFAULT);
 }
 } // namespace
 
@@ -70,6 +76,7 @@ QByteArray readFile(const QString &path)
 }
 
 QString dataDir() { return qEnvironmentVariable("AURALITH_TEST_DATA"); }
+QString sourceDir() { return qEnvironmentVariable("AURALITH_SOURCE_DIR"); }
 
 } // namespace au::test
 
