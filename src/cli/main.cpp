@@ -23,6 +23,8 @@ int main(int argc, char **argv)
         return usage();
     const QString command = args.takeFirst();
     // Each subcommand adds its line here once it exists.
+    if (command == u"tags")
+        return au::cli::tags(args);
     (void)command;
     return usage();
 }
