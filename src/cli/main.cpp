@@ -25,6 +25,7 @@ int main(int argc, char **argv)
     // Each subcommand adds its line here once it exists.
     if (command == u"tags")
         return au::cli::tags(args);
+    if (command == u"list") return au::cli::list(args);
     (void)command;
     return usage();
 }

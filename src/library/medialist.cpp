@@ -107,6 +107,16 @@ void MediaList::buildLayout()
     Q_EMIT columnsChanged();
 }
 
+void MediaList::setColumns(QList<ColumnDef> columns)
+{
+    beginResetModel();
+    m_lines.clear();
+    m_columns = std::move(columns);
+    m_compactLayout = false;
+    endResetModel();
+    Q_EMIT columnsChanged();
+}
+
 int MediaList::columnOf(ListColumn id) const
 {
     for (int i = 0; i < m_columns.size(); ++i)

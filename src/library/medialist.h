@@ -28,6 +28,8 @@ public:
 
     // Layout. Building a layout empties the list (no screen is stored).
     void buildLayout();
+    // A layout of the caller's own (the lists of directories and of playlists, the terminal listing).
+    void setColumns(QList<ColumnDef> columns);
     const QList<ColumnDef> &columns() const { return m_columns; }
     bool isCompact() const { return m_compactLayout; }
     int columnOf(ListColumn id) const; // -1 when the layout has no such column
