@@ -652,20 +652,20 @@ QStringList sanitizeToolBar(const QStringList &keys)
 {
     const QStringList known = customizableToolKeys();
     QStringList out;
+    int separators = 0;
     for (const QString &raw : keys) {
         const QString key = trimBlanks(raw);
         if (tool::isSeparator(key)) {
-            out << QStringLiteral("SEP");
+            // Each separator keeps a key of its own, so every one stays addressable.
+            QString sep = key;
+            while (sep == tool::separatorPrefix || out.contains(sep))
+                sep = tool::separatorPrefix + QString::number(++separators);
+            out << sep;
             continue;
         }
         if (known.contains(key) && !out.contains(key))
             out << key;
     }
-    // Separators keep numbered keys so each one stays addressable.
-    int n = 0;
-    for (QString &k : out)
-        if (k == QLatin1String("SEP"))
-            k = QStringLiteral("SEP") + QString::number(++n);
     if (std::none_of(out.begin(), out.end(), [](const QString &k) { return !tool::isSeparator(k); }))
         return defaultToolBar();
     return out;

@@ -37,7 +37,7 @@ struct CommandDef {
     QString toolKey;   // tool-bar key that runs the same command; empty when none
     bool checkable = false;
     CommandRule rule;      // null: always enabled and visible
-    CommandAction action;  // null: the feature is not available yet
+    CommandAction action = nullptr; // null: the feature is not available yet
     QString feature;       // for entries without an action: the feature that will wire it
 };
 

@@ -507,15 +507,15 @@ void Princip::openFile()
         if (!sameNoCase(e, u"m3u") && sameNoCase(e, ext))
             media = true;
     if (!playlist && !media) {
-        standardMessage(QStringLiteral("Ouvrir un fichier"), QStringLiteral("Extension de fichier non reconnu."),
+        standardMessage(QStringLiteral("Ouvrir un fichier"), QStringLiteral("Extension de fichier non reconnu"),
                         QString(), Box::Information, QStringLiteral("Opération annulée"));
         return;
     }
     const auto &opener = playlist ? m_openPlaylist : m_openMedia;
     if (!opener) {
         standardMessage(QStringLiteral("Ouvrir un fichier"),
-                        playlist ? QStringLiteral("L'ouverture d'une playlist n'est pas encore disponible.")
-                                 : QStringLiteral("L'ouverture d'un fichier média n'est pas encore disponible."),
+                        playlist ? QStringLiteral("L'ouverture d'une playlist n'est pas encore disponible")
+                                 : QStringLiteral("L'ouverture d'un fichier média n'est pas encore disponible"),
                         QString(), Box::Information, QStringLiteral("Opération annulée"));
         return;
     }
