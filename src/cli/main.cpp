@@ -26,6 +26,8 @@ int main(int argc, char **argv)
     if (command == u"tags")
         return au::cli::tags(args);
     if (command == u"list") return au::cli::list(args);
+    if (command == u"play")
+        return au::cli::play(args);
     (void)command;
     return usage();
 }
