@@ -218,8 +218,13 @@ bool writeSection(const QString &path, QStringView section, const QStringList &n
         out.append(NormaliseEnteteSection(section));
         out += newLines;
     }
+    QStringList final = squeezeBlankLines(out);
+    // Readers skip one byte-order mark at the start of a file: a line that itself begins with U+FEFF and
+    // becomes the first one (blank lines before it are dropped) must not lose it and turn into a header.
+    if (!final.isEmpty() && final.first().startsWith(QChar(0xFEFF)))
+        final.first().prepend(QChar(0xFEFF));
     int error = 0;
-    if (!writeTextLinesAtomic(path, squeezeBlankLines(out), &error)) {
+    if (!writeTextLinesAtomic(path, final, &error)) {
         raiseError(error);
         reportError(QStringLiteral("AddModifSection_FichierTXT"), QStringLiteral("Fichier '") + path + QStringLiteral("'"));
         return false;

@@ -158,6 +158,9 @@ TEST(IniFile, RewritesByteForByte)
         {"header kept as written", "  [sEcTiOn] \r\nk=1\r\n", set("section", "k", "2"), "  [sEcTiOn] \r\nk=2\r\n"},
         {"windows-1252 becomes utf-8", "[s]\r\nt=\xE9t\xE9\r\n", set("s", "u", "\xC5\x93"),
          "[s]\r\nt=\xC3\xA9t\xC3\xA9\r\nu=\xC5\x93\r\n"},
+        // U+FEFF opening a line that becomes the first one must not be taken for a byte-order mark later.
+        {"byte-order mark in a line", "\n\n\xEF\xBB\xBF[x]\r\n[s]\r\nk=1\r\n", set("s", "k", "2"),
+         "\xEF\xBB\xBF\xEF\xBB\xBF[x]\r\n[s]\r\nk=2\r\n"},
         {"delete section", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n[c]\r\nz=3\r\n",
          [](const QString &p) { return SupprimeSectionFI(p, u"b"); }, "[a]\r\nx=1\r\n\r\n[c]\r\nz=3\r\n"},
         {"merge whole section", "[o]\r\n; c\r\nA=1\r\nB=2\r\n\r\n[p]\r\n",
