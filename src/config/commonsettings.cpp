@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <limits>
 
 namespace au {
 
@@ -36,6 +37,21 @@ public:
     qint64 whole(QStringView key, qint64 def, qint64 lo, qint64 hi) const
     {
         return qBound(lo, roundHalfEven(basicVal(text(key, QString::number(def)))), hi);
+    }
+    // A colour value: 32-bit signed, so that "&H80000005" (a system colour, top bit set) stays that
+    // colour instead of being cut to the largest positive value.
+    qint32 colour(QStringView key, qint32 def) const
+    {
+        const QString t = text(key, QString::number(def));
+        qint32 v = 0;
+        ErrorInfo e;
+        if (cfgToLong(t, v, e))
+            return v;
+        double d = basicVal(t);
+        if (d >= 2147483648.0 && d < 4294967296.0)
+            d -= 4294967296.0;
+        return qint32(qBound(qint64(std::numeric_limits<qint32>::min()), roundHalfEven(d),
+                             qint64(std::numeric_limits<qint32>::max())));
     }
 
 private:
@@ -99,11 +115,10 @@ void storePlainKeys(const QStringList &lines)
     c.set(cmu::FontGeneral_Name, font.text(u"Name", QStringLiteral("MS Sans Serif")));
 
     const CmuSection bars(lines, u"LV_MultiColorLine");
-    const qint64 lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
     c.set(cmu::MultiColor_Enabled, bars.flag(u"Enabled", false));
-    c.set(cmu::MultiColor_Bar1_Color, bars.whole(u"Bar1_Color", 15920876, lo, hi));
+    c.set(cmu::MultiColor_Bar1_Color, bars.colour(u"Bar1_Color", 15920876));
     c.set(cmu::MultiColor_Bar1_CountLines, bars.whole(u"Bar1_CountLines", 1, 1, 10));
-    c.set(cmu::MultiColor_Bar2_Color, bars.whole(u"Bar2_Color", 213 + 218 * 256 + 227 * 65536, lo, hi));
+    c.set(cmu::MultiColor_Bar2_Color, bars.colour(u"Bar2_Color", 213 + 218 * 256 + 227 * 65536));
     c.set(cmu::MultiColor_Bar2_CountLines, bars.whole(u"Bar2_CountLines", 1, 1, 10));
     c.set(cmu::MultiColor_OfficeThinBorder, bars.flag(u"OfficeThinBorder", false));
     c.set(cmu::MultiColor_FlatHeader, bars.flag(u"FlatHeader", false));
@@ -112,7 +127,7 @@ void storePlainKeys(const QStringList &lines)
     c.set(cmu::Play_HomeForward_Enabled, player.flag(u"Play_CurrentPositionAudioHomeForward_Enabled", true));
     c.set(cmu::Play_HomeForward_Step,
           std::max(0.0, basicVal(player.text(u"Play_CurrentPositionAudioHomeForward_Step", QStringLiteral("0.1")))));
-    c.set(cmu::Play_Video_BackColor, player.whole(u"Play_Video_BackColor", 0, lo, hi));
+    c.set(cmu::Play_Video_BackColor, player.colour(u"Play_Video_BackColor", 0));
 
     c.set(cmu::MediaPicture_ID3EnabledInMainForm, CmuSection(lines, u"MediaPicture").flag(u"ID3EnabledInMainForm", true));
 }

@@ -356,6 +356,11 @@ TEST(CommonSettings, PlainKeysDefaultsAndBounds)
     EXPECT_DOUBLE_EQ(c.real(cmu::Play_HomeForward_Step), 0.0);
     EXPECT_EQ(c.number(cmu::Play_Video_BackColor), -2147483633LL);
     EXPECT_FALSE(c.flag(cmu::MediaPicture_ID3EnabledInMainForm)); // only "true"/"vrai" are true here
+    readCommonPlainKeys(cmuWith("[Player]\r\nPlay_Video_BackColor=&H80000005\r\n"
+                                "[LV_MultiColorLine]\r\nBar1_Color=&HFFFFFF\r\nBar2_Color=12abc\r\n"));
+    EXPECT_EQ(c.number(cmu::Play_Video_BackColor), qint32(0x80000005u)); // a system colour keeps its top bit
+    EXPECT_EQ(c.number(cmu::MultiColor_Bar1_Color), 0xFFFFFF);
+    EXPECT_EQ(c.number(cmu::MultiColor_Bar2_Color), 12);
     EXPECT_TRUE(services.prompter.boxes.empty());
 }
 
