@@ -1,0 +1,46 @@
+// The view of the media file list: a report view (details) and a list view (list, large and small icons)
+// over the same model and selection. It draws the lines, keeps the columns in step with the model's
+// layout (twips <-> pixels) and forwards keys, clicks and dragged widths to the model.
+#pragma once
+#include "library/medialist.h"
+
+#include <QWidget>
+
+class QListView;
+class QStackedWidget;
+class QTreeView;
+
+namespace au {
+
+class MediaListView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MediaListView(MediaList *model, QWidget *parent = nullptr);
+
+    // Puts a view of `model` into the main window's list area (an empty container).
+    static MediaListView *install(QWidget *listArea, MediaList *model);
+
+    MediaList *model() const { return m_model; }
+    QTreeView *details() const { return m_details; }
+    QListView *listView() const { return m_list; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColumns();
+    void applyView();
+
+    MediaList *m_model;
+    QStackedWidget *m_stack;
+    QTreeView *m_details;
+    QListView *m_list;
+    bool m_applying = false;
+};
+
+// Pixels and twips (15 twips per device-independent pixel).
+inline int twipsToPixels(int twips) { return (twips + 7) / 15; }
+inline int pixelsToTwips(int pixels) { return pixels * 15; }
+
+} // namespace au
