@@ -138,6 +138,9 @@ void readCommonPlainKeys(const QString &path) { storePlainKeys(FichierINI_Tab(pa
 
 void readCommonSettingsFile(const QString &path)
 {
+    // The short names are this file's own kind: they are read even when start-up registered no kind yet.
+    if (!isCfgKindRegistered(CfgMediaPath_ShortNameV1_CLS::Kind))
+        registerShortNameKind();
     CfgMediaPath_ShortNameV1_CLS::ShortNameBaned_Add(QStringLiteral("Tous"));
     int error = 0;
     const QStringList lines = FichierINI_Tab(path, &error);
