@@ -754,6 +754,21 @@ void PlayerController::toggleFullScreen()
     m_player->setDisplaySize(m_player->DisplaySize() == 3 ? 0 : 3);
 }
 
+void PlayerController::playPauseKey()
+{
+    const int state = m_player->PlayState();
+    if (state == StatePlaying)
+        PauseNorm();
+    else if (state == StateStopped || state == StatePaused)
+        PlayNorm();
+}
+
+void PlayerController::stopKey()
+{
+    if (!m_player->Filename().isEmpty())
+        StopNorm();
+}
+
 void PlayerController::NoFileMPL()
 {
     const bool mute = m_player->Mute();

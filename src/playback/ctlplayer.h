@@ -178,6 +178,13 @@ class PlayerController : public QObject {
 public:
     static constexpr int volumeSliderMin = -4000;
     static constexpr int volumeSliderMax = 0;
+    static constexpr int reducedVolumeSliderMin = -3000; // the reduced window's slider, a tick every 500
+    static constexpr int volumeSliderTick = 500;
+
+    // A double click asks for the state report (or, in the list, for its special quick play) when the
+    // button and the modifier keys of the press share a bit: button 1 left, 2 right, 4 middle; keys
+    // 1 Shift, 2 Ctrl, 4 Alt.
+    static bool buttonSharesModifier(int button, int modifiers) { return (button & modifiers) != 0; }
 
     PlayerController(MediaEngineFactory &factory, PlayQueue *queue = nullptr, PlayerHooks hooks = {},
                      QObject *parent = nullptr);
@@ -201,6 +208,10 @@ public:
     // The progress bar under the mouse (`MyProgrB_MouseMove`).
     void MyProgrB_MouseMove(bool leftButton, int x, int barWidth);
     void toggleFullScreen();
+    // The global keys: Ctrl+Alt+P plays when stopped or paused and pauses when playing; Ctrl+Alt+S stops
+    // when a file is loaded.
+    void playPauseKey();
+    void stopKey();
     void NoFileMPL();
     // The one-second playback timer (`TimerLecteur_Timer1`).
     void tick();

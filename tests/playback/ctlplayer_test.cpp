@@ -612,6 +612,29 @@ TEST_F(ControllerTest, PlayWhenClosedPlaysTheCurrentEntry)
     EXPECT_EQ(c.MonPlayer().PlayState(), StatePlaying);
 }
 
+TEST_F(ControllerTest, GlobalKeysAndFullScreen)
+{
+    PlayerController c(factory, &queue, hooks);
+    c.playPauseKey(); // nothing loaded
+    EXPECT_EQ(factory.created, 0);
+    c.JouePlayer(clip, false, false, false, true);
+    c.playPauseKey();
+    EXPECT_EQ(c.MonPlayer().PlayState(), StatePaused);
+    c.playPauseKey();
+    EXPECT_EQ(c.MonPlayer().PlayState(), StatePlaying);
+    c.toggleFullScreen();
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 3);
+    c.toggleFullScreen();
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 0);
+    c.stopKey();
+    EXPECT_EQ(c.MonPlayer().PlayState(), StateStopped);
+
+    EXPECT_TRUE(PlayerController::buttonSharesModifier(1, 1));  // left + Shift
+    EXPECT_TRUE(PlayerController::buttonSharesModifier(4, 5));  // middle + Alt (and Shift)
+    EXPECT_FALSE(PlayerController::buttonSharesModifier(1, 2)); // left + Ctrl
+    EXPECT_FALSE(PlayerController::buttonSharesModifier(2, 0));
+}
+
 TEST_F(ControllerTest, RateWindow)
 {
     PlayerController c(factory, &queue, hooks);
