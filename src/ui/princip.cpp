@@ -242,13 +242,30 @@ void PrincipWindow::applyLayout()
     config().set(u"TV_FM_Widht", double(g.treeWidth));
     m_pictureArea->setFixedWidth(toPixels(g.pictureWidth));
     setGeometry(area.left() + toPixels(g.left), area.top() + toPixels(g.top), toPixels(g.width), toPixels(g.height));
-    const int treePx = toPixels(g.treeWidth);
-    m_splitter->setSizes({treePx, std::max(1, width() - treePx)});
+    m_pendingTreeWidth = toPixels(g.treeWidth);
+    if (isVisible())
+        placeSplitter();
     if (numberOr(u"WindowState1", 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
     m_princip->refreshToolBar();
     m_layoutApplied = true;
     rememberGeometry();
+}
+
+void PrincipWindow::placeSplitter()
+{
+    if (m_pendingTreeWidth <= 0)
+        return;
+    const int tree = m_pendingTreeWidth;
+    m_pendingTreeWidth = 0;
+    m_splitter->setSizes({tree, std::max(1, m_splitter->width() - tree)});
+}
+
+void PrincipWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A hidden splitter spreads its sizes again when first laid out: place it once it is shown.
+    placeSplitter();
 }
 
 void PrincipWindow::rememberGeometry()

@@ -55,6 +55,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -65,6 +66,7 @@ private:
     void buildCentral();
     void buildStatusBar();
     void rememberGeometry();
+    void placeSplitter();
 
     Princip *m_princip = nullptr;
     QHash<QString, QAction *> m_actions;
@@ -76,6 +78,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QLabel *m_panels[5] = {};
     bool m_layoutApplied = false;
+    int m_pendingTreeWidth = 0; // pixels
 };
 
 } // namespace au
