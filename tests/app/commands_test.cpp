@@ -391,6 +391,10 @@ TEST_F(CommandsTest, ToolBarLayoutIsSavedAndRestored)
     p.restoreToolBar();
     EXPECT_EQ(p.toolBarKeys(), defaultToolBar());
 
+    // Every separator keeps a key of its own.
+    EXPECT_EQ(sanitizeToolBar({QStringLiteral("SEP1"), QStringLiteral("Play"), QStringLiteral("SEP1"), QStringLiteral("SEP")}),
+              (QStringList{QStringLiteral("SEP1"), QStringLiteral("Play"), QStringLiteral("SEP2"), QStringLiteral("SEP3")}));
+
     // A file that names nothing the tool bar knows gives the default bar.
     writeFile(toolBarFile(), "[Mnu]\nAuralith=rien, SEP2\n");
     EXPECT_EQ(loadToolBar(), defaultToolBar());
