@@ -22,8 +22,10 @@ bool defaultListTagReader(const QString &path, int mode, TagInfo &info)
         info = readId3v1(source);
         return true;
     }
-    // The list reads thousands of tags: a fast read stops after the principal frames.
-    ID3v2_CLS tag;
+    // The list reads thousands of tags: a fast read stops after the principal frames, and one tag object
+    // serves them all (loading resets it) rather than being built for each file.
+    static ID3v2_CLS tag;
+    tag.setSettings(Id3v2Settings::current());
     tag.setSpeedRead(true);
     tag.load(source, path);
     tag.fillTagInfo(info, false);

@@ -7,7 +7,11 @@
 #include "library/mediatypes.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace au {
 
@@ -21,7 +25,41 @@ bool settingFlag(QStringView name, bool fallback) { return config().has(name) ? 
 
 QString trimField(const QString &s) { return trimBlanks(s, true); }
 
-QString dateText(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+// dd/MM/yyyy in local time. Formatted by hand: the list formats two dates for each of thousands of files.
+QString dateText(qint64 secs)
+{
+    const time_t t = time_t(secs);
+    struct tm tm;
+    if (!localtime_r(&t, &tm))
+        return QString();
+    char buf[16];
+    const int y = tm.tm_year + 1900;
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", tm.tm_mday, tm.tm_mon + 1, y < 0 ? 0 : y % 10000);
+    return QString::fromLatin1(buf);
+}
+
+struct FileFacts {
+    bool isFile = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 created = 0;
+};
+
+// One statx call gives the type, the size and both dates; the creation date falls back to the
+// modification date where the file system keeps none.
+FileFacts factsOf(const QString &path)
+{
+    FileFacts f;
+    struct statx st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::statx(AT_FDCWD, name.constData(), 0, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) != 0)
+        return f;
+    f.isFile = S_ISREG(st.stx_mode);
+    f.size = qint64(st.stx_size);
+    f.modified = qint64(st.stx_mtime.tv_sec);
+    f.created = (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) : f.modified;
+    return f;
+}
 
 ListTagReader &customReader()
 {
@@ -126,7 +164,13 @@ LineFields fieldsFromFileName(const QString &path, const ListSettings &s)
 {
     LineFields f;
     AlbumFields a;
-    if (s.viewPath && albumFields(path, a)) {
+    bool inAlbum = false;
+    if (s.viewPath) {
+        const QString dir = directoryOf(path);
+        auto known = s.albumDirs->constFind(dir);
+        inAlbum = known != s.albumDirs->constEnd() ? *known : s.albumDirs->insert(dir, isAlbumDirectory(path)).value();
+    }
+    if (inAlbum && albumFields(path, a)) {
         f.artist = a.artist;
         f.album = a.album;
         f.title = a.title;
@@ -195,18 +239,16 @@ bool buildLine(const QString &pathText, const QList<ColumnDef> &columns, bool co
     if (path.isEmpty() || hiddenByParentalFilter(path, s))
         return false;
 
-    const QFileInfo fi(path);
+    const FileFacts fi = factsOf(path);
     line = MediaLine();
     line.path = path;
-    line.exists = fi.isFile();
+    line.exists = fi.isFile;
 
     LineFields f;
     QString created = missingDate(), modified = missingDate();
     if (line.exists) {
-        const QDateTime m = fi.lastModified();
-        const QDateTime b = fi.birthTime();
-        created = dateText(b.isValid() ? b : m);
-        modified = dateText(m);
+        created = dateText(fi.created);
+        modified = dateText(fi.modified);
         if (mode == ModeFileName) {
             f = fieldsFromFileName(path, s);
         } else {
@@ -253,7 +295,7 @@ bool buildLine(const QString &pathText, const QList<ColumnDef> &columns, bool co
         case ListColumn::Year: t = f.year; break;
         case ListColumn::Track: t = trackText(f.track); break;
         case ListColumn::Comment: t = f.comment; break;
-        case ListColumn::Size: t = line.exists ? QString::number(fi.size()) : QString(); break;
+        case ListColumn::Size: t = line.exists ? QString::number(fi.size) : QString(); break;
         case ListColumn::Created: t = created; break;
         case ListColumn::Modified: t = modified; break;
         case ListColumn::FileName: t = shownPath; break;

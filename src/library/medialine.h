@@ -4,10 +4,12 @@
 #pragma once
 #include "tags/taginfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace au {
 
@@ -36,6 +38,9 @@ struct ListSettings {
     bool colExt = false, colGenre = true, colYear = true, colTrack = false, colComment = false,
          colSize = false, colCreated = false, colModified = false;
     quint32 colorNormal = 16757092, colorMissing = 1978540, colorCdaMissing = 1978540;
+    // Whether each directory met is an album directory, kept for the life of this snapshot (one
+    // listing), so a directory of thousands of files is examined once.
+    std::shared_ptr<QHash<QString, bool>> albumDirs = std::make_shared<QHash<QString, bool>>();
 
     static ListSettings current();
 };
