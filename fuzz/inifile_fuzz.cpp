@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace au;
@@ -43,11 +44,15 @@ QByteArray get(const QString &path)
     return f.readAll();
 }
 
-void check(bool ok)
+// Names the broken invariant before stopping, so a crash report says which one failed.
+void checkAt(bool ok, int line)
 {
-    if (!ok)
+    if (!ok) {
+        fprintf(stderr, "inifile_fuzz: invariant of line %d broken\n", line);
         abort();
+    }
 }
+#define check(ok) checkAt((ok), __LINE__)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "config/inifile.h"
 
+#include "base/cp1252.h"
 #include "base/err.h"
 #include "base/errors.h"
 #include "base/product.h"
@@ -10,6 +11,7 @@
 #include "platform/services.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 namespace au {
 
@@ -98,17 +100,30 @@ Located locate(QStringView section, const QStringList &lines)
     return r;
 }
 
+// As decodeText, but exactly one byte-order mark is skipped: a second one is the text of the first line,
+// which the writer keeps (see writeSection).
+QString decodeIni(const QByteArray &bytes)
+{
+    QByteArrayView v(bytes);
+    if (v.startsWith("\xEF\xBB\xBF"))
+        v = v.sliced(3);
+    if (!isValidUtf8(v))
+        return decodeCp1252(v);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(v);
+}
+
 // Reads the file; false when it exists but could not be read whole (the box has been shown).
 bool readAll(const QString &path, QStringList &out, int *errorOut)
 {
     out.clear();
     int error = 0;
     QStringList raw;
-    if (!readTextLines(path, raw, &error)) {
-        if (error == 53) { // a missing file reads as a file without lines
-            error = 0;
-        }
-    }
+    QByteArray bytes;
+    if (readFileBytes(path, bytes, &error))
+        raw = splitLines(decodeIni(bytes));
+    else if (error == 53) // a missing file reads as a file without lines
+        error = 0;
     const int rawCount = int(raw.size());
     for (int i = 0; i < rawCount && error == 0; ++i) {
         const QString &line = raw[i];

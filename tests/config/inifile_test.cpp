@@ -183,6 +183,14 @@ TEST(IniFile, RewritesByteForByte)
     }
     EXPECT_TRUE(services.prompter.boxes.empty());
 
+    // ...and stays so when written again (the reader skips exactly one byte-order mark).
+    const QString bom = iniWith("\n\xEF\xBB\xBF[x]\r\n[s]\r\nk=1\r\n");
+    ASSERT_TRUE(SetValeurDansSectionFI(bom, u"s", u"k", S("2")));
+    const QByteArray once = readFile(bom);
+    ASSERT_TRUE(SetValeurDansSectionFI(bom, u"s", u"k", S("2")));
+    EXPECT_EQ(readFile(bom), once);
+    EXPECT_EQ(ListeSectionsFI(bom), QStringList{S("s")});
+
     // A missing section deleted: the file is not touched at all.
     const QString f = iniWith("\r\n[a]\r\nx=1");
     const QDateTime before = QFileInfo(f).lastModified();
