@@ -431,12 +431,14 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
         return;
     }
     Loader in(source);
-    const char *h = in.need(0, 10);
-    if (!h) {
+    const char *first = in.need(0, 10);
+    if (!first) {
         if (in.error)
             noteLoadError(in.error, QStringLiteral("Ouverture du fichier"), false);
         return;
     }
+    char h[10];
+    std::memcpy(h, first, 10);
     headerIdentifier_ = QString::fromLatin1(h, 3);
     versionMaj_ = quint8(h[3]);
     versionMin_ = quint8(h[4]);
@@ -575,7 +577,7 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             }
             const int fam = id3v2FrameFamily(f.name);
             const bool needed = fam == Id3v2Family::Text || fam == Id3v2Family::UserText || f.name == QLatin1String("COMM");
-            if (speedRead_ && canDefer && (!needed || size > kDeferAbove)) {
+            if (speedRead_ && canDefer && principalIndex(f.name) < 0 && (!needed || size > kDeferAbove)) {
                 f.deferred = true;
                 f.size = quint32(size - (f.lengthIndicator ? 4 : 0));
                 f.valid = true;
