@@ -1,10 +1,14 @@
 #include "app/program.h"
 
+#include "app/princip.h"
 #include "app/session.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "config/appdirs.h"
+#include "config/cfgobject_shortname.h"
 #include "config/commonsettings.h"
+#include "config/configv3.h"
+#include "config/filetypes.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/inifile.h"
@@ -72,11 +76,13 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Valeurs par défaut", &Program::setFixedDefaults},
         {"Paramètres communs", &Program::readCommonSettings},
         {"Mise en veille de l'écran", &Program::switchScreenSaverOff},
+        {"Listes des types de fichiers", &Program::buildTypeLists},
         {"Titre de la fenêtre principale", &Program::setCaptionAndLoading},
         {"Configuration du profil", &Program::openProfileConfiguration},
         {"Droit au journal des commandes", &Program::decideJournalRight},
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
+        {"Barre d'outils", &Program::buildToolBar},
         {"Disposition de la fenêtre", &Program::layoutWindow},
         {"Affichage de la fenêtre principale", &Program::showMainWindow},
         {"Fin du chargement", &Program::clearLoading},
@@ -89,6 +95,7 @@ const std::vector<Program::Step> &Program::shutdownSteps()
     static const std::vector<Step> steps{
         {"Arrêt des minuteries", &Program::stopTimers},
         {"Sauvegarde de la configuration", &Program::saveConfiguration},
+        {"Sauvegarde de la barre d'outils", &Program::saveToolBar},
         {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
         {"Mise en veille de l'écran rétablie", &Program::restoreScreenSaver},
         {"Fin du programme", &Program::releaseAndEnd},
@@ -265,8 +272,18 @@ bool Program::setFixedDefaults()
 
 bool Program::readCommonSettings()
 {
+    // The kinds of settings objects the common settings file may hold, before it is read.
+    registerFileTypeKind();
+    registerShortNameKind();
+    registerConfigV3Kind();
     config().set(u"Rep_FichierCmu", appDirs().commonCfgDir);
     readCommonSettingsFile(appDirs().commonSettingsFile());
+    return true;
+}
+
+bool Program::buildTypeLists()
+{
+    buildFileTypeLists(appDirs().commonSettingsFile());
     return true;
 }
 
@@ -307,6 +324,13 @@ bool Program::showSplash()
 bool Program::announceMainWindow()
 {
     m_ui.setSplashStatus(QStringLiteral("Initialisation de la fenêtre principale..."));
+    return true;
+}
+
+bool Program::buildToolBar()
+{
+    if (Princip *p = Princip::instance())
+        p->restoreToolBar();
     return true;
 }
 
@@ -351,6 +375,13 @@ bool Program::stopTimers()
 bool Program::saveConfiguration()
 {
     saveConfigurationAtExit(); // skipped when quitting without saving; failures are reported inside
+    return true;
+}
+
+bool Program::saveToolBar()
+{
+    if (Princip *p = Princip::instance(); p && !quitWithoutSaving())
+        p->saveToolBarLayout();
     return true;
 }
 

@@ -61,17 +61,20 @@ public:
     bool switchScreenSaverOff();
     bool setFixedDefaults();
     bool readCommonSettings();
+    bool buildTypeLists();
     bool openProfileConfiguration();
     bool setCaptionAndLoading();
     bool decideJournalRight();
     bool showSplash();
     bool announceMainWindow();
+    bool buildToolBar();
     bool layoutWindow();
     bool showMainWindow();
     bool clearLoading();
     // Shut-down steps.
     bool stopTimers();
     bool saveConfiguration();
+    bool saveToolBar();
     bool removeSessionTempDir();
     bool restoreScreenSaver();
     bool releaseAndEnd();

@@ -22,12 +22,11 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    // Each subcommand adds its line here once it exists.
     if (command == u"tags")
         return au::cli::tags(args);
-    if (command == u"list") return au::cli::list(args);
     if (command == u"play")
         return au::cli::play(args);
-    (void)command;
+    if (command == u"list")
+        return au::cli::list(args);
     return usage();
 }
