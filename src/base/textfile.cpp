@@ -34,9 +34,13 @@ QString decodeText(const QByteArray &bytes)
     QByteArrayView v(bytes);
     if (v.startsWith("\xEF\xBB\xBF"))
         v = v.sliced(3);
-    if (isValidUtf8(v))
-        return QString::fromUtf8(v);
-    return decodeCp1252(v);
+    if (!isValidUtf8(v))
+        return decodeCp1252(v);
+    // QString::fromUtf8 drops a leading byte-order mark of its own: a second mark is text and stays.
+    QString s = QString::fromUtf8(v);
+    if (v.startsWith("\xEF\xBB\xBF") && !s.startsWith(QChar(0xFEFF)))
+        s.prepend(QChar(0xFEFF));
+    return s;
 }
 
 QStringList splitLines(const QString &text)

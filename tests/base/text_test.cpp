@@ -56,6 +56,10 @@ TEST(TextFile, ReadsUtf8OrCp1252AnyLineEnd)
     test::writeFile(dir + "/a.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\r\nb\rc\nd");
     ASSERT_TRUE(readTextLines(dir + "/a.txt", lines));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("café"), "b", "c", "d"}));
+    // One mark is skipped; a second one is part of the first line.
+    test::writeFile(dir + "/m.txt", "\xEF\xBB\xBF\xEF\xBB\xBFx");
+    ASSERT_TRUE(readTextLines(dir + "/m.txt", lines));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("\uFEFFx")});
     test::writeFile(dir + "/b.txt", "caf\xE9\r\n\r\n");
     ASSERT_TRUE(readTextLines(dir + "/b.txt", lines));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("café"), ""}));
