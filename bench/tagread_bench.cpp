@@ -74,14 +74,14 @@ QByteArray id3v1()
     return b;
 }
 
-double bare(const std::vector<QByteArray> &paths)
+double bare(const QStringList &paths)
 {
     QElapsedTimer t;
     t.start();
     char head[4096], tail[128];
     qint64 sum = 0;
-    for (const QByteArray &p : paths) {
-        const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    for (const QString &p : paths) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st;
@@ -95,7 +95,8 @@ double bare(const std::vector<QByteArray> &paths)
     return t.nsecsElapsed() / 1e6;
 }
 
-double tags(const QStringList &paths, int *found)
+// steps: 1 open, 2 + fast ID3v2 load, 3 + the values, 4 + ID3v1.
+double tags(const QStringList &paths, int *found, int steps = 4)
 {
     QElapsedTimer t;
     t.start();
@@ -104,10 +105,13 @@ double tags(const QStringList &paths, int *found)
     int n = 0;
     for (const QString &p : paths) {
         au::FileTagSource src(p);
-        v2.load(src, p);
-        au::TagInfo info;
-        v2.fillTagInfo(info, false);
-        const au::TagInfo v1 = au::readId3v1(src);
+        if (steps >= 2)
+            v2.load(src, p);
+        au::TagInfo info, v1;
+        if (steps >= 3)
+            v2.fillTagInfo(info, false);
+        if (steps >= 4)
+            v1 = au::readId3v1(src);
         n += !info.title.isEmpty() && !v1.title.isEmpty();
     }
     *found = n;
@@ -138,22 +142,20 @@ int main(int argc, char **argv)
     const QByteArray picFile = tagOf(picture + text6) + sound + id3v1();
 
     QStringList paths;
-    std::vector<QByteArray> native;
     for (int i = 0; i < count; ++i) {
         const QString p = dir.path() + QStringLiteral("/f%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
         QFile f(p);
         if (!f.open(QIODevice::WriteOnly) || f.write(i % 2 ? picFile : plainFile) < 0)
             return 1;
         paths << p;
-        native.push_back(QFile::encodeName(p));
     }
 
     int found = 0;
-    bare(native);
+    bare(paths);
     tags(paths, &found); // warm the cache
     double bestBare = 1e18, bestTags = 1e18;
     for (int pass = 0; pass < 3; ++pass) {
-        bestBare = std::min(bestBare, bare(native));
+        bestBare = std::min(bestBare, bare(paths));
         bestTags = std::min(bestTags, tags(paths, &found));
     }
     std::printf("files: %d (half with a 100 KiB picture in front), audio %lld bytes\n", count,
@@ -162,5 +164,8 @@ int main(int argc, char **argv)
     std::printf("fast ID3v2 + ID3v1 values:          %.1f ms (%.2f us/file), %d files with both titles\n", bestTags,
                 1000 * bestTags / count, found);
     std::printf("ratio: %.2f\n", bestTags / bestBare);
+    int ignored = 0;
+    std::printf("breakdown (ms): open %.1f, + fast ID3v2 load %.1f, + values %.1f\n", tags(paths, &ignored, 1),
+                tags(paths, &ignored, 2), tags(paths, &ignored, 3));
     return found == count ? 0 : 2;
 }

@@ -75,11 +75,37 @@ const FrameDef kFrames[] = {
     {"WPUB", "Site officiel de publication", 22},
 };
 
+// Identifiers packed into one number (upper-cased ASCII), so the lookups of the frame loop cost no
+// allocation; 0 when the text is not 4 ASCII characters.
+constexpr quint32 packId(const char *id)
+{
+    return (quint32(quint8(id[0])) << 24) | (quint32(quint8(id[1])) << 16) | (quint32(quint8(id[2])) << 8)
+        | quint32(quint8(id[3]));
+}
+
+quint32 packId(QStringView id)
+{
+    if (id.size() < 4)
+        return 0;
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i) {
+        char16_t c = id[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (c > 0x7F)
+            return 0;
+        v = (v << 8) | c;
+    }
+    return v;
+}
+
 const FrameDef *findDef(QStringView id)
 {
-    const QString key = id.left(4).toString().toUpper();
+    const quint32 key = packId(id);
+    if (!key)
+        return nullptr;
     for (const FrameDef &d : kFrames)
-        if (key == QLatin1String(d.id))
+        if (key == packId(d.id))
             return &d;
     return nullptr;
 }
@@ -89,8 +115,12 @@ const char *const kPrincipal[6] = {"TPE1", "TALB", "TIT2", "TRCK", "TYER", "TCON
 
 int principalIndex(const QString &name)
 {
+    if (name.size() != 4)
+        return -1;
+    const quint32 key = (quint32(name[0].unicode()) << 24) | (quint32(name[1].unicode()) << 16)
+        | (quint32(name[2].unicode()) << 8) | quint32(name[3].unicode());
     for (int i = 0; i < 6; ++i)
-        if (name == QLatin1String(kPrincipal[i]))
+        if (key == packId(kPrincipal[i]))
             return i;
     return -1;
 }
@@ -307,11 +337,11 @@ QString decodeId3v2Text(QByteArrayView bytes, int encoding)
 struct ID3v2_CLS::Loader {
     TagSource &src;
     qint64 fileLen;
-    QByteArray buf;
+    QByteArray &buf;
     qint64 bufStart = 0;
     int error = 0;
 
-    explicit Loader(TagSource &s) : src(s), fileLen(s.size()) {}
+    Loader(TagSource &s, QByteArray &buffer) : src(s), fileLen(s.size()), buf(buffer) { buf.resize(0); }
 
     // n bytes at off, or nullptr when the file does not hold them all (or a read failed: error set).
     const char *need(qint64 off, qint64 n)
@@ -325,7 +355,7 @@ struct ID3v2_CLS::Loader {
         const qint64 r = src.readAt(off, buf.data(), want);
         if (r < 0) {
             error = src.error() ? src.error() : 57;
-            buf.clear();
+            buf.resize(0);
             return nullptr;
         }
         buf.resize(r);
@@ -430,7 +460,7 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
         noteLoadError(source.error(), QStringLiteral("Ouverture du fichier"), false);
         return;
     }
-    Loader in(source);
+    Loader in(source, ioBuffer_);
     const char *first = in.need(0, 10);
     if (!first) {
         if (in.error)
@@ -465,6 +495,7 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
     // Version 2.3 unsynchronises the whole tag: undo it once and read the frames from memory.
     std::unique_ptr<MemoryTagSource> resynced;
     std::unique_ptr<Loader> resyncedLoader;
+    QByteArray resyncBuffer;
     Loader *r = &in;
     bool canDefer = true;
     if (versionMaj_ == 3 && (headerFlag_ & 0x80)) {
@@ -477,7 +508,7 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
         QByteArray all = QByteArray(h, 10) + id3v2Resync(body);
         tagEnd = all.size();
         resynced = std::make_unique<MemoryTagSource>(all);
-        resyncedLoader = std::make_unique<Loader>(*resynced);
+        resyncedLoader = std::make_unique<Loader>(*resynced, resyncBuffer);
         r = resyncedLoader.get();
         canDefer = false;
     }
@@ -800,13 +831,27 @@ void ID3v2_CLS::principalStep(Id3v2Frame &f, bool duringLoad)
         return;
     QString value;
     if (!f.nullValue && f.valid) {
-        const QStringList v = decode(f);
-        f.valid = v.value(2) == QLatin1String("1");
-        if (!f.valid && id3v2FrameFamily(f.name) == Id3v2Family::Text)
-            f.note = QStringLiteral("?") + f.name + QStringLiteral(":Format de valeur(s) non correct?");
-        const int mi = mainIndexOf(id3v2FrameFamily(f.name));
-        if (mi >= 0)
-            value = v.value(mi);
+        const int fam = id3v2FrameFamily(f.name);
+        if (fam == Id3v2Family::Text) {
+            // The frame loop's common case, without building the value list.
+            f.valid = f.data.size() > 1;
+            if (f.valid) {
+                const int enc = quint8(f.data[0]);
+                value = decodeId3v2Text(QByteArrayView(f.data).sliced(1), enc);
+                if (value.endsWith(QChar(0)))
+                    value.chop(1);
+                if (isUtf16(enc))
+                    textMarker_ = QChar(1);
+            } else {
+                f.note = QStringLiteral("?") + f.name + QStringLiteral(":Format de valeur(s) non correct?");
+            }
+        } else {
+            const QStringList v = decode(f);
+            f.valid = v.value(2) == QLatin1String("1");
+            const int mi = mainIndexOf(fam);
+            if (mi >= 0)
+                value = v.value(mi);
+        }
     }
     const int pi = principalIndex(f.name);
     if (pi < 0 || (duringLoad && principalCount_ >= 6))

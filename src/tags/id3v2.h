@@ -202,6 +202,8 @@ private:
     // Where deferred frame data is read from: the file again, or the bytes given to loadBytes.
     QByteArray memory_;
     bool fromMemory_ = false;
+    // Block buffer of the loader, kept between loads so a list of files reuses one allocation.
+    QByteArray ioBuffer_;
 };
 
 } // namespace au
