@@ -172,6 +172,10 @@ TEST_F(ProgramFixture, StaleSessionDirectoryGivesTheNextNumberAndNoJournal)
     ASSERT_TRUE(p.start());
     EXPECT_EQ(appDirs().sessionNumber, 2);
     EXPECT_FALSE(journalRight());
+    EXPECT_TRUE(journalOn());
+    QFile::remove(appDirs().journalFile());
+    writeJournalRecord(QStringLiteral("CopieFichier"), QStringLiteral("File=/a.mp3"), QStringLiteral("Copie de fichier"));
+    EXPECT_FALSE(journalExists()); // this session writes no journal line
     ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Activation du journal des commandes"));
     EXPECT_EQ(fakes.prompter.last().text,
