@@ -237,19 +237,35 @@ ListingHooks &listingHooks()
     return h;
 }
 
-MediaLister::MediaLister(MediaList &target, bool mainList) : m_list(target), m_main(mainList)
+ListingRun::ListingRun(MediaList &list, bool cancellable, int intervalMs)
+    : m_list(list), m_cancellable(cancellable), m_interval(intervalMs)
 {
-    setPumpInterval(30);
+    m_clock.start();
+    if (listingHooks().running)
+        listingHooks().running(m_list, true);
 }
 
-void MediaLister::setPumpInterval(int ms)
+ListingRun::~ListingRun()
 {
-    m_tick = nullptr;
-    if (EventPump *pump = services().pump) {
-        auto throttle = std::make_shared<PumpThrottle>(*pump, ms);
-        m_tick = [throttle] { throttle->tick(); };
-    }
+    if (listingHooks().running)
+        listingHooks().running(m_list, false);
 }
+
+bool ListingRun::step()
+{
+    if (m_clock.elapsed() < m_interval)
+        return !m_stop;
+    if (listingHooks().progress && !listingHooks().progress(m_list, m_list.count(), m_cancellable) && m_cancellable)
+        m_stop = true;
+    if (EventPump *pump = services().pump)
+        pump->processPending();
+    m_clock.restart();
+    return !m_stop;
+}
+
+MediaLister::MediaLister(MediaList &target, bool mainList) : m_list(target), m_main(mainList) {}
+
+void MediaLister::setPumpInterval(int ms) { m_interval = ms; }
 
 bool MediaLister::addFile(const QString &path)
 {
@@ -261,8 +277,8 @@ bool MediaLister::addFile(const QString &path)
         return false;
     }
     m_list.addLine(path);
-    if (m_tick)
-        m_tick();
+    if (m_run && !m_run->step())
+        m_cancelled = true;
     return !m_cancelled;
 }
 
@@ -329,6 +345,7 @@ void MediaLister::listDirectory(const QString &dir, const QString &filter, bool 
     const QStringList patterns = splitFilter(filter);
     m_extra = extraPatterns(patterns);
     m_offered.clear();
+    m_run.emplace(m_list, true, m_interval);
     if (services().prompter)
         services().prompter->setWaitCursor(true);
     if (!keepLines) {
@@ -344,6 +361,7 @@ void MediaLister::listDirectory(const QString &dir, const QString &filter, bool 
         services().prompter->setWaitCursor(false);
     offerNewPatterns();
     finish(storeScreen);
+    m_run.reset();
 }
 
 void MediaLister::listAllDirectories(bool storeScreen, bool asSelection)
@@ -351,6 +369,7 @@ void MediaLister::listAllDirectories(bool storeScreen, bool asSelection)
     const QStringList patterns = splitFilter(config().text(u"Media_File_Filter"));
     m_extra = extraPatterns(patterns);
     m_offered.clear();
+    m_run.emplace(m_list, true, m_interval);
     if (m_main && listingHooks().updateShownScreen)
         listingHooks().updateShownScreen();
     m_list.clear();
@@ -377,6 +396,7 @@ void MediaLister::listAllDirectories(bool storeScreen, bool asSelection)
         if (storeScreen && listingHooks().storeScreen)
             listingHooks().storeScreen();
     }
+    m_run.reset();
 }
 
 void MediaLister::offerNewPatterns()

@@ -3,9 +3,11 @@
 // sub-directories) or all of them, and the question that offers new extensions for the filter.
 // The list of directories lives in the running configuration (`Media_Path`, current one `ConfigCheminSon`).
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace au {
 
@@ -44,12 +46,36 @@ bool readDirectory(const QString &dir, const QStringList &patterns, DirectoryEnt
 // True when a file name matches a wildcard pattern ("*", "?"; without regard to case).
 bool matchesPattern(const QString &name, const QString &pattern);
 
-// Work of the screen memory around a listing, joined by the part of the program that keeps it.
+// Work of the screen memory around a listing, joined by the part of the program that keeps it; and the
+// window's part in a long filling of a list: `running` brackets it (menus wait meanwhile), `progress`
+// comes about every 30 ms with the lines so far and answers false when the user asks to stop a filling
+// that can stop.
 struct ListingHooks {
     std::function<void()> updateShownScreen;
     std::function<void()> storeScreen;
+    std::function<void(MediaList &list, bool running)> running;
+    std::function<bool(MediaList &list, int lines, bool cancellable)> progress;
 };
 ListingHooks &listingHooks();
+
+// One long filling of a list: tells the hooks it runs, and every interval lets window events run and
+// reports its progress.
+class ListingRun {
+public:
+    ListingRun(MediaList &list, bool cancellable, int intervalMs = 30);
+    ~ListingRun();
+    ListingRun(const ListingRun &) = delete;
+    ListingRun &operator=(const ListingRun &) = delete;
+    // After each line; false once the user asked to stop.
+    bool step();
+
+private:
+    MediaList &m_list;
+    bool m_cancellable;
+    int m_interval;
+    bool m_stop = false;
+    QElapsedTimer m_clock;
+};
 
 // One listing command into a list: long listings let window events run and may be cancelled.
 class MediaLister {
@@ -84,7 +110,8 @@ private:
     bool m_full = false;
     QStringList m_extra;   // patterns for the extensions the filter leaves out
     QStringList m_offered; // the extra patterns that matched files
-    std::function<void()> m_tick;
+    int m_interval = 30;
+    std::optional<ListingRun> m_run;
 };
 
 // The commands "Répertoire" (the current media directory) and "Répertoires" (all of them).

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "config/configuration.h"
 #include "config/report.h"
+#include "library/mediadirs.h"
 #include "library/worktable.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -214,10 +215,14 @@ void MediaList::rebuild()
 {
     WaitCursor wait;
     buildLayout();
+    // Stopping halfway would lose the lines not yet rebuilt: this filling runs to its end.
+    ListingRun run(*this, false);
     beginBatch();
     const QStringList paths = workTable().paths();
-    for (const QString &p : paths)
+    for (const QString &p : paths) {
         addLine(p);
+        run.step();
+    }
     endBatch();
     setPanel(4, QString());
     Q_EMIT toolbarRefreshRequested();
