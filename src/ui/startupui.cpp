@@ -2,6 +2,7 @@
 
 #include "ui/demarre.h"
 #include "ui/princip.h"
+#include "ui/savenowdialog.h"
 
 #include <QApplication>
 
@@ -10,7 +11,11 @@ namespace au {
 DesktopStartupUi::DesktopStartupUi() = default;
 DesktopStartupUi::~DesktopStartupUi() = default;
 
-void DesktopStartupUi::createMainWindow() { m_main = std::make_unique<PrincipWindow>(); }
+void DesktopStartupUi::createMainWindow()
+{
+    m_main = std::make_unique<PrincipWindow>();
+    installConfigCommands(m_main.get());
+}
 
 void DesktopStartupUi::showSplash()
 {

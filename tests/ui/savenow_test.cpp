@@ -1,0 +1,82 @@
+#include "app/princip.h"
+#include "config/appdirs.h"
+#include "config/configuration.h"
+#include "config/confighooks.h"
+#include "config/fichierinit.h"
+#include "support/fakes.h"
+#include "support/testenv.h"
+#include "ui/princip.h"
+#include "ui/savenowdialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+// Ticks the named boxes of the dialog once it is up, then presses the button with `button` as caption.
+void answerDialog(const QStringList &boxes, const QString &button)
+{
+    QTimer::singleShot(0, [boxes, button] {
+        auto *d = qobject_cast<SaveNowDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        for (QCheckBox *c : d->findChildren<QCheckBox *>())
+            c->setChecked(boxes.contains(c->text()));
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text() == button)
+                b->click();
+    });
+}
+} // namespace
+
+TEST(SaveNow, ProfileBoxAloneWritesTheProfileFileOnly)
+{
+    test::FakeServices fakes;
+    appDirs().userCfgDir = test::freshDir(QStringLiteral("cfg")) + u'/';
+    int nowPlayingSaves = 0;
+    configHooks().saveNowPlaying = [&](bool, bool) {
+        ++nowPlayingSaves;
+        return true;
+    };
+    PrincipWindow window;
+    installConfigCommands(&window);
+    const QString cfg = appDirs().userCfgDir + "Auralith.cfg";
+
+    answerDialog({}, saveNowText::Cancel);
+    EXPECT_TRUE(Princip::instance()->run(u"MNConfig_SaveNow"));
+    EXPECT_FALSE(QFileInfo::exists(cfg));
+
+    answerDialog({saveNowText::Profile}, saveNowText::Ok);
+    Princip::instance()->run(u"MNConfig_SaveNow");
+    EXPECT_TRUE(QFileInfo::exists(cfg));
+    EXPECT_EQ(nowPlayingSaves, 0);
+
+    answerDialog({saveNowText::View}, saveNowText::Ok);
+    Princip::instance()->run(u"MNConfig_SaveNow");
+    EXPECT_EQ(nowPlayingSaves, 1);
+    configHooks().saveNowPlaying = nullptr;
+}
+
+TEST(SaveNow, ExportThenImportThroughTheMenuCommands)
+{
+    test::FakeServices fakes;
+    appDirs().userCfgDir = test::freshDir(QStringLiteral("cfg")) + u'/';
+    PrincipWindow window;
+    installConfigCommands(&window);
+    config().set(u"SafeConfig", true);
+    const QString file = test::freshDir(QStringLiteral("exp")) + "/export.txt";
+    config().set(u"Play_Interval", 7);
+    fakes.prompter.files = {file};
+    EXPECT_TRUE(Princip::instance()->run(u"MNExportCfg"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(test::readFile(file).contains("[Config1]"));
+    config().set(u"Play_Interval", 3);
+    fakes.prompter.files = {file};
+    EXPECT_TRUE(Princip::instance()->run(u"MNImportCfg"));
+    EXPECT_EQ(config().number(u"Play_Interval"), 7);
+}
