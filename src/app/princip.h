@@ -15,6 +15,8 @@
 
 namespace au {
 
+class MediaList;
+
 // ---- Window geometry (twips) ----
 
 constexpr int twipsPerPixel = 15;
@@ -214,6 +216,24 @@ public:
     // Double click on a status panel (1..5) that shows `text`.
     void statusPanelDoubleClicked(int index, const QString &text);
 
+    // ---- The media file list ----
+    // The window's list: its counts, selection, mode and view feed the state above, and the list
+    // commands (display modes, views, "Répertoire", "Répertoires"...) act on it.
+    void attachList(MediaList *list);
+    MediaList *mediaList() const { return m_list; }
+    // The start-up restore of the last list. `mediaFile`: an audio or video file of the command line,
+    // shown and selected after the listing.
+    void restoreLastList(const QString &mediaFile);
+    // Whoever plays the command line's file installs this; the restore calls it with the file.
+    void setCommandLinePlayer(std::function<void(const QString &)> play) { m_playCommandLine = std::move(play); }
+    // Makes `dir` the current media directory and lists it as "Répertoire" does.
+    void showMediaDirectory(const QString &dir);
+    void listCurrentDirectory();
+    void listAllDirectories();
+    // Asks a running listing to stop after the line it is adding.
+    void cancelListing();
+    bool listingRuns() const { return m_listingDepth > 0; }
+
 Q_SIGNALS:
     // The rules may give other answers: the window refreshes its actions.
     void commandsChanged();
@@ -223,6 +243,11 @@ Q_SIGNALS:
 private:
     void changed();
     void applyToolEnabled(const QString &key, bool enabled);
+    void installListActions();
+    void syncMediaDirectories();
+    void listSelectionChanged();
+    void listLineClicked();
+    void listRunning(bool running);
     QString buttonKey(const QString &key) const;
 
     PrincipState m_state;
@@ -238,6 +263,11 @@ private:
     QString m_lastOpened;
     std::function<void(const QString &)> m_openPlaylist;
     std::function<void(const QString &)> m_openMedia;
+    MediaList *m_list = nullptr;
+    std::function<void(const QString &)> m_playCommandLine;
+    int m_listingDepth = 0;
+    bool m_cancelRequested = false;
+    bool m_countsPending = false;
 };
 
 } // namespace au

@@ -83,6 +83,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
         {"Barre d'outils", &Program::buildToolBar},
+        {"Restauration de la dernière liste", &Program::restoreLastList},
         {"Disposition de la fenêtre", &Program::layoutWindow},
         {"Affichage de la fenêtre principale", &Program::showMainWindow},
         {"Fin du chargement", &Program::clearLoading},
@@ -94,6 +95,8 @@ const std::vector<Program::Step> &Program::shutdownSteps()
 {
     static const std::vector<Step> steps{
         {"Arrêt des minuteries", &Program::stopTimers},
+        {"Retour à la taille normale", &Program::leaveReducedMode},
+        {"Libération du lecteur", &Program::releasePlayer},
         {"Sauvegarde de la configuration", &Program::saveConfiguration},
         {"Sauvegarde de la barre d'outils", &Program::saveToolBar},
         {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
@@ -334,6 +337,25 @@ bool Program::buildToolBar()
     return true;
 }
 
+bool Program::restoreLastList()
+{
+    Princip *p = Princip::instance();
+    if (!p)
+        return true;
+    // A media file of the command line joins the list; a playlist is not shown here.
+    QString mediaFile;
+    if (!m_cl.mediaPath.isEmpty()) {
+        const QString ext = extensionOf(m_cl.mediaPath);
+        if (EstAudio(ext) || EstVideo(ext))
+            mediaFile = QFileInfo(m_cl.mediaPath).absoluteFilePath();
+    }
+    // The list is restored from the current media directory; the now-playing file and the last
+    // playlist come first once they can be shown. The player plays `mediaFile` through
+    // Princip::setCommandLinePlayer.
+    p->restoreLastList(mediaFile);
+    return true;
+}
+
 bool Program::layoutWindow()
 {
     m_ui.applyLayout();
@@ -369,6 +391,19 @@ bool Program::stopTimers()
     if (Prompter *p = services().prompter)
         p->setWaitCursor(true);
     m_ui.stopTimers();
+    return true;
+}
+
+bool Program::leaveReducedMode()
+{
+    // Before the profile file is saved, so the reduced window's geometry and view go into it.
+    m_ui.leaveReducedMode();
+    return true;
+}
+
+bool Program::releasePlayer()
+{
+    m_ui.releasePlayer();
     return true;
 }
 

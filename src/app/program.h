@@ -21,6 +21,10 @@ public:
     virtual void applyLayout() = 0;        // window size check, controls, splitter, tool-bar buttons
     virtual void showMainWindow() = 0;     // closes the splash too
     virtual void stopTimers() = 0;
+    // Shut-down: the reduced window saves its settings and becomes the normal one; the player lets its
+    // file go. Windows without them have nothing to do.
+    virtual void leaveReducedMode() {}
+    virtual void releasePlayer() {}
     virtual void closeWindows() = 0;
     virtual void endProgram(int exitCode) = 0;
 };
@@ -68,11 +72,14 @@ public:
     bool showSplash();
     bool announceMainWindow();
     bool buildToolBar();
+    bool restoreLastList();
     bool layoutWindow();
     bool showMainWindow();
     bool clearLoading();
     // Shut-down steps.
     bool stopTimers();
+    bool leaveReducedMode();
+    bool releasePlayer();
     bool saveConfiguration();
     bool saveToolBar();
     bool removeSessionTempDir();

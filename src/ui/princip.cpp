@@ -4,7 +4,9 @@
 #include "app/commands.h"
 #include "base/product.h"
 #include "config/configuration.h"
+#include "library/medialist.h"
 #include "ui/choixboutons.h"
+#include "ui/medialistview.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
 
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -50,6 +53,7 @@ PrincipWindow::PrincipWindow(QWidget *parent) : QMainWindow(parent), m_princip(n
     connect(m_toolBar, &ToolBarView::customizeRequested, this, &PrincipWindow::customizeToolBar);
     buildCentral();
     buildStatusBar();
+    buildList();
 
     setChoiceAsker([this](const QString &title, const std::vector<ChoiceEntry> &entries, int width) {
         return ChoiceDialog::ask(isVisible() ? this : nullptr, title, entries, width);
@@ -196,17 +200,26 @@ void PrincipWindow::buildStatusBar()
         bar->addPermanentWidget(label, i >= 3 ? 1 : 0);
         m_panels[i] = label;
     }
-    connect(m_princip, &Princip::commandsChanged, this, [this] {
-        setStatusPanel(2, listModeWord(m_princip->state().listMode));
+}
+
+void PrincipWindow::buildList()
+{
+    m_list = new MediaList(this);
+    m_listView = MediaListView::install(m_listArea, m_list);
+    connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
+        if (index >= 1 && index <= 5)
+            m_panels[index - 1]->setText(text);
     });
-    setStatusPanel(2, listModeWord(m_princip->state().listMode));
+    m_princip->attachList(m_list);
+    // Escape stops a listing between two files; what is listed so far stays.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stop, &QShortcut::activated, m_princip, &Princip::cancelListing);
 }
 
 void PrincipWindow::setStatusPanel(int index, const QString &text)
 {
-    if (index < 1 || index > 5)
-        return;
-    m_panels[index - 1]->setText(text);
+    // The list keeps the panels' texts, so its double-click answers read what is shown.
+    m_list->setPanel(index, text);
 }
 
 QString PrincipWindow::statusPanel(int index) const
@@ -221,7 +234,7 @@ bool PrincipWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < 5; ++i)
             if (watched == m_panels[i])
-                m_princip->statusPanelDoubleClicked(i + 1, m_panels[i]->text());
+                m_list->panelDoubleClicked(i + 1);
     }
     return QMainWindow::eventFilter(watched, event);
 }

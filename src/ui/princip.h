@@ -1,6 +1,7 @@
 // The main window: menus and tool bar drawn from the command table, the selector and the media file list
 // side by side in a splitter, the player area, and the five panels of the status bar. Its state, rules
 // and commands live in the `Princip` controller; this class only draws them and forwards the user.
+// The window owns the media file list; the status bar shows the list's panel texts.
 #pragma once
 #include "app/princip.h"
 
@@ -13,6 +14,8 @@ class QSplitter;
 
 namespace au {
 
+class MediaList;
+class MediaListView;
 class ToolBarView;
 
 class PrincipWindow : public QMainWindow, public PrincipView {
@@ -34,6 +37,9 @@ public:
     QWidget *playerArea() const { return m_playerArea; }
     QSplitter *splitter() const { return m_splitter; }
     ToolBarView *toolBar() const { return m_toolBar; }
+    // The media file list (`LV_FM`) and its view in the list area.
+    MediaList *mediaList() const { return m_list; }
+    MediaListView *mediaListView() const { return m_listView; }
 
     // The action of a menu entry or a menu, by its `MN` name (nullptr when unknown).
     QAction *action(const QString &name) const { return m_actions.value(name); }
@@ -65,6 +71,7 @@ private:
     void applyState(const QString &name, const CommandState &state);
     void buildCentral();
     void buildStatusBar();
+    void buildList();
     void rememberGeometry();
     void placeSplitter();
 
@@ -77,6 +84,8 @@ private:
     QWidget *m_listArea = nullptr;
     QSplitter *m_splitter = nullptr;
     QLabel *m_panels[5] = {};
+    MediaList *m_list = nullptr;
+    MediaListView *m_listView = nullptr;
     bool m_layoutApplied = false;
     int m_pendingTreeWidth = 0; // pixels
 };

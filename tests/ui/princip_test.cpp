@@ -85,7 +85,7 @@ TEST_F(PrincipWindowTest, UnbuiltEntriesAreDisabledWithATip)
         if (d.kind != CommandKind::Action || d.menu.isEmpty())
             continue;
         QAction *a = w.action(d.name);
-        if (!d.action) {
+        if (!w.controller()->isAvailable(d.name)) {
             EXPECT_FALSE(a->isEnabled()) << d.name.toStdString();
             EXPECT_EQ(a->toolTip(), QStringLiteral("Pas encore disponible")) << d.name.toStdString();
         } else {
