@@ -755,6 +755,15 @@ void Princip::listAllDirectories()
     syncMediaDirectories();
 }
 
+void Princip::applyListDisplaySettings()
+{
+    if (!m_list)
+        return;
+    m_list->snapshot();
+    m_list->rebuild();
+    changed();
+}
+
 void Princip::showMediaDirectory(const QString &dir)
 {
     setCurrentMediaDirectory(withSlash(dir));

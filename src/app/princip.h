@@ -230,6 +230,8 @@ public:
     void showMediaDirectory(const QString &dir);
     void listCurrentDirectory();
     void listAllDirectories();
+    // After a change of the column or compact-layout settings: the lines are rebuilt in the new layout.
+    void applyListDisplaySettings();
     // Asks a running listing to stop after the line it is adding.
     void cancelListing();
     bool listingRuns() const { return m_listingDepth > 0; }

@@ -207,12 +207,8 @@ bool readDirectory(const QString &dir, const QStringList &patterns, DirectoryEnt
         raiseErrno(errno);
         return false;
     }
-    auto byName = [](const QString &a, const QString &b) {
-        const int c = compareNoCase(a, b);
-        return c != 0 ? c < 0 : a < b;
-    };
-    std::sort(names.begin(), names.end(), byName);
-    std::sort(subdirs.begin(), subdirs.end(), byName);
+    sortNoCase(names);
+    sortNoCase(subdirs);
 
     // One pass over the names puts each file under the first pattern that takes it.
     QList<QStringList> groups(patterns.size());
@@ -255,10 +251,11 @@ bool ListingRun::step()
 {
     if (m_clock.elapsed() < m_interval)
         return !m_stop;
-    if (listingHooks().progress && !listingHooks().progress(m_list, m_list.count(), m_cancellable) && m_cancellable)
-        m_stop = true;
+    // Events first: a stop asked meanwhile is answered by this very step.
     if (EventPump *pump = services().pump)
         pump->processPending();
+    if (listingHooks().progress && !listingHooks().progress(m_list, m_list.count(), m_cancellable) && m_cancellable)
+        m_stop = true;
     m_clock.restart();
     return !m_stop;
 }
