@@ -1,7 +1,10 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace au {
 
@@ -38,6 +41,48 @@ QString trimBlanks(QStringView s, bool alsoNul)
 bool sameNoCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 int compareNoCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive); }
+
+namespace {
+bool isAscii(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+QString asciiLower(QStringView s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        d[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return out;
+}
+} // namespace
+
+QString lowerWord(QStringView s) { return isAscii(s) ? asciiLower(s) : s.toString().toLower(); }
+
+void sortNoCase(QStringList &names)
+{
+    std::vector<QString> keys;
+    keys.reserve(size_t(names.size()));
+    for (const QString &n : names)
+        keys.push_back(isAscii(n) ? asciiLower(n) : n.toCaseFolded());
+    std::vector<qsizetype> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return c != 0 ? c < 0 : names[a] < names[b];
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (qsizetype i : order)
+        sorted << names[i];
+    names = std::move(sorted);
+}
 
 double basicVal(QStringView s)
 {
@@ -121,6 +166,8 @@ QString numberText(double v)
 {
     if (!std::isfinite(v))
         return QStringLiteral("0");
+    if (v == std::trunc(v) && std::fabs(v) < 9.0e15)
+        return QString::number(qint64(v)); // whole numbers are most of what is written
     QString t = QString::number(v, 'g', 15); // QString::number never uses the locale
     if (t.contains(u'e')) {
         t = QString::number(v, 'f', 10);

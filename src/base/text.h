@@ -2,6 +2,7 @@
 // and the Basic-like number reading and rounding that stored files and typed settings rely on.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace au {
@@ -14,6 +15,12 @@ QString trimBlanksRight(QStringView s, bool alsoNul = false);
 // Case-insensitive comparison of words, extensions, keys and commands; no locale.
 bool sameNoCase(QStringView a, QStringView b);
 int compareNoCase(QStringView a, QStringView b);
+
+// Lower case of a word, fast for the plain ASCII names that settings, keys and extensions are.
+QString lowerWord(QStringView s);
+// Sorts names without regard to case (names equal but for case keep a fixed order), computing each
+// name's folded key once instead of at every comparison.
+void sortNoCase(QStringList &names);
 
 // Reads the leading number of a text the way the old Basic does: blanks and tabs are skipped, an optional
 // sign, digits, an optional fraction and exponent; "12abc" is 12, "abc" is 0, "&H1F" is 31.

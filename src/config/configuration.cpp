@@ -1,10 +1,12 @@
 #include "config/configuration.h"
 
+#include "base/text.h"
+
 namespace au {
 
 namespace {
 int indexOf(const SettingDef *d) { return d ? int(d - settingsTable().data()) : -1; }
-QString extraKey(QStringView name) { return name.toString().toLower(); }
+QString extraKey(QStringView name) { return lowerWord(name); }
 } // namespace
 
 Configuration::Configuration() { resetDefaults(); }
@@ -32,18 +34,21 @@ bool Configuration::set(QStringView name, const QVariant &value, QString *refusa
     const SettingDef *d = findSetting(name);
     if (!d) {
         m_extra.insert(extraKey(name), value);
+        ++m_generation;
         return true;
     }
     const QVariant v = normaliseSettingValue(*d, value, refusal);
     if (!v.isValid())
         return false;
     m_values[size_t(indexOf(d))] = v;
+    ++m_generation;
     return true;
 }
 
 void Configuration::resetDefaults()
 {
     const auto &t = settingsTable();
+    ++m_generation;
     m_values.assign(t.size(), QVariant());
     for (size_t i = 0; i < t.size(); ++i)
         m_values[i] = t[i].defaultValue();
@@ -54,6 +59,7 @@ void Configuration::resetToDefault(QStringView name)
 {
     if (const SettingDef *d = findSetting(name))
         m_values[size_t(indexOf(d))] = d->defaultValue();
+        ++m_generation;
 }
 
 void Configuration::resetGroup(SettingGroup group)
@@ -62,6 +68,7 @@ void Configuration::resetGroup(SettingGroup group)
     for (size_t i = 0; i < t.size(); ++i)
         if (t[i].group == group)
             m_values[i] = t[i].defaultValue();
+            ++m_generation;
 }
 
 QVariant Configuration::defaultOf(QStringView name) const

@@ -46,7 +46,11 @@ public:
     // The selector pane is never narrower than 2500 twips.
     void enforceSelectorPaneMinimum();
 
+    // Moves on at every change, so that readers may keep values they derived until it moves.
+    quint64 generation() const { return m_generation; }
+
 private:
+    quint64 m_generation = 0;
     std::vector<QVariant> m_values;
     QHash<QString, QVariant> m_extra;
 };

@@ -248,7 +248,7 @@ std::vector<SettingDef> buildTable()
     return t;
 }
 
-QString lowerKey(QStringView s) { return s.toString().toLower(); }
+QString lowerKey(QStringView s) { return lowerWord(s); }
 
 const QHash<QString, int> &nameIndex()
 {

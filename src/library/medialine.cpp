@@ -129,7 +129,11 @@ ListSettings ListSettings::current()
 }
 
 QString markerMissing() { return QStringLiteral("<Inexistant>"); }
-QString missingDate() { return QStringLiteral("01") + u'/' + QStringLiteral("01") + u'/' + QStringLiteral("0001"); }
+QString missingDate()
+{
+    static const QString date = QStringLiteral("01/01/0001");
+    return date;
+}
 
 QStringList splitFilter(const QString &filter)
 {

@@ -216,8 +216,13 @@ bool allNul(QByteArrayView b)
 
 Id3v2Settings Id3v2Settings::current()
 {
-    Id3v2Settings s;
+    // Listings ask for every file: the values are read again only when the configuration changed.
+    static Id3v2Settings cached;
+    static quint64 cachedGeneration = ~quint64(0);
     Configuration &c = config();
+    if (c.generation() == cachedGeneration)
+        return cached;
+    Id3v2Settings s;
     if (c.has(u"Frame_Language_Default")) {
         const QString l = trimBlanks(c.text(u"Frame_Language_Default")).toLower();
         if (l.size() == 3)
@@ -232,6 +237,8 @@ Id3v2Settings Id3v2Settings::current()
     }
     if (c.has(u"Gen_MsgBoxDisplay_AccesInFile"))
         s.msgBoxDisplayAccesInFile = c.flag(u"Gen_MsgBoxDisplay_AccesInFile");
+    cached = s;
+    cachedGeneration = c.generation();
     return s;
 }
 
@@ -1052,6 +1059,9 @@ QString ID3v2_CLS::Genre() const
     if (!settings_.tconValueNumericRead)
         return raw;
     auto canonical = [](const QString &s, qint64 &value) {
+        // Only a text that starts like a number can be written back the same (most genres are words).
+        if (s.isEmpty() || !(s[0].isDigit() || s[0] == u'-'))
+            return false;
         const double d = basicVal(s);
         if (numberText(d) != s)
             return false;

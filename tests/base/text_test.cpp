@@ -35,6 +35,9 @@ TEST(Text, BasicValAndRounding)
     EXPECT_EQ(basicInt(u"99999", 0, 1000), 1000);
     EXPECT_EQ(numberText(0.5), QStringLiteral("0.5"));
     EXPECT_EQ(numberText(2), QStringLiteral("2"));
+    EXPECT_EQ(numberText(-17), QStringLiteral("-17"));
+    EXPECT_EQ(numberText(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(numberText(-0.25), QStringLiteral("-0.25"));
 }
 
 TEST(Text, Cp1252RoundTrip)
