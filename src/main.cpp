@@ -5,6 +5,7 @@
 #include "platform/desktop/desktopshell.h"
 #include "platform/desktop/desktopvolumes.h"
 #include "platform/desktop/lockguard.h"
+#include "platform/gst/gstengine.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/services.h"
 #include "ui/startupui.h"
@@ -30,8 +31,17 @@ int main(int argc, char **argv)
     au::LockFileGuard guard(base + QStringLiteral("auralith.lock"));
     au::services() = au::Services{&prompter, &pump, &shell, &volumes, base.isEmpty() ? nullptr : &guard};
 
+    // Without GStreamer the program still manages the collection; each play then reports the open failure.
+    QString gstProblem;
+    if (!au::initGstreamer(&gstProblem))
+        qWarning("GStreamer: %s", qPrintable(gstProblem));
+    au::GstMediaEngineFactory engines;
+
     au::installTerminationHandlers();
     au::DesktopStartupUi ui;
+    ui.setMediaEngines(&engines, [&engines](std::function<bool(bool)> fullScreen) {
+        engines.setFullScreenHandler(std::move(fullScreen));
+    });
     au::Program program(ui, QApplication::arguments().mid(1), QApplication::applicationDirPath());
     if (!program.start())
         return program.exitCode();

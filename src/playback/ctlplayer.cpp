@@ -602,6 +602,7 @@ bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, b
     }
 
     m_panel.timerOn = Timer;
+    m_panel.ended = false;
     m_panel.keys[QStringLiteral("NoFileMPL")] = true;
     prepareControls(m_player->isVideo());
     Q_EMIT changed();
@@ -654,6 +655,7 @@ void PlayerController::PlayNorm(const QString &selectedPath, bool mediaListEmpty
     }
     if (!m_player->hasEngine())
         return;
+    m_panel.ended = false;
     prepareControls(m_player->isVideo());
     tick();
     Q_EMIT changed();
@@ -798,13 +800,18 @@ void PlayerController::updateTimes()
 void PlayerController::tick()
 {
     updateTimes();
-    if (m_queue) {
+    if (m_queue)
         m_queue->markCurrent();
-        Q_EMIT changed();
-        if (m_queue->count() > 0 && m_player->isEndPlaying())
+    Q_EMIT changed();
+    if (m_queue && m_queue->count() > 0) {
+        if (m_player->isEndPlaying())
             m_queue->advanceAtEnd();
-    } else {
+    } else if (m_player->PlayState() == StatePlaying && m_player->isEndPlaying()) {
+        // Nothing follows: the file stops rather than leaving a finished play running with its keys on.
+        StopNorm();
+        m_panel.ended = true;
         Q_EMIT changed();
+        Q_EMIT commandStatesChanged();
     }
 }
 

@@ -159,6 +159,7 @@ struct PlayerPanel {
     bool hostVisible = false;  // the video area
     bool pictureVisible = true;
     bool volOffPressed = false;
+    bool ended = false;        // the last file played to its end with no list to go on
     // Tool-bar keys by name ("Play", "Pause", "Stop", "Recule", "Avance", "NoFileMPL", "Precedent",
     // "Suivant", "Vid_Taille_Defaut", "Vid_Taille_Ori", "Vid_Taille_16_9", "Vid_Taille_4_3").
     QHash<QString, bool> keys;

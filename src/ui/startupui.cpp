@@ -1,7 +1,9 @@
 #include "ui/startupui.h"
 
 #include "ui/demarre.h"
+#include "ui/playerarea.h"
 #include "ui/princip.h"
+#include "ui/reducedmode.h"
 #include "ui/savenowdialog.h"
 
 #include <QApplication>
@@ -9,11 +11,37 @@
 namespace au {
 
 DesktopStartupUi::DesktopStartupUi() = default;
-DesktopStartupUi::~DesktopStartupUi() = default;
+DesktopStartupUi::~DesktopStartupUi()
+{
+    // Engines made after the window is gone have no full screen to go to.
+    if (m_fullScreenInstaller)
+        m_fullScreenInstaller({});
+}
+
+void DesktopStartupUi::setMediaEngines(MediaEngineFactory *engines, FullScreenInstaller installer)
+{
+    m_engines = engines;
+    m_fullScreenInstaller = std::move(installer);
+}
+
+PlayerArea *DesktopStartupUi::playerArea() const { return m_player; }
+ReducedMode *DesktopStartupUi::reducedMode() const { return m_reduced; }
+
+void DesktopStartupUi::installPlayer()
+{
+    // Start-up step 1: the player on the main window's player area, with the reduced window over it.
+    if (!m_engines || !m_main)
+        return;
+    m_player = PlayerArea::install(m_main.get(), *m_engines);
+    m_reduced = new ReducedMode(m_main.get(), m_player);
+    if (m_fullScreenInstaller)
+        m_fullScreenInstaller([player = m_player](bool on) { return player && player->setVideoFullScreen(on); });
+}
 
 void DesktopStartupUi::createMainWindow()
 {
     m_main = std::make_unique<PrincipWindow>();
+    installPlayer();
     installConfigCommands(m_main.get());
 }
 
@@ -51,7 +79,25 @@ void DesktopStartupUi::showMainWindow()
         m_main->show();
 }
 
-void DesktopStartupUi::stopTimers() {}
+void DesktopStartupUi::stopTimers()
+{
+    if (m_player)
+        m_player->stopTimer();
+    if (m_reduced)
+        m_reduced->stopTimer();
+}
+
+void DesktopStartupUi::leaveReducedMode()
+{
+    if (m_reduced)
+        m_reduced->leave();
+}
+
+void DesktopStartupUi::releasePlayer()
+{
+    if (m_player)
+        m_player->release();
+}
 
 void DesktopStartupUi::closeWindows()
 {
