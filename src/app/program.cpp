@@ -97,8 +97,6 @@ const std::vector<Program::Step> &Program::shutdownSteps()
         {"Arrêt des minuteries", &Program::stopTimers},
         {"Retour à la taille normale", &Program::leaveReducedMode},
         {"Libération du lecteur", &Program::releasePlayer},
-        {"Retour à la taille normale", &Program::leaveReducedMode},
-        {"Libération du lecteur", &Program::releasePlayer},
         {"Sauvegarde de la configuration", &Program::saveConfiguration},
         {"Sauvegarde de la barre d'outils", &Program::saveToolBar},
         {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
@@ -393,19 +391,6 @@ bool Program::stopTimers()
     if (Prompter *p = services().prompter)
         p->setWaitCursor(true);
     m_ui.stopTimers();
-    return true;
-}
-
-bool Program::leaveReducedMode()
-{
-    // Before the profile file is saved, so the reduced window's geometry and view go into it.
-    m_ui.leaveReducedMode();
-    return true;
-}
-
-bool Program::releasePlayer()
-{
-    m_ui.releasePlayer();
     return true;
 }
 

@@ -25,10 +25,6 @@ public:
     // file go. Windows without them have nothing to do.
     virtual void leaveReducedMode() {}
     virtual void releasePlayer() {}
-    // Shut-down: the reduced window saves its settings and becomes the normal one; the player lets its
-    // file go. Windows without them have nothing to do.
-    virtual void leaveReducedMode() {}
-    virtual void releasePlayer() {}
     virtual void closeWindows() = 0;
     virtual void endProgram(int exitCode) = 0;
 };
@@ -82,8 +78,6 @@ public:
     bool clearLoading();
     // Shut-down steps.
     bool stopTimers();
-    bool leaveReducedMode();
-    bool releasePlayer();
     bool leaveReducedMode();
     bool releasePlayer();
     bool saveConfiguration();
