@@ -16,8 +16,7 @@
 
 namespace au {
 
-namespace {
-QColor colourFromValue(quint32 v)
+QColor listColour(quint32 v)
 {
     if (v & 0x80000000u) {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -36,6 +35,8 @@ QColor colourFromValue(quint32 v)
     }
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
+
+namespace {
 
 const QString kObjects = QStringLiteral(" objet(s)");
 
@@ -71,7 +72,7 @@ QVariant MediaList::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return index.column() < l.texts.size() ? l.texts[index.column()] : QString();
     case Qt::ForegroundRole: {
-        const QColor c = colourFromValue(l.color);
+        const QColor c = listColour(l.color);
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::DecorationRole:

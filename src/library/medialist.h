@@ -13,6 +13,10 @@
 
 namespace au {
 
+// The colour of an old colour value (red in the low byte); a value with the top bit set names a system
+// colour of the application's palette. Invalid when there is no palette to ask.
+QColor listColour(quint32 value);
+
 class MediaList : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "ui/medialistview.h"
 
+#include "config/configuration.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,8 +84,23 @@ MediaListView *MediaListView::install(QWidget *listArea, MediaList *model)
     return view;
 }
 
+void MediaListView::applyColours()
+{
+    // The lines carry their own text colour; the list's background and plain text come from the profile.
+    QPalette p = palette();
+    const QColor back = listColour(quint32(config().number(u"LV_ColorB")));
+    const QColor text = listColour(quint32(config().number(u"LV_ColorF")));
+    if (back.isValid())
+        p.setColor(QPalette::Base, back);
+    if (text.isValid())
+        p.setColor(QPalette::Text, text);
+    m_details->setPalette(p);
+    m_list->setPalette(p);
+}
+
 void MediaListView::applyColumns()
 {
+    applyColours();
     m_applying = true;
     const QList<ColumnDef> &cols = m_model->columns();
     m_details->header()->setVisible(!m_model->isCompact());

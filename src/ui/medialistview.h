@@ -31,6 +31,7 @@ protected:
 private:
     void applyColumns();
     void applyView();
+    void applyColours();
 
     MediaList *m_model;
     QStackedWidget *m_stack;
