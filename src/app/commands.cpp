@@ -372,7 +372,7 @@ std::vector<CommandDef> buildTable()
     add(pending(u"MNLectureJouerExterne", u"MNLecture", QStringLiteral("Jouer sélection en cours dans fenêtre e&xterne"),
                 external, enabledIf([](const PrincipState &s) { return sel(s) && flagOr(u"FrmMedia_Enabled", true); })));
     add(pending(u"MNLectureForcerProgExterne", u"MNLecture", QStringLiteral("Forcer la sélection vers &programme externe"),
-                player, enabledIf([](const PrincipState &s) {
+                nowPlaying, enabledIf([](const PrincipState &s) {
                     return sel(s) && s.externalPlayerExists && !s.externalPlayerInUse;
                 })));
     add(separator(u"MNLectureSep1", u"MNLecture"));
