@@ -7,6 +7,7 @@
 #include "library/mediatypes.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFile>
 
 #include <ctime>
@@ -28,14 +29,27 @@ QString trimField(const QString &s) { return trimBlanks(s, true); }
 // dd/MM/yyyy in local time. Formatted by hand: the list formats two dates for each of thousands of files.
 QString dateText(qint64 secs)
 {
+    // Files of one listing share few distinct days: the last day converted is kept.
+    static qint64 dayStart = 1, dayEnd = 0;
+    static QString dayText;
+    if (secs >= dayStart && secs < dayEnd)
+        return dayText;
     const time_t t = time_t(secs);
     struct tm tm;
     if (!localtime_r(&t, &tm))
         return QString();
-    char buf[16];
-    const int y = tm.tm_year + 1900;
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", tm.tm_mday, tm.tm_mon + 1, y < 0 ? 0 : y % 10000);
-    return QString::fromLatin1(buf);
+    const int y = std::clamp(tm.tm_year + 1900, 0, 9999);
+    const char16_t text[10] = {char16_t(u'0' + tm.tm_mday / 10), char16_t(u'0' + tm.tm_mday % 10), u'/',
+                               char16_t(u'0' + (tm.tm_mon + 1) / 10), char16_t(u'0' + (tm.tm_mon + 1) % 10), u'/',
+                               char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10)};
+    dayText = QString::fromUtf16(text, 10);
+    // The kept range stays an hour inside the local day on both sides, so a clock change never moves
+    // a file into the neighbouring day.
+    const qint64 midnight = secs - (qint64(tm.tm_hour) * 3600 + tm.tm_min * 60 + tm.tm_sec);
+    dayStart = midnight + 3600;
+    dayEnd = midnight + 22 * 3600;
+    return dayText;
 }
 
 struct FileFacts {

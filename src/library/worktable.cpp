@@ -41,12 +41,19 @@ int maxMediaFiles()
 {
     if (allocatedMax() > 0)
         return allocatedMax();
+    // Asked for every line of a listing: derived again only when the configuration changed.
+    static int cached = 3600;
+    static quint64 generation = ~quint64(0);
+    if (config().generation() == generation)
+        return cached;
+    generation = config().generation();
+    cached = 3600;
     if (config().has(cmu::NbMaxiChansons)) {
         const qint64 n = config().number(cmu::NbMaxiChansons);
         if (n > 0)
-            return int(qBound(qint64(kMediaCountMaxiLow), n, qint64(kMediaCountMaxiHigh)));
+            cached = int(qBound(qint64(kMediaCountMaxiLow), n, qint64(kMediaCountMaxiHigh)));
     }
-    return 3600;
+    return cached;
 }
 
 bool WorkTable::append(const QString &path)
