@@ -40,23 +40,6 @@ WindowGeometry checkWindowSize(WindowGeometry g, int screenWidth, int screenHeig
     return g;
 }
 
-QString listModeWord(const QString &mode)
-{
-    if (mode.isEmpty())
-        return QString();
-    if (mode == u"/0")
-        return QStringLiteral("Répertoire");
-    if (mode == u"/1")
-        return QStringLiteral("Sélection");
-    if (mode == u"/3")
-        return QStringLiteral("En cours");
-    if (mode == u"/4")
-        return QStringLiteral("Juke box");
-    if (mode == u"/5")
-        return QStringLiteral("CD Audio");
-    return QStringLiteral("Liste");
-}
-
 namespace {
 Princip *g_princip = nullptr;
 Princip *g_listingHooksOwner = nullptr;

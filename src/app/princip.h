@@ -106,9 +106,6 @@ struct PrincipState {
     bool toolDisabled(const QString &key) const { return disabledTools.contains(key); }
 };
 
-// The word of the second status panel for a list mode ("Répertoire", "Sélection", ...).
-QString listModeWord(const QString &mode);
-
 // ---- What the controller asks of its window ----
 
 class PrincipView {

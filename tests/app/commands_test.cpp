@@ -1,6 +1,7 @@
 #include "app/appshell.h"
 #include "app/commands.h"
 #include "app/princip.h"
+#include "library/medialist.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "config/journal.h"
@@ -454,7 +455,7 @@ TEST_F(CommandsTest, StatusPanelWordsAndDoubleClick)
         {u"/5", u"CD Audio"}, {u"/2", u"Liste"}, {u"rock.m3u", u"Liste"}, {u"", u""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(listModeWord(QString::fromUtf16(c.mode)), QString::fromUtf16(c.word));
+        EXPECT_EQ(MediaList::listModeWord(QString::fromUtf16(c.mode)), QString::fromUtf16(c.word));
 
     Princip p;
     p.setListMode(QStringLiteral("rock.m3u"));
