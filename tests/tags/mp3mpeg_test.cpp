@@ -6,22 +6,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include "support/tagfixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace au;
 
 namespace {
-
-bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return false;
-    if (out)
-        *out = p.readAllStandardOutput();
-    return true;
-}
 
 bool haveTools(const QStringList &tools)
 {
@@ -55,7 +46,7 @@ print(json.dumps(out))
 QJsonObject mutagen(const QString &path)
 {
     QByteArray out;
-    if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kMutagen), path}, &out))
+    if (!test::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kMutagen), path}, &out))
         return {};
     return QJsonDocument::fromJson(out).object();
 }
@@ -103,14 +94,14 @@ TEST(Mp3Mpeg, RealStreamsAgreeWithMutagen)
 {
     if (!haveTools({QStringLiteral("lame"), QStringLiteral("sox"), QStringLiteral("/usr/bin/python3")}))
         GTEST_SKIP() << "lame, sox or python3 missing";
-    if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")}))
+    if (!test::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")}))
         GTEST_SKIP() << "mutagen missing";
     const QString dir = test::freshDir(QStringLiteral("mpeg"));
     const QString stereo = dir + QStringLiteral("/s.wav"), mono = dir + QStringLiteral("/m.wav");
-    ASSERT_TRUE(run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+    ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                             QStringLiteral("-c"), QStringLiteral("2"), stereo, QStringLiteral("synth"),
                                             QStringLiteral("12"), QStringLiteral("pinknoise")}));
-    ASSERT_TRUE(run(QStringLiteral("sox"), {stereo, QStringLiteral("-c"), QStringLiteral("1"), mono}));
+    ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {stereo, QStringLiteral("-c"), QStringLiteral("1"), mono}));
 
     struct Case {
         const char *name;
@@ -133,7 +124,7 @@ TEST(Mp3Mpeg, RealStreamsAgreeWithMutagen)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString mp3 = dir + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".mp3");
-        ASSERT_TRUE(run(QStringLiteral("lame"), QStringList{QStringLiteral("--quiet")} + c.lame
+        ASSERT_TRUE(test::runTool(QStringLiteral("lame"), QStringList{QStringLiteral("--quiet")} + c.lame
                                                     + QStringList{c.mono ? mono : stereo, mp3}));
         const QJsonObject m = mutagen(mp3);
         ASSERT_FALSE(m.isEmpty());
@@ -173,12 +164,12 @@ TEST(Mp3Mpeg, HeaderAfterTagAndInsideRiff)
         GTEST_SKIP() << "lame, sox, ffmpeg or python3 missing";
     const QString dir = test::freshDir(QStringLiteral("mpegtag"));
     const QString wav = dir + QStringLiteral("/s.wav"), mp3 = dir + QStringLiteral("/t.mp3");
-    ASSERT_TRUE(run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+    ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                             QStringLiteral("-c"), QStringLiteral("2"), wav, QStringLiteral("synth"),
                                             QStringLiteral("4"), QStringLiteral("sine"), QStringLiteral("440")}));
-    ASSERT_TRUE(run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
+    ASSERT_TRUE(test::runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
                                              QStringLiteral("--cbr"), wav, mp3}));
-    if (!run(QStringLiteral("/usr/bin/python3"),
+    if (!test::runTool(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import sys\nfrom mutagen.id3 import ID3, TIT2, TPE1\nt = ID3()\n"
                              "t.add(TIT2(encoding=1, text='\u00e9t\u00e9 \u00ff'))\nt.add(TPE1(encoding=1, text='x' * 300))\n"
@@ -201,7 +192,7 @@ TEST(Mp3Mpeg, HeaderAfterTagAndInsideRiff)
 
     // MP3 in a WAV container: the start moves to the "data" chunk's content.
     const QString wrapped = dir + QStringLiteral("/w.wav");
-    ASSERT_TRUE(run(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+    ASSERT_TRUE(test::runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
                                                QStringLiteral("-i"), wav, QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
                                                QStringLiteral("-b:a"), QStringLiteral("160k"), QStringLiteral("-f"),
                                                QStringLiteral("wav"), wrapped}));

@@ -7,22 +7,13 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
+#include "support/tagfixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace au;
 
 namespace {
-
-bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return false;
-    if (out)
-        *out = p.readAllStandardOutput();
-    return true;
-}
 
 QByteArray le32(quint32 v)
 {
@@ -89,14 +80,14 @@ bool haveTools()
     for (const char *t : {"oggenc", "vorbiscomment", "sox"})
         if (QStandardPaths::findExecutable(QLatin1String(t)).isEmpty())
             return false;
-    return run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")});
+    return test::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")});
 }
 
 // What mutagen reads: every comment as [NAME, value] in file order.
 QList<QPair<QString, QString>> mutagenComments(const QString &path)
 {
     QByteArray out;
-    run(QStringLiteral("/usr/bin/python3"),
+    test::runTool(QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
          QStringLiteral("import sys, json\nfrom mutagen.oggvorbis import OggVorbis\n"
                         "print(json.dumps([[k.upper(), v] for k, v in OggVorbis(sys.argv[1]).tags]))"),
@@ -119,7 +110,7 @@ TEST(OggComments, RealFilesAgreeWithMutagen)
         GTEST_SKIP() << "oggenc, vorbiscomment, sox or mutagen missing";
     const QString dir = test::freshDir(QStringLiteral("ogg"));
     const QString wav = dir + QStringLiteral("/s.wav");
-    ASSERT_TRUE(run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+    ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                             QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
                                             QStringLiteral("2"), wav, QStringLiteral("synth"), QStringLiteral("1"),
                                             QStringLiteral("sine"), QStringLiteral("440")}));
@@ -148,11 +139,11 @@ TEST(OggComments, RealFilesAgreeWithMutagen)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString ogg = dir + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".ogg");
-        ASSERT_TRUE(run(QStringLiteral("oggenc"), {QStringLiteral("-Q"), QStringLiteral("-o"), ogg, wav}));
+        ASSERT_TRUE(test::runTool(QStringLiteral("oggenc"), {QStringLiteral("-Q"), QStringLiteral("-o"), ogg, wav}));
         QStringList args = {QStringLiteral("-w"), QStringLiteral("-R"), ogg};
         for (const QString &t : c.comments)
             args << QStringLiteral("-t") << t;
-        ASSERT_TRUE(run(QStringLiteral("vorbiscomment"), args));
+        ASSERT_TRUE(test::runTool(QStringLiteral("vorbiscomment"), args));
 
         const OggComments r = readOggComments(ogg);
         EXPECT_TRUE(r.vorbis);
