@@ -1,0 +1,45 @@
+#include "platform/desktop/desktopvolumes.h"
+#include "platform/desktop/lockguard.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+TEST(DesktopVolumes, KindFromFileSystemTypeAndRemovableFlag)
+{
+    const QString sys = test::freshDir(QStringLiteral("sys"));
+    test::writeFile(sys + "/sdb/removable", "1\n");
+    test::writeFile(sys + "/sda/removable", "0\n");
+    test::writeFile(sys + "/nvme0n1/removable", "0\n");
+    struct Case { const char *type; const char *device; DriveKind kind; } cases[] = {
+        {"ext4", "/dev/sda2", DriveKind::LocalFixed},   {"btrfs", "/dev/nvme0n1p3", DriveKind::LocalFixed},
+        {"vfat", "/dev/sdb1", DriveKind::Removable},    {"ext4", "/dev/sdb1", DriveKind::Removable},
+        {"nfs4", "server:/export", DriveKind::Network}, {"cifs", "//nas/musique", DriveKind::Network},
+        {"fuse.sshfs", "me@host:", DriveKind::Network}, {"iso9660", "/dev/sr0", DriveKind::Optical},
+        {"udf", "/dev/sr0", DriveKind::Optical},        {"tmpfs", "tmpfs", DriveKind::LocalFixed},
+        {"overlay", "overlay", DriveKind::LocalFixed},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DesktopVolumes::kindFor(c.type, c.device, sys), c.kind) << c.type << ' ' << c.device;
+}
+
+TEST(LockFileGuard, OneHolderAtATimeAndAStaleLockIsTakenOver)
+{
+    const QString lock = test::freshDir(QStringLiteral("lock")) + "/auralith.lock";
+    LockFileGuard first(lock), second(lock);
+    ASSERT_TRUE(first.acquire());
+    EXPECT_FALSE(second.acquire());
+    first.release();
+    EXPECT_TRUE(second.acquire());
+    second.release();
+
+    // A lock left by a process that is gone (a crash) does not keep the program from starting.
+    const QByteArray gonePid = "4194300"; // above any pid this test machine hands out
+    test::writeFile(lock, gonePid + "\nauralith\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    LockFileGuard third(lock);
+    EXPECT_TRUE(third.acquire());
+    third.release();
+}
