@@ -6,6 +6,9 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+
 using namespace au;
 
 TEST(DesktopVolumes, KindFromFileSystemTypeAndRemovableFlag)
@@ -37,8 +40,10 @@ TEST(LockFileGuard, OneHolderAtATimeAndAStaleLockIsTakenOver)
     second.release();
 
     // A lock left by a process that is gone (a crash) does not keep the program from starting.
-    const QByteArray gonePid = "4194300"; // above any pid this test machine hands out
-    test::writeFile(lock, gonePid + "\nauralith\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    pid_t gone = 30000;
+    while (::kill(gone, 0) == 0 || errno != ESRCH)
+        --gone;
+    test::writeFile(lock, QByteArray::number(gone) + "\nauralith\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     LockFileGuard third(lock);
     EXPECT_TRUE(third.acquire());
     third.release();
