@@ -12,22 +12,15 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <gtest/gtest.h>
+#include "support/qtprint.h"
+#include "support/recordingshell.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include <gtest/gtest.h>
 
 using namespace au;
 using namespace au::test;
 
 namespace {
-
-struct RecordingShell : AppShell {
-    std::vector<bool> quits;
-    void quit(bool withoutSaving) override { quits.push_back(withoutSaving); }
-    bool loading() const override { return false; }
-};
 
 // The rule of an entry alone, whether or not its feature is there yet.
 CommandState ruleOf(const char *name, const PrincipState &s)

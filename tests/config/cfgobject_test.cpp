@@ -5,12 +5,10 @@
 #include "config/inifile.h"
 
 #include "support/fakes.h"
+#include "support/qtprint.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace au;
 using namespace au::test;

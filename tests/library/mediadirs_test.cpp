@@ -6,6 +6,8 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include "support/qtprint.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
@@ -13,10 +15,6 @@
 using namespace au;
 using au::test::freshDir;
 using au::test::writeFile;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -21,11 +21,9 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTreeView>
-#include <gtest/gtest.h>
+#include "support/qtprint.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include <gtest/gtest.h>
 
 using namespace au;
 using namespace au::test;
