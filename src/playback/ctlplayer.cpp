@@ -697,14 +697,21 @@ void PlayerController::StopNorm()
     Q_EMIT commandStatesChanged();
 }
 
+namespace {
+// The jump of the back and forward keys, in seconds.
+double stepInterval()
+{
+    const double step = config().real(u"Play_Interval");
+    return step > 0 ? step : 1;
+}
+} // namespace
+
 void PlayerController::ReculeNorm()
 {
     const double p = m_player->CurrentPosition();
     if (p < 1)
         return;
-    double step = config().real(u"Play_Interval");
-    if (!(step > 0))
-        step = 1;
+    const double step = stepInterval();
     m_player->setCurrentPosition(p - step > 0 ? p - step : 0);
     m_panel.elapsedText = timeText(m_player->CurrentPosition());
     Q_EMIT changed();
@@ -715,9 +722,7 @@ void PlayerController::AvanceNorm()
     const double p = m_player->CurrentPosition();
     if (p < 1)
         return;
-    double step = config().real(u"Play_Interval");
-    if (!(step > 0))
-        step = 1;
+    const double step = stepInterval();
     const double d = m_player->Duration();
     m_player->setCurrentPosition(p + step < d ? p + step : d);
     m_panel.elapsedText = timeText(m_player->CurrentPosition());
