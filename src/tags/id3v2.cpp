@@ -204,6 +204,21 @@ QString latin(QByteArrayView b)
     return QString::fromLatin1(b.data(), b.size());
 }
 
+// The MIME type that follows the encoding byte of a picture or object frame; an empty type stands for
+// `empty`. Returns the position after its terminator, or -1 when it has none.
+qsizetype frameMime(QByteArrayView d, const QString &empty, QString &mime)
+{
+    if (d[1] == 0) {
+        mime = empty;
+        return 2;
+    }
+    const qsizetype z = d.indexOf('\0', 1);
+    if (z < 0)
+        return -1;
+    mime = latin(d.sliced(1, z - 1));
+    return z + 1;
+}
+
 bool allNul(QByteArrayView b)
 {
     for (char c : b)
@@ -734,19 +749,8 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
     case Id3v2Family::Picture: {
         QString mime, type, desc, data;
         if (ok && d.size() > 4) {
-            qsizetype p = 1;
-            if (d[1] != 0) {
-                const qsizetype z = d.indexOf('\0', 1);
-                if (z < 0) {
-                    ok = false;
-                } else {
-                    mime = latin(d.sliced(1, z - 1));
-                    p = z + 1;
-                }
-            } else {
-                mime = QStringLiteral("image/");
-                p = 2;
-            }
+            const qsizetype p = frameMime(d, QStringLiteral("image/"), mime);
+            ok = p > 0;
             QByteArrayView a, b;
             if (ok && p < d.size() && splitTerminated(d.sliced(p + 1), enc, a, b)) {
                 type = QString(QChar(quint8(d[p])));
@@ -767,19 +771,8 @@ QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
     case Id3v2Family::Object: {
         QString mime, file, desc, object;
         if (ok && d.size() > 3) {
-            qsizetype p = 1;
-            if (d[1] != 0) {
-                const qsizetype z = d.indexOf('\0', 1);
-                if (z < 0) {
-                    ok = false;
-                } else {
-                    mime = latin(d.sliced(1, z - 1));
-                    p = z + 1;
-                }
-            } else {
-                mime = QStringLiteral("A");
-                p = 2;
-            }
+            const qsizetype p = frameMime(d, QStringLiteral("A"), mime);
+            ok = p > 0;
             QByteArrayView fn, rest, a, b;
             if (ok && p <= d.size() && splitTerminated(d.sliced(p), enc, fn, rest)
                 && splitTerminated(rest, enc, a, b)) {
