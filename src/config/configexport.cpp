@@ -135,10 +135,7 @@ bool importConfiguration(const QString &path)
         return false;
     }
     const QStringList refusals = AppliqueConfigV3(*object);
-    Configuration &c = config();
-    c.normaliseColumnWidths();
-    c.enforceSelectorPaneMinimum();
-    restoreTextEditorIfMissing();
+    settleLoadedSettings();
     const ConfigHooks &h = configHooks();
     if (h.refreshWindow)
         h.refreshWindow();

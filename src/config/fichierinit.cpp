@@ -531,9 +531,7 @@ void commonEnd()
     const QString mode = c.text(u"ModeListe");
     if (mode == u"/1" || mode == u"/3")
         c.set(u"ModeListe", QStringLiteral("/0"));
-    c.normaliseColumnWidths();
-    c.enforceSelectorPaneMinimum();
-    restoreTextEditorIfMissing();
+    settleLoadedSettings();
     const ConfigHooks &h = configHooks();
     if (h.refreshWindow)
         h.refreshWindow();
@@ -564,8 +562,10 @@ bool copyAtomically(const QString &from, const QString &to, int *error)
 
 // ---------------------------------------------------------------------------------------------------
 
-void restoreTextEditorIfMissing()
+void settleLoadedSettings()
 {
+    config().normaliseColumnWidths();
+    config().enforceSelectorPaneMinimum();
     if (!programExists(config().text(u"ProgExtern_TXT_ASCII")))
         config().resetToDefault(u"ProgExtern_TXT_ASCII");
 }

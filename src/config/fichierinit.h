@@ -40,8 +40,10 @@ bool SaveFichierInit();
 // The version text of a profile's file; "<Fichier absent>" when it is missing.
 QString LitVersionCfg(const QString &profile);
 
-// The text editor (`ProgExtern_TXT_ASCII`) back to its default when it names no existing program.
-void restoreTextEditorIfMissing();
+// What every load of settings ends with (opening the profile file, importing a configuration): column
+// widths and the selector width normalised, and the text editor (`ProgExtern_TXT_ASCII`) back to its
+// default when it names no existing program.
+void settleLoadedSettings();
 
 // The records as SaveFichierInit writes them (the body of the file), for the given profile directory.
 QStringList configFileLines(const QString &profileDir);
