@@ -5,7 +5,7 @@
 #include "platform/gst/gstengine.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
-#include "playback/ctlplayer.h"
+#include "playback/playercontroller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

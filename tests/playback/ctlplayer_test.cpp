@@ -1,6 +1,7 @@
 // The player object and its window controller on the fake engine: virtual time, scripted files.
 #include "config/configuration.h"
 #include "playback/ctlplayer.h"
+#include "playback/playercontroller.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/testenv.h"

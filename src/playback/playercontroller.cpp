@@ -1,0 +1,432 @@
+#include "playback/playercontroller.h"
+
+#include "base/err.h"
+#include "base/paths.h"
+#include "base/product.h"
+#include "base/text.h"
+#include "config/configuration.h"
+#include "config/report.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "platform/shell.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace au {
+
+namespace {
+
+Answer box(const QString &text, int style, const QString &title)
+{
+    if (Prompter *p = services().prompter)
+        return p->message(text, style, title);
+    return Answer::Ok;
+}
+
+bool isCdTrack(const QString &path, bool message)
+{
+    if (!sameNoCase(extensionOf(trimBlanks(path)), u"cda"))
+        return false;
+    if (message)
+        box(QStringLiteral("Les fichiers 'Cda' ne peuvent pas être lus."), Box::Information,
+            product::title(QStringLiteral("Opération annulée")));
+    return true;
+}
+
+} // namespace
+
+PlayerController::PlayerController(MediaEngineFactory &factory, PlayQueue *queue, PlayerHooks hooks, QObject *parent)
+    : QObject(parent), m_factory(factory), m_queue(queue), m_hooks(std::move(hooks))
+{
+    m_player = newPlayer();
+    m_panel.keys = {{QStringLiteral("Play"), true},       {QStringLiteral("Pause"), false},
+                    {QStringLiteral("Stop"), false},      {QStringLiteral("Recule"), false},
+                    {QStringLiteral("Avance"), false},    {QStringLiteral("NoFileMPL"), false},
+                    {QStringLiteral("Precedent"), false}, {QStringLiteral("Suivant"), false},
+                    {QStringLiteral("Vid_Taille_Defaut"), false}, {QStringLiteral("Vid_Taille_Ori"), false},
+                    {QStringLiteral("Vid_Taille_16_9"), false},   {QStringLiteral("Vid_Taille_4_3"), false}};
+}
+
+PlayerController::~PlayerController() = default;
+
+std::unique_ptr<CtlPlayer_CLS> PlayerController::newPlayer()
+{
+    auto p = std::make_unique<CtlPlayer_CLS>(m_factory);
+    p->AutoResize = true;
+    p->GarderRapport = true;
+    p->setHost(m_hostWindow, m_hostSize);
+    return p;
+}
+
+void PlayerController::setHost(quintptr nativeWindow, QSize size)
+{
+    m_hostWindow = nativeWindow;
+    m_hostSize = size;
+    m_player->setHost(nativeWindow, size);
+}
+
+void PlayerController::setKeys(std::initializer_list<std::pair<const char *, bool>> keys)
+{
+    for (const auto &k : keys)
+        m_panel.keys[QString::fromLatin1(k.first)] = k.second;
+}
+
+void PlayerController::applySettings()
+{
+    CtlPlayer_CLS &p = *m_player;
+    const Configuration &c = config();
+    p.CurrentPositionAudioHomeForward_Enabled =
+        c.has(u"Play_CurrentPositionAudioHomeForward_Enabled") ? c.flag(u"Play_CurrentPositionAudioHomeForward_Enabled") : true;
+    p.CurrentPositionAudioHomeForward_Step = c.has(u"Play_CurrentPositionAudioHomeForward_Step")
+                                                 ? std::max(0.0, c.real(u"Play_CurrentPositionAudioHomeForward_Step"))
+                                                 : 0.1;
+    p.Video_BackColor = quint32(c.number(u"Play_Video_BackColor"));
+}
+
+QString PlayerController::lineFor(const QString &prefix, const QString &path) const
+{
+    const QString artist = m_hooks.artistOf ? m_hooks.artistOf(path) : QString();
+    const QString title = m_hooks.titleOf ? m_hooks.titleOf(path) : baseNameOf(path);
+    return prefix + QStringLiteral(" / ") + artist + QStringLiteral(" - ") + title;
+}
+
+bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt,
+                                  bool Message)
+{
+    if (isCdTrack(NomFichierEntier, Message))
+        return false;
+    const QString argument = pathWithoutMarker(trimBlanks(NomFichierEntier));
+    if (!QFileInfo(argument).isFile()) {
+        if (UneChanson || !hasCurrentEntry())
+            box(QStringLiteral("Fichier '") + argument + QStringLiteral("' inexistant!"), Box::Information, product::title());
+        return false;
+    }
+    if (ForceProgExt || config().number(u"ConfigPlayerUtilise") == 1) {
+        NoFileMPL();
+        m_panel.timerOn = false;
+        Q_EMIT changed();
+        ProgPlayer(argument);
+        return false;
+    }
+
+    // The file that will really play decides between picture and sound: with a current entry in the
+    // now-playing list, that entry rather than the argument (which may be the list's hand-over file).
+    QString target = argument;
+    QString prefix;
+    if (UneChanson) {
+        prefix = QStringLiteral("...1-1");
+    } else if (hasCurrentEntry()) {
+        target = pathWithoutMarker(trimBlanks(m_queue->entry(m_queue->current())));
+        if (!QFileInfo(target).isFile()) {
+            m_queue->next();
+            return false;
+        }
+        prefix = QString::number(m_queue->current()) + u'-' + QString::number(m_queue->count());
+    } else {
+        prefix = QStringLiteral("1-1");
+    }
+    if (isCdTrack(target, Message))
+        return false;
+
+    const bool video = isVideoType(extensionOf(target));
+    m_panel.hostVisible = video;
+    m_player->setVisible(video);
+    m_panel.infoLine = lineFor(prefix, target);
+    if (UneChanson)
+        m_panel.statusPanel4.clear();
+
+    // The volume and the player's settings go in before the engine runs, so the file never starts
+    // loud for a moment before the slider's volume applies.
+    applySettings();
+    m_player->setAutoStart(false);
+    m_player->setFilename(target);
+    if (!m_player->hasEngine()) {
+        Q_EMIT changed();
+        return false;
+    }
+    m_player->setVolume(m_panel.volume);
+    m_player->setAutoStart(true);
+    m_player->Play();
+    if (!m_player->hasEngine()) {
+        Q_EMIT changed();
+        return false;
+    }
+    if (video) {
+        const double resume = m_hooks.resumePosition ? m_hooks.resumePosition(target) : 0;
+        if (resume > 0 && resume < m_player->Duration())
+            m_player->setCurrentPosition(resume);
+    } else if (m_hooks.showPicture) {
+        m_hooks.showPicture(target);
+    }
+
+    m_panel.timerOn = Timer;
+    m_panel.ended = false;
+    m_panel.keys[QStringLiteral("NoFileMPL")] = true;
+    prepareControls(m_player->isVideo());
+    Q_EMIT changed();
+    Q_EMIT commandStatesChanged();
+    return m_player->PlayState() == StatePlaying;
+}
+
+void PlayerController::prepareControls(bool video)
+{
+    m_player->setVolume(m_panel.volume);
+    applySettings();
+    const double d = m_player->Duration();
+    if (d > 0)
+        m_panel.progressMax = int(roundHalfEven(d));
+    m_panel.progressValue = 0;
+    setKeys({{"Play", false}, {"Pause", true}, {"Stop", true}, {"Recule", true}, {"Avance", true},
+             {"Vid_Taille_Defaut", video}, {"Vid_Taille_Ori", video}, {"Vid_Taille_16_9", video},
+             {"Vid_Taille_4_3", video}});
+    if (m_panel.infoLine.startsWith(QStringLiteral("Al:")))
+        setKeys({{"Precedent", false}, {"Suivant", false}});
+    else
+        m_panel.timerOn = true;
+}
+
+void PlayerController::PlayNorm(const QString &selectedPath, bool mediaListEmpty)
+{
+    const bool queueEmpty = !m_queue || m_queue->count() == 0;
+    if (mediaListEmpty && queueEmpty)
+        return;
+    CtlPlayer_CLS &p = *m_player;
+    const int state = p.PlayState();
+    if (state == StateClosed || (state == StateWaiting && p.Filename().isEmpty())) {
+        if (hasCurrentEntry()) {
+            JouePlayer(m_queue->entry(1), false, false, false, true);
+        } else {
+            const QString path = pathWithoutMarker(trimBlanks(selectedPath));
+            if (path.isEmpty() || !QFileInfo(path).isFile())
+                return;
+            JouePlayer(path, false, false, false, true);
+        }
+    } else if (state == StatePaused) {
+        if (p.isVideo())
+            m_panel.hostVisible = true;
+        p.Play();
+    } else if (state == StateStopped) {
+        const QString again = hasCurrentEntry() ? m_queue->entry(m_queue->current()) : p.Filename();
+        JouePlayer(again, true, false, false, true);
+    } else if (state == StateWaiting) {
+        p.Play();
+    }
+    if (!m_player->hasEngine())
+        return;
+    m_panel.ended = false;
+    prepareControls(m_player->isVideo());
+    tick();
+    Q_EMIT changed();
+    Q_EMIT commandStatesChanged();
+}
+
+void PlayerController::PauseNorm()
+{
+    if (m_player->Filename().isEmpty() || m_player->PlayState() == StateStopped)
+        return;
+    m_player->Pause();
+    setKeys({{"Pause", false}, {"Play", true}});
+    Q_EMIT changed();
+}
+
+void PlayerController::StopNorm()
+{
+    if (m_panel.infoLine.startsWith(QStringLiteral("..."))) {
+        // A file played quickly while a now-playing list waits: jump to its end so the list goes on.
+        m_player->setCurrentPosition(m_player->Duration());
+        setKeys({{"Play", true}, {"Pause", false}});
+        m_panel.timerOn = true;
+    } else {
+        setKeys({{"Play", true}, {"Pause", false}});
+        m_panel.timerOn = false;
+        m_player->Stop1();
+        if (m_queue)
+            m_queue->stopped();
+    }
+    m_panel.hostVisible = false;
+    m_player->setVisible(false);
+    m_panel.pictureVisible = true;
+    setKeys({{"Stop", false}, {"Recule", false}, {"Avance", false}});
+    m_panel.progressValue = 0;
+    m_panel.infoLine.clear();
+    m_panel.totalText.clear();
+    m_panel.elapsedText.clear();
+    Q_EMIT changed();
+    Q_EMIT commandStatesChanged();
+}
+
+namespace {
+// The jump of the back and forward keys, in seconds.
+double stepInterval()
+{
+    const double step = config().real(u"Play_Interval");
+    return step > 0 ? step : 1;
+}
+} // namespace
+
+void PlayerController::ReculeNorm()
+{
+    const double p = m_player->CurrentPosition();
+    if (p < 1)
+        return;
+    const double step = stepInterval();
+    m_player->setCurrentPosition(p - step > 0 ? p - step : 0);
+    m_panel.elapsedText = timeText(m_player->CurrentPosition());
+    Q_EMIT changed();
+}
+
+void PlayerController::AvanceNorm()
+{
+    const double p = m_player->CurrentPosition();
+    if (p < 1)
+        return;
+    const double step = stepInterval();
+    const double d = m_player->Duration();
+    m_player->setCurrentPosition(p + step < d ? p + step : d);
+    m_panel.elapsedText = timeText(m_player->CurrentPosition());
+    Q_EMIT changed();
+}
+
+void PlayerController::MyProgrB_MouseMove(bool leftButton, int x, int barWidth)
+{
+    if (!leftButton || x <= 0 || x >= barWidth || m_player->CurrentPosition() < 1)
+        return;
+    const double value = double(m_panel.progressMax) / barWidth * x;
+    m_panel.progressValue = int(roundHalfEven(value));
+    m_player->setCurrentPosition(value);
+    m_panel.elapsedText = timeText(m_player->CurrentPosition());
+    Q_EMIT changed();
+}
+
+void PlayerController::toggleMute()
+{
+    m_player->setMute(!m_player->Mute());
+    m_panel.volOffPressed = m_player->Mute();
+    Q_EMIT changed();
+}
+
+void PlayerController::setVolumeFromSlider(int value)
+{
+    m_panel.volume = value;
+    m_player->setVolume(value);
+    Q_EMIT changed();
+}
+
+void PlayerController::toggleFullScreen()
+{
+    if (!m_player->isVideo())
+        return;
+    m_player->setDisplaySize(m_player->DisplaySize() == 3 ? 0 : 3);
+}
+
+void PlayerController::playPauseKey()
+{
+    const int state = m_player->PlayState();
+    if (state == StatePlaying)
+        PauseNorm();
+    else if (state == StateStopped || state == StatePaused)
+        PlayNorm();
+}
+
+void PlayerController::stopKey()
+{
+    if (!m_player->Filename().isEmpty())
+        StopNorm();
+}
+
+void PlayerController::NoFileMPL()
+{
+    const bool mute = m_player->Mute();
+    m_player->Stop1();
+    m_panel.timerOn = false;
+    Q_EMIT commandStatesChanged();
+    m_panel.statusPanel4.clear();
+    StopNorm();
+    m_player->Cancel();
+    m_player = newPlayer();
+    // Mute belongs to the window, not to the released file.
+    m_player->setMute(mute);
+    m_panel.keys[QStringLiteral("NoFileMPL")] = false;
+    Q_EMIT changed();
+}
+
+void PlayerController::updateTimes()
+{
+    const double d = m_player->Duration();
+    const double p = m_player->CurrentPosition();
+    m_panel.totalText = timeText(d);
+    m_panel.elapsedText = timeText(p);
+    if (p > 0 && p < m_panel.progressMax)
+        m_panel.progressValue = int(roundHalfEven(p));
+}
+
+void PlayerController::tick()
+{
+    updateTimes();
+    if (m_queue)
+        m_queue->markCurrent();
+    Q_EMIT changed();
+    if (m_queue && m_queue->count() > 0) {
+        if (m_player->isEndPlaying())
+            m_queue->advanceAtEnd();
+    } else if (m_player->PlayState() == StatePlaying && m_player->isEndPlaying()) {
+        // Nothing follows: the file stops rather than leaving a finished play running with its keys on.
+        StopNorm();
+        m_panel.ended = true;
+        Q_EMIT changed();
+        Q_EMIT commandStatesChanged();
+    }
+}
+
+bool PlayerController::ProgPlayer(const QString &file)
+{
+    const QString program = config().text(u"Prog_Player");
+    Shell *shell = services().shell;
+    if (shell && !program.isEmpty() && shell->launch(program, {file}))
+        return true;
+    const QFileInfo fi(program);
+    raiseError(program.isEmpty() || !fi.exists() ? 53 : (!fi.isExecutable() ? 70 : 75));
+    const QString commandLine = program + QStringLiteral(" \"") + file + u'"';
+    reportError(QStringLiteral("ProgPlayer"), QStringLiteral("Prog=") + program + QStringLiteral(" - Fichier=") + commandLine);
+    return false;
+}
+
+void PlayerController::showStateReport()
+{
+    box(m_player->stateReport(), Box::Information, product::title(QStringLiteral("Etat du player")));
+}
+
+QStringList PlayerController::rateButtons()
+{
+    return {QStringLiteral("0.5x"), QStringLiteral("0.75x"), QStringLiteral("1x"), QStringLiteral("1.5x"),
+            QStringLiteral("2x")};
+}
+
+QString PlayerController::rateField() { return numberText(m_player->Rate()); }
+
+void PlayerController::rateButton(const QString &caption)
+{
+    QString c = caption;
+    if (c.endsWith(u'x'))
+        c.chop(1);
+    m_player->setRate(basicVal(c));
+    Q_EMIT changed();
+}
+
+QString PlayerController::screenSaverCaption(int delaySeconds)
+{
+    QString caption = QStringLiteral("Active la mise en veille de l'écran");
+    if (delaySeconds >= 0)
+        caption += QStringLiteral(" (Délai=") + QString::number(delaySeconds) + QStringLiteral(" secondes)");
+    return caption;
+}
+
+void PlayerController::setScreenSaverActive(bool active)
+{
+    if (Shell *shell = services().shell)
+        shell->inhibitScreenSaver(!active);
+}
+
+} // namespace au

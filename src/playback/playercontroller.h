@@ -1,0 +1,135 @@
+// `PlayerController`: the playback operations of a window built on its player object (`JouePlayer`,
+// play, pause, stop, steps, seeking, volume, mute, release, the one-second timer, the external player,
+// the rate window and the state report). Free of widgets: the window reads `PlayerPanel` and forwards
+// clicks.
+#pragma once
+#include "playback/ctlplayer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace au {
+
+// What the now-playing list offers the player's window (the list itself lives elsewhere).
+class PlayQueue {
+public:
+    virtual ~PlayQueue() = default;
+    virtual int count() const = 0;
+    virtual int current() const = 0;              // 0: no current entry
+    virtual QString entry(int number) const = 0;  // 1-based
+    virtual void next() = 0;                      // the "Suivant" command: moves on and plays
+    virtual void advanceAtEnd() = 0;              // the player reached the end of the file
+    virtual void stopped() = 0;                   // "Stop": back to the first entry, or empty without one
+    virtual void markCurrent() {}                 // the list view shows the now-playing list: mark it
+};
+
+// What the window shows of the player: labels, progress bar, information line, keys and timer.
+struct PlayerPanel {
+    QString totalText;
+    QString elapsedText;
+    int progressMax = 0;
+    int progressValue = 0;
+    int volume = 0;            // the volume slider, in hundredths of a decibel
+    QString infoLine;          // LblInfoFM
+    QString statusPanel4;      // fourth panel of the status bar
+    bool timerOn = false;
+    bool hostVisible = false;  // the video area
+    bool pictureVisible = true;
+    bool volOffPressed = false;
+    bool ended = false;        // the last file played to its end with no list to go on
+    // Tool-bar keys by name ("Play", "Pause", "Stop", "Recule", "Avance", "NoFileMPL", "Precedent",
+    // "Suivant", "Vid_Taille_Defaut", "Vid_Taille_Ori", "Vid_Taille_16_9", "Vid_Taille_4_3").
+    QHash<QString, bool> keys;
+    bool key(const QString &name) const { return keys.value(name, false); }
+};
+
+// What the window fills in from other parts: the labels of a file and its resume position.
+struct PlayerHooks {
+    std::function<QString(const QString &path)> artistOf;
+    std::function<QString(const QString &path)> titleOf;
+    std::function<double(const QString &path)> resumePosition;
+    std::function<void(const QString &path)> showPicture;
+};
+
+class PlayerController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int volumeSliderMin = -4000;
+    static constexpr int volumeSliderMax = 0;
+    static constexpr int reducedVolumeSliderMin = -3000; // the reduced window's slider, a tick every 500
+    static constexpr int volumeSliderTick = 500;
+
+    // A double click asks for the state report (or, in the list, for its special quick play) when the
+    // button and the modifier keys of the press share a bit: button 1 left, 2 right, 4 middle; keys
+    // 1 Shift, 2 Ctrl, 4 Alt.
+    static bool buttonSharesModifier(int button, int modifiers) { return (button & modifiers) != 0; }
+
+    PlayerController(MediaEngineFactory &factory, PlayQueue *queue = nullptr, PlayerHooks hooks = {},
+                     QObject *parent = nullptr);
+    ~PlayerController() override;
+
+    CtlPlayer_CLS &MonPlayer() { return *m_player; }
+    const PlayerPanel &panel() const { return m_panel; }
+    void setQueue(PlayQueue *queue) { m_queue = queue; }
+    void setHost(quintptr nativeWindow, QSize size);
+
+    // The one entry that plays a file; false when nothing was started.
+    bool JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt, bool Message);
+    // The "Play" key. `selectedPath` is the first selected line of the media file list (may be empty).
+    void PlayNorm(const QString &selectedPath = QString(), bool mediaListEmpty = false);
+    void PauseNorm();
+    void StopNorm();
+    void ReculeNorm();
+    void AvanceNorm();
+    void toggleMute();
+    void setVolumeFromSlider(int value);
+    // The progress bar under the mouse (`MyProgrB_MouseMove`).
+    void MyProgrB_MouseMove(bool leftButton, int x, int barWidth);
+    void toggleFullScreen();
+    // The global keys: Ctrl+Alt+P plays when stopped or paused and pauses when playing; Ctrl+Alt+S stops
+    // when a file is loaded.
+    void playPauseKey();
+    void stopKey();
+    void NoFileMPL();
+    // The one-second playback timer (`TimerLecteur_Timer1`).
+    void tick();
+    bool ProgPlayer(const QString &file);
+    void showStateReport();
+
+    // ---- "Contrôles du lecteur" ----
+    static QStringList rateButtons();          // "0.5x" .. "2x"
+    QString rateField();                       // the effective rate
+    void rateButton(const QString &caption);
+    // The check box caption; `delaySeconds` < 0 when the desktop does not tell it.
+    static QString screenSaverCaption(int delaySeconds);
+    void setScreenSaverActive(bool active);
+
+Q_SIGNALS:
+    void changed();               // the panel changed
+    void commandStatesChanged();  // the menus and keys must be refreshed
+
+private:
+    void prepareControls(bool video);
+    void applySettings();
+    void updateTimes();
+    QString lineFor(const QString &prefix, const QString &path) const;
+    bool hasCurrentEntry() const { return m_queue && m_queue->count() > 0 && m_queue->current() > 0; }
+    void setKeys(std::initializer_list<std::pair<const char *, bool>> keys);
+    std::unique_ptr<CtlPlayer_CLS> newPlayer();
+
+    MediaEngineFactory &m_factory;
+    PlayQueue *m_queue;
+    PlayerHooks m_hooks;
+    std::unique_ptr<CtlPlayer_CLS> m_player;
+    PlayerPanel m_panel;
+    quintptr m_hostWindow = 0;
+    QSize m_hostSize;
+};
+
+} // namespace au
