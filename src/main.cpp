@@ -39,10 +39,11 @@ int main(int argc, char **argv)
 
     au::installTerminationHandlers();
     au::DesktopStartupUi ui;
-    ui.setMediaEngines(&engines, [&engines](std::function<bool(bool)> fullScreen) {
+    ui.setFullScreenInstaller([&engines](std::function<bool(bool)> fullScreen) {
         engines.setFullScreenHandler(std::move(fullScreen));
     });
     au::Program program(ui, QApplication::arguments().mid(1), QApplication::applicationDirPath());
+    program.setMediaEngines(&engines);
     if (!program.start())
         return program.exitCode();
     const int rc = QApplication::exec();

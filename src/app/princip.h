@@ -135,6 +135,8 @@ public:
     const PrincipState &state() const { return m_state; }
     // Replaces the whole state (tests, restoring); refreshes commands and tool bar.
     void setState(const PrincipState &state);
+    // The settings the rules read have changed: menus and tool bar are evaluated again.
+    void refreshCommands() { changed(); }
 
     // Setters for the features that own each piece of state. Each one refreshes the commands.
     void setListMode(const QString &mode);

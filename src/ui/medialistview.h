@@ -24,6 +24,9 @@ public:
     QTreeView *details() const { return m_details; }
     QListView *listView() const { return m_list; }
 
+    // The list's background and text colours from the settings, icons kept visible on them.
+    void applyColours();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -31,7 +34,6 @@ protected:
 private:
     void applyColumns();
     void applyView();
-    void applyColours();
 
     MediaList *m_model;
     QStackedWidget *m_stack;

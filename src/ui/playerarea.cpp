@@ -68,7 +68,8 @@ SeekBar::SeekBar(QWidget *parent) : QProgressBar(parent)
 {
     setObjectName(QStringLiteral("ProgrB"));
     setTextVisible(false);
-    setRange(0, 0);
+    setRange(0, 1);
+    setValue(0);
     setMaximumHeight(12);
     setCursor(Qt::PointingHandCursor);
 }
@@ -85,17 +86,10 @@ void SeekBar::mouseMoveEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- PlayerArea
 
-PlayerArea::PlayerArea(PrincipWindow *window, MediaEngineFactory &engines, QWidget *parent)
-    : QWidget(parent), m_window(window)
+PlayerArea::PlayerArea(PrincipWindow *window, PlayerController &controller, QWidget *parent)
+    : QWidget(parent), m_window(window), m_controller(&controller)
 {
     setObjectName(QStringLiteral("Player"));
-    PlayerHooks hooks;
-    hooks.artistOf = [this](const QString &path) { return lineField(path, int(ListColumn::Artist)); };
-    hooks.titleOf = [this](const QString &path) {
-        const QString title = lineField(path, int(ListColumn::Title));
-        return title.isEmpty() ? baseNameOf(path) : title;
-    };
-    m_controller = std::make_unique<PlayerController>(engines, nullptr, std::move(hooks));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
@@ -136,8 +130,8 @@ PlayerArea::PlayerArea(PrincipWindow *window, MediaEngineFactory &engines, QWidg
     m_timer.setObjectName(QStringLiteral("TimerLecteur"));
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_controller->tick(); });
-    connect(m_controller.get(), &PlayerController::changed, this, &PlayerArea::syncPanel);
-    connect(m_controller.get(), &PlayerController::commandStatesChanged, this, &PlayerArea::syncPanel);
+    connect(m_controller, &PlayerController::changed, this, &PlayerArea::syncPanel);
+    connect(m_controller, &PlayerController::commandStatesChanged, this, &PlayerArea::syncPanel);
     connect(m_progress, &SeekBar::mouseMoved, this,
             [this](bool left, int x, int width) { m_controller->MyProgrB_MouseMove(left, x, width); });
     connect(m_host, &VideoHost::geometryChanged, this, &PlayerArea::pushHost);
@@ -163,10 +157,10 @@ PlayerArea::~PlayerArea()
     }
 }
 
-PlayerArea *PlayerArea::install(PrincipWindow *window, MediaEngineFactory &engines)
+PlayerArea *PlayerArea::install(PrincipWindow *window, PlayerController &controller)
 {
     QWidget *slot = window->playerArea();
-    auto *area = new PlayerArea(window, engines, slot);
+    auto *area = new PlayerArea(window, controller, slot);
     slot->layout()->addWidget(area);
     return area;
 }
@@ -182,20 +176,6 @@ QString PlayerArea::firstSelectedPath() const
     if (MediaList *list = mediaList())
         return list->selectedPaths().value(0);
     return m_window->controller()->state().selectedPath;
-}
-
-QString PlayerArea::lineField(const QString &path, int column) const
-{
-    MediaList *list = mediaList();
-    if (!list)
-        return QString();
-    const int col = list->columnOf(ListColumn(column));
-    if (col < 0)
-        return QString();
-    for (int row = 0; row < list->count(); ++row)
-        if (list->pathAt(row) == path)
-            return list->data(list->index(row, col)).toString();
-    return QString();
 }
 
 void PlayerArea::play()
@@ -231,7 +211,7 @@ void PlayerArea::setStillImage(const QPixmap &picture)
 void PlayerArea::wireCommands()
 {
     Princip *p = m_window->controller();
-    PlayerController *c = m_controller.get();
+    PlayerController *c = m_controller;
     p->setAction(QStringLiteral("Play"), [this] { play(); });
     p->setAction(QStringLiteral("Pause"), [c] { c->PauseNorm(); });
     p->setAction(QStringLiteral("Stop"), [c] { c->StopNorm(); });
@@ -291,8 +271,10 @@ void PlayerArea::syncPanel()
     m_info->setText(panel.infoLine);
     m_elapsed->setText(panel.elapsedText);
     m_total->setText(panel.totalText.isEmpty() ? QString() : QStringLiteral("/ ") + panel.totalText);
-    m_progress->setRange(0, std::max(0, panel.progressMax));
-    m_progress->setValue(std::clamp(panel.progressValue, 0, std::max(0, panel.progressMax)));
+    // A range of 0..0 would turn the bar into a busy indicator: without a file it stays empty and still.
+    const int maximum = std::max(1, panel.progressMax);
+    m_progress->setRange(0, maximum);
+    m_progress->setValue(panel.progressMax > 0 ? std::clamp(panel.progressValue, 0, maximum) : 0);
 
     const bool video = panel.hostVisible;
     if (!videoFullScreen())

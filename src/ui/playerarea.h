@@ -59,11 +59,11 @@ protected:
 class PlayerArea : public QWidget {
     Q_OBJECT
 public:
-    PlayerArea(PrincipWindow *window, MediaEngineFactory &engines, QWidget *parent = nullptr);
+    PlayerArea(PrincipWindow *window, PlayerController &controller, QWidget *parent = nullptr);
     ~PlayerArea() override;
 
     // Builds the player into the main window's player area and wires it to the window's controller.
-    static PlayerArea *install(PrincipWindow *window, MediaEngineFactory &engines);
+    static PlayerArea *install(PrincipWindow *window, PlayerController &controller);
 
     PlayerController &controller() { return *m_controller; }
     PrincipWindow *window() const { return m_window; }
@@ -108,10 +108,9 @@ private:
     void wireToolBar();
     void syncPanel();
     void pushHost();
-    QString lineField(const QString &path, int column) const;
 
     PrincipWindow *m_window;
-    std::unique_ptr<PlayerController> m_controller;
+    PlayerController *m_controller;
     QLabel *m_info = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_total = nullptr;

@@ -7,6 +7,7 @@
 #include "library/medialist.h"
 #include "ui/choixboutons.h"
 #include "ui/medialistview.h"
+#include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
 
@@ -41,7 +42,8 @@ QWidget *placeholder(const QString &name, QWidget *parent)
 
 } // namespace
 
-PrincipWindow::PrincipWindow(QWidget *parent) : QMainWindow(parent), m_princip(new Princip(this))
+PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_princip(&session.princip())
 {
     setObjectName(QStringLiteral("Princip"));
     setWindowTitle(product::name);
@@ -60,10 +62,13 @@ PrincipWindow::PrincipWindow(QWidget *parent) : QMainWindow(parent), m_princip(n
     });
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
+    m_session.attachWindow(this);
 }
 
 PrincipWindow::~PrincipWindow()
 {
+    if (m_session.window() == this)
+        m_session.attachWindow(nullptr);
     setChoiceAsker({});
     m_princip->setView(nullptr);
 }
@@ -204,13 +209,14 @@ void PrincipWindow::buildStatusBar()
 
 void PrincipWindow::buildList()
 {
-    m_list = new MediaList(this);
+    m_list = &m_session.mediaList();
     m_listView = MediaListView::install(m_listArea, m_list);
     connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
         if (index >= 1 && index <= 5)
             m_panels[index - 1]->setText(text);
     });
-    m_princip->attachList(m_list);
+    for (int i = 1; i <= 5; ++i)
+        m_panels[i - 1]->setText(m_list->panel(i));
     // Escape stops a listing between two files; what is listed so far stays.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, m_princip, &Princip::cancelListing);
@@ -281,10 +287,10 @@ void PrincipWindow::showEvent(QShowEvent *event)
     placeSplitter();
 }
 
-void PrincipWindow::rememberGeometry()
+void PrincipWindow::rememberGeometry(bool evenHidden)
 {
     // The normal geometry follows the window, so the profile saves what the user last saw.
-    if (!m_layoutApplied || m_princip->state().rolled || m_princip->state().reduced)
+    if ((!m_layoutApplied && !evenHidden) || m_princip->state().rolled || m_princip->state().reduced)
         return;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
@@ -307,6 +313,62 @@ void PrincipWindow::moveEvent(QMoveEvent *event)
     QMainWindow::moveEvent(event);
     rememberGeometry();
 }
+
+std::optional<int> PrincipWindow::liveWindowState() const
+{
+    const Qt::WindowStates s = QMainWindow::windowState();
+    if (s & Qt::WindowMinimized)
+        return 1;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
+    return 0;
+}
+
+std::optional<double> PrincipWindow::liveSelectorWidth() const
+{
+    const QList<int> sizes = m_splitter->sizes();
+    if (!isVisible() || sizes.isEmpty() || sizes.first() <= 0)
+        return std::nullopt;
+    return double(toTwips(sizes.first()));
+}
+
+void PrincipWindow::captureGeometry() { rememberGeometry(m_layoutApplied); }
+
+// The window draws its colours straight from the settings: what it shows is what they hold.
+std::optional<qint32> PrincipWindow::playerPanelColour() const { return qint32(config().number(u"TpsLabels_ColorF")); }
+
+std::optional<std::array<qint32, 4>> PrincipWindow::listColours() const
+{
+    const Configuration &c = config();
+    return std::array<qint32, 4>{qint32(c.number(u"LV_ColorB")), qint32(c.number(u"LV_ColorF")),
+                                 qint32(c.number(u"Info_ColorB")), qint32(c.number(u"Info_ColorF"))};
+}
+
+void PrincipWindow::applyWindowState(int state)
+{
+    Qt::WindowStates s = QMainWindow::windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == 1)
+        s |= Qt::WindowMinimized;
+    else if (state == 2)
+        s |= Qt::WindowMaximized;
+    setWindowState(s);
+}
+
+void PrincipWindow::applySelectorWidth(double twips)
+{
+    m_pendingTreeWidth = std::max(toPixels(qint64(twips)), toPixels(minDraggedSelectorWidth));
+    if (isVisible())
+        placeSplitter();
+}
+
+void PrincipWindow::refresh()
+{
+    m_listView->applyColours();
+    refreshActions();
+    update();
+}
+
+std::optional<SaveNowChoice> PrincipWindow::askSaveNow() { return SaveNowDialog::ask(this); }
 
 int PrincipWindow::heightTwips() const { return toTwips(height()); }
 

@@ -1,8 +1,9 @@
 // The main window: menus and tool bar drawn from the command table, the selector and the media file list
 // side by side in a splitter, the player area, and the five panels of the status bar. Its state, rules
 // and commands live in the `Princip` controller; this class only draws them and forwards the user.
-// The window owns the media file list; the status bar shows the list's panel texts.
+// The window draws the session's media file list; the status bar shows the list's panel texts.
 #pragma once
+#include "app/mainsession.h"
 #include "app/princip.h"
 
 #include <QHash>
@@ -18,12 +19,13 @@ class MediaList;
 class MediaListView;
 class ToolBarView;
 
-class PrincipWindow : public QMainWindow, public PrincipView {
+class PrincipWindow : public QMainWindow, public PrincipView, public SessionWindow {
     Q_OBJECT
 public:
-    explicit PrincipWindow(QWidget *parent = nullptr);
+    explicit PrincipWindow(MainSession &session, QWidget *parent = nullptr);
     ~PrincipWindow() override;
 
+    MainSession &session() const { return m_session; }
     Princip *controller() const { return m_princip; }
 
     // Panels 1..5 of the status bar; other indexes do nothing.
@@ -44,9 +46,8 @@ public:
     // The action of a menu entry or a menu, by its `MN` name (nullptr when unknown).
     QAction *action(const QString &name) const { return m_actions.value(name); }
 
-    // The layout step of start-up: geometry from the settings (twips), checked against the screen,
-    // the splitter and the selector's width.
-    void applyLayout();
+    // The layout step of start-up (and of an import): geometry from the settings (twips), checked
+    // against the screen, the splitter and the selector's width. See SessionWindow below.
 
     // Re-reads every rule onto the actions (the controller asks it whenever its state changes).
     void refreshActions();
@@ -56,6 +57,18 @@ public:
     int frameHeightTwips() const override;
     void setRolledHeight(int twips, bool rolled) override;
     void customizeToolBar() override;
+
+    // SessionWindow
+    std::optional<int> liveWindowState() const override;
+    std::optional<double> liveSelectorWidth() const override;
+    void captureGeometry() override;
+    std::optional<qint32> playerPanelColour() const override;
+    std::optional<std::array<qint32, 4>> listColours() const override;
+    void applyWindowState(int state) override;
+    void applySelectorWidth(double twips) override;
+    void applyLayout() override;
+    void refresh() override;
+    std::optional<SaveNowChoice> askSaveNow() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,9 +85,10 @@ private:
     void buildCentral();
     void buildStatusBar();
     void buildList();
-    void rememberGeometry();
+    void rememberGeometry(bool evenHidden = false);
     void placeSplitter();
 
+    MainSession &m_session;
     Princip *m_princip = nullptr;
     QHash<QString, QAction *> m_actions;
     ToolBarView *m_toolBar = nullptr;

@@ -1,7 +1,5 @@
 #include "ui/savenowdialog.h"
 
-#include "app/princip.h"
-#include "config/configexport.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -45,22 +43,12 @@ SaveNowChoice SaveNowDialog::choice() const
     return {m_playing->isChecked(), m_view->isChecked(), m_profile->isChecked()};
 }
 
-void SaveNowDialog::run(QWidget *parent)
+std::optional<SaveNowChoice> SaveNowDialog::ask(QWidget *parent)
 {
     SaveNowDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
-        return;
-    saveConfigurationNow(dialog.choice()); // failures are reported inside
-}
-
-void installConfigCommands(QWidget *mainWindow)
-{
-    Princip *p = Princip::instance();
-    if (!p)
-        return;
-    p->setAction(QStringLiteral("MNConfig_SaveNow"), [mainWindow] { SaveNowDialog::run(mainWindow); });
-    p->setAction(QStringLiteral("MNExportCfg"), [] { MNExportCfg(); });
-    p->setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
+        return std::nullopt;
+    return dialog.choice();
 }
 
 } // namespace au

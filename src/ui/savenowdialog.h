@@ -3,6 +3,7 @@
 #include "config/fichierinit.h"
 
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 
@@ -14,16 +15,13 @@ public:
     explicit SaveNowDialog(QWidget *parent = nullptr);
     SaveNowChoice choice() const;
 
-    // Shows the dialog and, on OK with at least one box ticked, saves what was chosen.
-    static void run(QWidget *parent);
+    // Shows the dialog: the boxes ticked on OK, nothing when cancelled.
+    static std::optional<SaveNowChoice> ask(QWidget *parent);
 
 private:
     QCheckBox *m_playing = nullptr;
     QCheckBox *m_view = nullptr;
     QCheckBox *m_profile = nullptr;
 };
-
-// Wires the configuration-file commands of the main window: save now, export and import.
-void installConfigCommands(QWidget *mainWindow);
 
 } // namespace au

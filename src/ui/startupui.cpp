@@ -4,7 +4,6 @@
 #include "ui/playerarea.h"
 #include "ui/princip.h"
 #include "ui/reducedmode.h"
-#include "ui/savenowdialog.h"
 
 #include <QApplication>
 
@@ -18,31 +17,31 @@ DesktopStartupUi::~DesktopStartupUi()
         m_fullScreenInstaller({});
 }
 
-void DesktopStartupUi::setMediaEngines(MediaEngineFactory *engines, FullScreenInstaller installer)
-{
-    m_engines = engines;
-    m_fullScreenInstaller = std::move(installer);
-}
-
 PlayerArea *DesktopStartupUi::playerArea() const { return m_player; }
 ReducedMode *DesktopStartupUi::reducedMode() const { return m_reduced; }
 
-void DesktopStartupUi::installPlayer()
+void DesktopStartupUi::installPlayer(MainSession &session)
 {
     // Start-up step 1: the player on the main window's player area, with the reduced window over it.
-    if (!m_engines || !m_main)
-        return;
-    m_player = PlayerArea::install(m_main.get(), *m_engines);
+    m_player = PlayerArea::install(m_main.get(), session.player());
     m_reduced = new ReducedMode(m_main.get(), m_player);
     if (m_fullScreenInstaller)
         m_fullScreenInstaller([player = m_player](bool on) { return player && player->setVideoFullScreen(on); });
 }
 
-void DesktopStartupUi::createMainWindow()
+void DesktopStartupUi::createMainWindow(MainSession &session)
 {
-    m_main = std::make_unique<PrincipWindow>();
-    installPlayer();
-    installConfigCommands(m_main.get());
+    m_main = std::make_unique<PrincipWindow>(session);
+    installPlayer(session);
+}
+
+void DesktopStartupUi::destroyWindows()
+{
+    if (m_fullScreenInstaller)
+        m_fullScreenInstaller({});
+    if (m_splash)
+        delete m_splash;
+    m_main.reset();
 }
 
 void DesktopStartupUi::showSplash()

@@ -9,7 +9,6 @@
 namespace au {
 
 class Demarre;
-class MediaEngineFactory;
 class PlayerArea;
 class PrincipWindow;
 class ReducedMode;
@@ -18,7 +17,8 @@ class DesktopStartupUi final : public StartupUi {
 public:
     DesktopStartupUi();
     ~DesktopStartupUi() override;
-    void createMainWindow() override;
+    void createMainWindow(MainSession &session) override;
+    void destroyWindows() override;
     void showSplash() override;
     void setSplashStatus(const QString &text) override;
     void setCaption(const QString &caption) override;
@@ -30,21 +30,19 @@ public:
     void leaveReducedMode() override;
     void releasePlayer() override;
 
-    // The engines of the main window's player, and the way to tell them where full screen goes; set
-    // before the main window is created.
+    // The way to tell the engines where full screen goes; set before the main window is created.
     using FullScreenInstaller = std::function<void(std::function<bool(bool on)>)>;
-    void setMediaEngines(MediaEngineFactory *engines, FullScreenInstaller installer);
+    void setFullScreenInstaller(FullScreenInstaller installer) { m_fullScreenInstaller = std::move(installer); }
     PlayerArea *playerArea() const;
     ReducedMode *reducedMode() const;
 
     PrincipWindow *mainWindow() const { return m_main.get(); }
 
 private:
-    void installPlayer();
+    void installPlayer(MainSession &session);
 
     std::unique_ptr<PrincipWindow> m_main;
     QPointer<Demarre> m_splash;
-    MediaEngineFactory *m_engines = nullptr;
     FullScreenInstaller m_fullScreenInstaller;
     QPointer<PlayerArea> m_player;
     QPointer<ReducedMode> m_reduced;

@@ -106,7 +106,8 @@ protected:
 
 TEST_F(MainListTest, MenuAndToolBarReachTheListCommands)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.action(QStringLiteral("MNLectureAfficherRepertoire"))->trigger();
     EXPECT_EQ(w.mediaList()->paths(), (QStringList{tagged, plain}));
     EXPECT_EQ(w.statusPanel(1), QStringLiteral("2 objet(s)"));
@@ -138,7 +139,8 @@ TEST_F(MainListTest, MenuAndToolBarReachTheListCommands)
 
 TEST_F(MainListTest, ColumnsFollowTheDisplayMode)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.controller()->listCurrentDirectory();
     EXPECT_EQ(shownHeaders(w), (QStringList{kTitle, kArtist, kAlbum, kFileName}));
     EXPECT_EQ(cell(w, 0, 0), QStringLiteral("Tit1"));
@@ -182,7 +184,8 @@ TEST_F(MainListTest, RulesFollowTheListAndItsSelection)
     config().set(u"SafeFileFM", true);
     config().set(u"LV_Col_AutoWidht", false);
     fakes.shell.defaultApps.insert(QStringLiteral("mp3"), QStringLiteral("/usr/bin/lecteur"));
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     Princip *p = w.controller();
     p->setAction(QStringLiteral("MNFichierRenFichier"), [] {});
     p->listCurrentDirectory();
@@ -224,7 +227,8 @@ TEST_F(MainListTest, RulesFollowTheListAndItsSelection)
 
 TEST_F(MainListTest, StatusBarCountsAndAnswersDoubleClicks)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.show();
     w.controller()->listCurrentDirectory();
     EXPECT_EQ(w.statusPanel(1), QStringLiteral("2 objet(s)"));
@@ -252,7 +256,8 @@ TEST_F(MainListTest, MissingFileLine)
 {
     config().set(u"Fichier_DateCreated", true);
     config().set(u"Fichier_DateModified", true);
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.controller()->restoreLastList(QString()); // the layout of the settings above
     const int row = w.mediaList()->addLine(QStringLiteral("/nulle/part/Art - Titre.mp3")) - 1;
     ASSERT_GE(row, 0);
@@ -269,7 +274,8 @@ TEST_F(MainListTest, LongListingHoldsTheMenusAndCanBeStopped)
 {
     for (int i = 0; i < 30; ++i)
         writeFile(music + QStringLiteral("n%1.mp3").arg(i, 2, 10, QLatin1Char('0')), QByteArray(16, '\0'));
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     QAction *again = w.action(QStringLiteral("MNLectureAfficherRepertoires"));
     QShortcut *escape = nullptr;
     for (QShortcut *s : w.findChildren<QShortcut *>())
@@ -319,7 +325,8 @@ TEST_F(MainListTest, StartUpRestoresTheDirectoryAndTheCommandLineFile)
     };
     for (const Case &c : cases) {
         config().set(u"ModeListe", QStringLiteral("/3"));
-        PrincipWindow w;
+        MainSession session(nullptr);
+        PrincipWindow w(session);
         QStringList played;
         w.controller()->setCommandLinePlayer([&](const QString &f) { played << f; });
         w.controller()->restoreLastList(c.file);

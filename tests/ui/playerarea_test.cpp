@@ -42,8 +42,9 @@ protected:
         clip = writeFile(dir + QStringLiteral("/clip.mpg"), QByteArray(64, '\0'));
         factory.media[QStringLiteral("song.mp3")] = {180, QSize()};
         factory.media[QStringLiteral("clip.mpg")] = {60, QSize(320, 240)};
-        window = std::make_unique<PrincipWindow>();
-        area = PlayerArea::install(window.get(), factory);
+        session = std::make_unique<MainSession>(&factory);
+        window = std::make_unique<PrincipWindow>(*session);
+        area = PlayerArea::install(window.get(), session->player());
         princip = window->controller();
     }
     void TearDown() override
@@ -75,6 +76,7 @@ protected:
     FakeServices fakes;
     FakeEngineFactory factory;
     QString dir, song, clip;
+    std::unique_ptr<MainSession> session;
     std::unique_ptr<PrincipWindow> window;
     PlayerArea *area = nullptr;
     Princip *princip = nullptr;

@@ -49,7 +49,8 @@ protected:
 
 TEST_F(PrincipWindowTest, MenusComeFromTheTable)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     QStringList tops;
     for (QAction *a : w.menuBar()->actions())
         tops << a->text();
@@ -73,7 +74,8 @@ TEST_F(PrincipWindowTest, MenusComeFromTheTable)
 
 TEST_F(PrincipWindowTest, UnbuiltEntriesAreDisabledWithATip)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     for (const CommandDef &d : commandTable()) {
         if (d.kind != CommandKind::Action || d.menu.isEmpty())
             continue;
@@ -98,7 +100,8 @@ TEST_F(PrincipWindowTest, MenuEntryReachesItsCommand)
 {
     RecordingShell shell;
     setAppShell(&shell);
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.action(QStringLiteral("MNFichierQuitterSansSauverConfig"))->trigger();
     w.action(QStringLiteral("MNFichierQuitter"))->trigger();
     EXPECT_EQ(shell.quits, (std::vector<bool>{true, false}));
@@ -120,7 +123,8 @@ TEST_F(PrincipWindowTest, MenuEntryReachesItsCommand)
 
 TEST_F(PrincipWindowTest, RulesShowOnTheActions)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     Princip *p = w.controller();
     for (const char *n : {"MNFichierRenFichier", "MNFichierRenTAG"})
         p->setAction(QString::fromLatin1(n), [] {});
@@ -156,7 +160,8 @@ TEST_F(PrincipWindowTest, RulesShowOnTheActions)
 
 TEST_F(PrincipWindowTest, StatusBarHasFivePanels)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     const auto panels = w.statusBar()->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^StatusPanel[1-5]$")));
     EXPECT_EQ(panels.size(), 5);
     w.setStatusPanel(1, QStringLiteral("0/3 objet(s)"));
@@ -182,7 +187,8 @@ TEST_F(PrincipWindowTest, LayoutFromSettings)
     config().set(u"Left1", 150);
     config().set(u"Top1", 300);
     config().set(u"TV_FM_Widht", 70.0);
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.applyLayout();
     EXPECT_EQ(w.width(), 600);
     EXPECT_EQ(w.height(), 400);
@@ -195,7 +201,8 @@ TEST_F(PrincipWindowTest, LayoutFromSettings)
 
 TEST_F(PrincipWindowTest, RollAndUnroll)
 {
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.resize(600, 400);
     w.show();
     QCoreApplication::processEvents();
@@ -239,7 +246,8 @@ TEST_F(PrincipWindowTest, ToolBarCustomisation)
     d.addSelected();
     EXPECT_EQ(d.keys().mid(0, 2), (QStringList{QStringLiteral("Pause"), QStringLiteral("ChansonRepertoires")}));
 
-    PrincipWindow w;
+    MainSession session(nullptr);
+    PrincipWindow w(session);
     w.controller()->setToolBarKeys(d.keys());
     EXPECT_NE(w.toolBar()->button(QStringLiteral("ChansonRepertoires")), nullptr);
     EXPECT_EQ(w.toolBar()->button(QStringLiteral("Play")), nullptr);

@@ -38,13 +38,13 @@ TEST(SaveNow, ProfileBoxAloneWritesTheProfileFileOnly)
 {
     test::FakeServices fakes;
     appDirs().userCfgDir = test::freshDir(QStringLiteral("cfg")) + u'/';
+    MainSession session(nullptr);
+    PrincipWindow window(session);
     int nowPlayingSaves = 0;
     configHooks().saveNowPlaying = [&](bool, bool) {
         ++nowPlayingSaves;
         return true;
     };
-    PrincipWindow window;
-    installConfigCommands(&window);
     const QString cfg = appDirs().userCfgDir + "Auralith.cfg";
 
     answerDialog({}, saveNowText::Cancel);
@@ -59,15 +59,14 @@ TEST(SaveNow, ProfileBoxAloneWritesTheProfileFileOnly)
     answerDialog({saveNowText::View}, saveNowText::Ok);
     Princip::instance()->run(u"MNConfig_SaveNow");
     EXPECT_EQ(nowPlayingSaves, 1);
-    configHooks().saveNowPlaying = nullptr;
 }
 
 TEST(SaveNow, ExportThenImportThroughTheMenuCommands)
 {
     test::FakeServices fakes;
     appDirs().userCfgDir = test::freshDir(QStringLiteral("cfg")) + u'/';
-    PrincipWindow window;
-    installConfigCommands(&window);
+    MainSession session(nullptr);
+    PrincipWindow window(session);
     config().set(u"SafeConfig", true);
     const QString file = test::freshDir(QStringLiteral("exp")) + "/export.txt";
     config().set(u"Play_Interval", 7);

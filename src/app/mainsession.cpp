@@ -1,0 +1,231 @@
+#include "app/mainsession.h"
+
+#include "app/princip.h"
+#include "base/paths.h"
+#include "config/configexport.h"
+#include "config/confighooks.h"
+#include "config/report.h"
+#include "library/mediadirs.h"
+#include "library/medialist.h"
+#include "platform/mediaengine.h"
+#include "playback/ctlplayer.h"
+
+#include <QFileInfo>
+
+namespace au {
+
+namespace {
+
+MainSession *g_session = nullptr;
+
+// The engine of a machine where none could be built: every file fails to open, as the player reports.
+class UnavailableEngine final : public MediaEngine {
+public:
+    MediaStatus open(const QString &) override { return MediaStatus::failure(MediaError::NotAvailable); }
+    MediaStatus run() override { return unusable(); }
+    MediaStatus pause() override { return unusable(); }
+    MediaStatus stop() override { return unusable(); }
+    MediaStatus duration(double &seconds) override { return seconds = 0, unusable(); }
+    MediaStatus position(double &seconds) override { return seconds = 0, unusable(); }
+    MediaStatus setPosition(double) override { return unusable(); }
+    MediaStatus setRate(double) override { return unusable(); }
+    double rate() override { return 1.0; }
+    MediaStatus setVolume(int) override { return unusable(); }
+    int volume() override { return 0; }
+    MediaStatus setBalance(int) override { return unusable(); }
+    MediaStatus setOwner(quintptr) override { return MediaStatus::success(); }
+    MediaStatus setVideoGeometry(int, int, int, int) override { return unusable(); }
+    QSize videoWindowSize() override { return QSize(); }
+    MediaStatus setFullScreen(bool) override { return unusable(); }
+    QSize nativeVideoSize() override { return QSize(); }
+    void release() override {}
+
+private:
+    static MediaStatus unusable() { return MediaStatus::failure(MediaError::NotAvailable); }
+};
+
+class UnavailableEngineFactory final : public MediaEngineFactory {
+public:
+    std::unique_ptr<MediaEngine> create() override { return std::make_unique<UnavailableEngine>(); }
+};
+
+} // namespace
+
+MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject(parent)
+{
+    if (!engines) {
+        m_noEngines = std::make_unique<UnavailableEngineFactory>();
+        engines = m_noEngines.get();
+    }
+    m_list = std::make_unique<MediaList>();
+    m_princip = std::make_unique<Princip>();
+
+    PlayerHooks hooks;
+    hooks.artistOf = [this](const QString &path) { return lineField(path, int(ListColumn::Artist)); };
+    hooks.titleOf = [this](const QString &path) {
+        const QString title = lineField(path, int(ListColumn::Title));
+        return title.isEmpty() ? baseNameOf(path) : title;
+    };
+    // No resume position is kept yet: every file starts at its beginning.
+    hooks.resumePosition = [](const QString &) { return 0.0; };
+    // The picture associated with a file is not looked for yet: the still image stays empty.
+    hooks.showPicture = [](const QString &) {};
+    m_player = std::make_unique<PlayerController>(*engines, nullptr, std::move(hooks));
+
+    m_princip->attachList(m_list.get());
+    m_princip->setOpeners({}, [this](const QString &path) { openMediaFile(path); });
+    m_princip->setCommandLinePlayer([this](const QString &path) { playFile(path); });
+    if (!g_session)
+        g_session = this;
+    installHooks();
+    installActions();
+}
+
+MainSession::~MainSession()
+{
+    if (g_session == this) {
+        removeHooks();
+        g_session = nullptr;
+    }
+    // The player lets its file go before the list it reads its labels from.
+    m_player.reset();
+    m_princip->attachList(nullptr);
+}
+
+MainSession *MainSession::instance() { return g_session; }
+
+QString MainSession::lineField(const QString &path, int column) const
+{
+    const int col = m_list->columnOf(ListColumn(column));
+    if (col < 0)
+        return QString();
+    for (int row = 0; row < m_list->count(); ++row)
+        if (m_list->pathAt(row) == path)
+            return m_list->data(m_list->index(row, col)).toString();
+    return QString();
+}
+
+void MainSession::openMediaFile(const QString &path)
+{
+    // The list is the one file; the listing of a directory that may run is stopped first.
+    m_princip->cancelListing();
+    MediaList &l = *m_list;
+    l.clear();
+    const int row = l.addLine(QFileInfo(path).absoluteFilePath()) - 1;
+    l.setPanel(1, QStringLiteral(" 1"));
+    l.boundColumnWidths();
+    if (row >= 0)
+        l.selection()->setCurrentIndex(l.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    l.click();
+}
+
+bool MainSession::playFile(const QString &path)
+{
+    return m_player->JouePlayer(path, true, false, false, true);
+}
+
+void MainSession::installActions()
+{
+    Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNConfig_SaveNow"), [this] {
+        if (!m_window)
+            return;
+        if (const std::optional<SaveNowChoice> choice = m_window->askSaveNow())
+            saveConfigurationNow(*choice); // failures are reported inside
+    });
+    p.setAction(QStringLiteral("MNExportCfg"), [] { MNExportCfg(); });
+    p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
+}
+
+void MainSession::installHooks()
+{
+    ConfigHooks &h = configHooks();
+    h.statusText = [this](const QString &text) { m_list->setPanel(4, text); };
+    // Rights and borrowed rights belong to profiles; the rules read the settings again after a load.
+    h.applyRights = [this] { m_princip->refreshCommands(); };
+    h.settlePresentation = [] {};
+    // Until the wizard exists the automatic configuration stands alone; the status bar says so.
+    h.runWizard = [this] { m_list->setPanel(4, QStringLiteral("Configuration automatique appliquée")); };
+    h.refreshWindow = [this] {
+        m_princip->refreshCommands();
+        if (m_window)
+            m_window->refresh();
+    };
+    h.afterImport = [this] {
+        if (m_window)
+            m_window->applyLayout();
+    };
+    h.liveWindowState = [this] { return m_window ? m_window->liveWindowState() : std::nullopt; };
+    h.liveSelectorWidth = [this] { return m_window ? m_window->liveSelectorWidth() : std::nullopt; };
+    h.captureWindowForSave = [this] {
+        if (m_window)
+            m_window->captureGeometry();
+        m_list->readBackWidths();
+    };
+    h.playerPanelColour = [this] { return m_window ? m_window->playerPanelColour() : std::nullopt; };
+    h.windowListColours = [this] { return m_window ? m_window->listColours() : std::nullopt; };
+    h.applyWindowState = [this](int state) {
+        if (m_window)
+            m_window->applyWindowState(state);
+    };
+    h.applySelectorWidth = [this](double twips) {
+        if (m_window)
+            m_window->applySelectorWidth(twips);
+    };
+    h.saveNowPlaying = [](bool, bool) {
+        standardMessage(QStringLiteral("Sauver une configuration maintenant"),
+                        QStringLiteral("La sauvegarde de la liste de lecture n'est pas encore disponible"), QString(),
+                        Box::Information, QStringLiteral("Opération annulée"));
+        return false;
+    };
+
+    ListingHooks &l = listingHooks();
+    // The screen memory is not kept yet: nothing is stored or brought up to date.
+    l.storeScreen = [] {};
+    l.updateShownScreen = [] {};
+}
+
+void MainSession::removeHooks()
+{
+    configHooks() = ConfigHooks{};
+    listingHooks().storeScreen = nullptr;
+    listingHooks().updateShownScreen = nullptr;
+}
+
+QStringList MainSession::emptyHooks()
+{
+    QStringList empty;
+    const ConfigHooks &h = configHooks();
+    const std::pair<const char *, bool> config[] = {
+        {"statusText", bool(h.statusText)},
+        {"applyRights", bool(h.applyRights)},
+        {"settlePresentation", bool(h.settlePresentation)},
+        {"runWizard", bool(h.runWizard)},
+        {"refreshWindow", bool(h.refreshWindow)},
+        {"afterImport", bool(h.afterImport)},
+        {"liveWindowState", bool(h.liveWindowState)},
+        {"liveSelectorWidth", bool(h.liveSelectorWidth)},
+        {"captureWindowForSave", bool(h.captureWindowForSave)},
+        {"playerPanelColour", bool(h.playerPanelColour)},
+        {"windowListColours", bool(h.windowListColours)},
+        {"applyWindowState", bool(h.applyWindowState)},
+        {"applySelectorWidth", bool(h.applySelectorWidth)},
+        {"saveNowPlaying", bool(h.saveNowPlaying)},
+    };
+    for (const auto &[name, filled] : config)
+        if (!filled)
+            empty << QString::fromLatin1(name);
+    const ListingHooks &l = listingHooks();
+    const std::pair<const char *, bool> listing[] = {
+        {"listing.updateShownScreen", bool(l.updateShownScreen)},
+        {"listing.storeScreen", bool(l.storeScreen)},
+        {"listing.running", bool(l.running)},
+        {"listing.progress", bool(l.progress)},
+    };
+    for (const auto &[name, filled] : listing)
+        if (!filled)
+            empty << QString::fromLatin1(name);
+    return empty;
+}
+
+} // namespace au

@@ -1,0 +1,81 @@
+// The objects of one run of the program and the way they are put together: the main window's
+// controller, its media file list and the player, created here and owned here, with their command
+// actions and every hook that lower folders offer filled in. Windows attach to a session and draw it;
+// the terminal program and tests use the same assembly without a window.
+#pragma once
+#include "config/fichierinit.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace au {
+
+class MediaEngineFactory;
+class MediaList;
+class PlayerController;
+class Princip;
+
+// What the session asks of the main window when one is attached. Without a window every answer is
+// "unknown" and every request does nothing.
+class SessionWindow {
+public:
+    virtual ~SessionWindow() = default;
+    virtual std::optional<int> liveWindowState() const = 0;      // 0 normal, 1 minimised, 2 maximised
+    virtual std::optional<double> liveSelectorWidth() const = 0; // twips
+    virtual void captureGeometry() = 0;                        // normal geometry and column widths
+    virtual std::optional<qint32> playerPanelColour() const = 0;
+    virtual std::optional<std::array<qint32, 4>> listColours() const = 0;
+    virtual void applyWindowState(int state) = 0;
+    virtual void applySelectorWidth(double twips) = 0;
+    virtual void applyLayout() = 0;                            // size, position and widths from the settings
+    virtual void refresh() = 0;                                // colours and marks from the settings
+    // "Sauver une configuration maintenant": what to save, or nothing when cancelled.
+    virtual std::optional<SaveNowChoice> askSaveNow() = 0;
+};
+
+class MainSession : public QObject {
+    Q_OBJECT
+public:
+    // Without engines (a machine without GStreamer, tests of start-up) every play reports that no engine
+    // can open the file.
+    explicit MainSession(MediaEngineFactory *engines, QObject *parent = nullptr);
+    ~MainSession() override;
+
+    // The session of the running program (nullptr before it exists).
+    static MainSession *instance();
+
+    Princip &princip() { return *m_princip; }
+    MediaList &mediaList() { return *m_list; }
+    PlayerController &player() { return *m_player; }
+
+    void attachWindow(SessionWindow *window) { m_window = window; }
+    SessionWindow *window() const { return m_window; }
+
+    // "&Ouvrir..." with an audio or video file: it becomes the only line of the list, selected.
+    void openMediaFile(const QString &path);
+    // The start-up's media file of the command line, and "&Ouvrir...": played as the only file.
+    bool playFile(const QString &path);
+    // Text of a column of the line that shows `path` (empty when no line does).
+    QString lineField(const QString &path, int column) const;
+
+    // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
+    static QStringList emptyHooks();
+
+private:
+    void installHooks();
+    void installActions();
+    void removeHooks();
+
+    std::unique_ptr<MediaEngineFactory> m_noEngines;
+    std::unique_ptr<MediaList> m_list;
+    std::unique_ptr<Princip> m_princip;
+    std::unique_ptr<PlayerController> m_player;
+    SessionWindow *m_window = nullptr;
+};
+
+} // namespace au
