@@ -4,8 +4,15 @@
 #include "base/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cerrno>
-#include <QSaveFile>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace au {
 
@@ -26,6 +33,27 @@ int errorOf(QFileDevice::FileError e, const QString &path)
     case QFileDevice::ResourceError: return 61;
     default: return 75;
     }
+}
+
+// A symbolic link stays a link: the file it names is the one rewritten.
+QString rewriteTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty())
+            return resolved;
+    }
+    return path;
+}
+
+QString randomSuffix()
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
+    return s;
 }
 } // namespace
 
@@ -91,32 +119,111 @@ bool readTextLines(const QString &path, QStringList &lines, int *error)
 
 bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
 {
-    QSaveFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
+    auto failWith = [error](int oldNumber) {
         if (error)
-            *error = errorOf(f.error(), path);
+            *error = oldNumber;
         return false;
+    };
+    const QString target = rewriteTarget(path);
+    const QFileInfo targetInfo(target);
+    const QString dir = targetInfo.absolutePath();
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat previous {};
+    const bool replacing = ::stat(targetName.constData(), &previous) == 0;
+    if (replacing && S_ISDIR(previous.st_mode))
+        return failWith(oldErrorFromErrno(EISDIR));
+
+    // The temporary name stays within the length limit of a name, whatever the target's length.
+    const QString stem = dir + QStringLiteral("/.") + targetInfo.fileName().left(200) + u'.';
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(stem + randomSuffix());
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = errorOf(f.error(), path);
-        f.cancelWriting();
-        return false;
+    if (fd < 0)
+        return failWith(oldErrorFromErrno(errno));
+
+    auto abandon = [&](int oldNumber) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return failWith(oldNumber);
+    };
+    // A file system that cannot keep modes (EPERM, ENOTSUP) still gets the content.
+    if (replacing && ::fchmod(fd, previous.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+        return abandon(oldErrorFromErrno(errno));
+
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(oldErrorFromErrno(errno));
+        }
+        if (n == 0) // nothing taken and no reason given: the device has no room left
+            return abandon(oldErrorFromErrno(ENOSPC));
+        data += n;
+        left -= n;
     }
-    if (failureHook() && failureHook()(path)) {
-        f.cancelWriting();
-        if (error)
-            *error = 75;
-        return false;
-    }
-    errno = 0;
-    if (!f.commit()) { // QSaveFile syncs the temporary file before renaming it
-        if (error)
-            *error = errorOf(f.error(), path);
-        return false;
+    while (::fsync(fd) != 0)
+        if (errno != EINTR)
+            return abandon(oldErrorFromErrno(errno));
+    // Linux releases the descriptor whatever close returns; an interruption after the sync lost nothing.
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR)
+        return abandon(oldErrorFromErrno(errno));
+    if (failureHook() && failureHook()(path))
+        return abandon(75);
+    if (::rename(temporary.constData(), targetName.constData()) != 0)
+        return abandon(oldErrorFromErrno(errno));
+
+    // The rename itself reaches the disk with the directory. File systems that cannot sync a directory
+    // say EINVAL; a directory that cannot be opened for reading cannot be synced either.
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        int synced;
+        while ((synced = ::fsync(dirFd)) != 0 && errno == EINTR) {
+        }
+        const int err = errno;
+        ::close(dirFd);
+        if (synced != 0 && err != EINVAL && err != ENOTSUP)
+            return failWith(oldErrorFromErrno(err));
     }
     return true;
+}
+
+QString moveAsideNumbered(const QString &path, const QString &suffix, int *error)
+{
+    const QByteArray from = QFile::encodeName(path);
+    int err = EEXIST;
+    for (int n = 0; n < 1000; ++n) {
+        const QString to = path + suffix + (n ? QString::number(n) : QString());
+        const QByteArray toName = QFile::encodeName(to);
+        int r = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, toName.constData(), RENAME_NOREPLACE);
+        if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            // A file system without the flag: a second link never replaces a file either.
+            r = ::link(from.constData(), toName.constData());
+            if (r == 0 && ::unlink(from.constData()) != 0) {
+                err = errno;
+                ::unlink(toName.constData());
+                break;
+            }
+        }
+        if (r == 0)
+            return to;
+        err = errno;
+        if (err != EEXIST)
+            break;
+    }
+    if (error)
+        *error = oldErrorFromErrno(err);
+    return QString();
 }
 
 QByteArray joinLinesCrLf(const QStringList &lines)

@@ -5,7 +5,17 @@
 #include "base/textfile.h"
 #include "support/testenv.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace au;
 
@@ -73,15 +83,138 @@ TEST(TextFile, ReadsUtf8OrCp1252AnyLineEnd)
 
 TEST(TextFile, AtomicWriteKeepsOldFileOnFailure)
 {
-    const QString path = test::freshDir() + "/c.txt";
+    const QString dir = test::freshDir();
+    const QString path = dir + "/c.txt";
     ASSERT_TRUE(writeTextLinesAtomic(path, {QStringLiteral("é"), "x"}));
     EXPECT_EQ(test::readFile(path), QByteArray("\xC3\xA9\r\nx\r\n"));
     setAtomicWriteFailureHook([](const QString &) { return true; });
     int err = 0;
     EXPECT_FALSE(writeTextLinesAtomic(path, {"new"}, &err));
     setAtomicWriteFailureHook(nullptr);
+    EXPECT_EQ(err, 75);
     EXPECT_EQ(test::readFile(path), QByteArray("\xC3\xA9\r\nx\r\n"));
-    EXPECT_FALSE(writeTextLinesAtomic(test::sandboxRoot() + "/no/such/dir/f.txt", {"x"}, &err));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"c.txt"}); // no temporary file left
+
+    struct Case {
+        const char *name;
+        QString path;
+        int error;
+    } cases[] = {
+        {"missing directory", test::sandboxRoot() + "/no/such/dir/f.txt", 53},
+        {"a directory as target", dir, 75},
+        {"a file as directory", path + "/f.txt", 75},
+    };
+    for (const Case &c : cases) {
+        err = 0;
+        EXPECT_FALSE(writeFileAtomic(c.path, "x", &err)) << c.name;
+        EXPECT_EQ(err, c.error) << c.name;
+    }
+    EXPECT_EQ(test::readFile(path), QByteArray("\xC3\xA9\r\nx\r\n"));
+}
+
+// The new file takes the mode of the one it replaces (else 0666 less the umask); a symbolic link stays a
+// link to the rewritten file.
+TEST(TextFile, AtomicWriteKeepsModeAndLinks)
+{
+    const QString dir = test::freshDir();
+    const mode_t oldMask = ::umask(027);
+    ASSERT_TRUE(writeFileAtomic(dir + "/new.txt", "n"));
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/new.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ::umask(oldMask);
+
+    test::writeFile(dir + "/kept.txt", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir + "/kept.txt").constData(), 0604), 0);
+    ASSERT_TRUE(writeFileAtomic(dir + "/kept.txt", "new"));
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/kept.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(test::readFile(dir + "/kept.txt"), "new");
+
+    QDir().mkpath(dir + "/real");
+    test::writeFile(dir + "/real/target.ini", "old");
+    ASSERT_TRUE(QFile::link(dir + "/real/target.ini", dir + "/link.ini"));
+    ASSERT_TRUE(writeFileAtomic(dir + "/link.ini", "through the link"));
+    EXPECT_TRUE(QFileInfo(dir + "/link.ini").isSymLink());
+    EXPECT_EQ(test::readFile(dir + "/real/target.ini"), "through the link");
+    EXPECT_EQ(QDir(dir + "/real").entryList(QDir::Files | QDir::Hidden), QStringList{"target.ini"});
+}
+
+// A real short write: with the file size limit below the content, the first write stops at the limit and
+// the next one fails with EFBIG; the old file stays whole and the error is the disk-full number.
+TEST(TextFile, AtomicWriteRefusedPastTheFileSizeLimit)
+{
+    const QString dir = test::freshDir();
+    const QString path = dir + "/big.txt";
+    const QByteArray old(3000, 'o');
+    test::writeFile(path, old);
+    struct sigaction ignore{}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    int err = 0;
+    const bool written = writeFileAtomic(path, QByteArray(10000, 'n'), &err);
+    const bool smallWritten = writeFileAtomic(dir + "/small.txt", QByteArray(4096, 's'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(err, 61);
+    EXPECT_EQ(test::readFile(path), old);
+    EXPECT_TRUE(smallWritten);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"big.txt", "small.txt"}));
+}
+
+// A full file system, for real: a small tmpfs (root only) filled to the last page.
+TEST(TextFile, AtomicWriteOnAFullFileSystemKeepsTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString dir = test::freshDir(QStringLiteral("full"));
+    const QByteArray mountPoint = QFile::encodeName(dir);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "tmpfs not mountable here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const QString path = dir + "/f.ini";
+    const QByteArray old("[Mnu]\r\nAuralith=Play\r\n");
+    ASSERT_TRUE(writeFileAtomic(path, old));
+    {
+        QFile filler(dir + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    int err = 0;
+    EXPECT_FALSE(writeFileAtomic(path, QByteArray(8192, 'n'), &err));
+    EXPECT_EQ(err, 61);
+    EXPECT_EQ(test::readFile(path), old);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"f.ini", "filler"}));
+}
+
+// A damaged file goes aside under a name of its own: an earlier one is never replaced.
+TEST(TextFile, MoveAsideNeverReplacesAFile)
+{
+    const QString dir = test::freshDir();
+    const QString cfg = dir + "/Auralith.cfg";
+    for (const char *content : {"first", "second", "third"}) {
+        test::writeFile(cfg, content);
+        const QString kept = moveAsideNumbered(cfg, ".bad");
+        EXPECT_FALSE(QFile::exists(cfg));
+        EXPECT_EQ(test::readFile(kept), content);
+    }
+    EXPECT_EQ(test::readFile(cfg + ".bad"), "first");
+    EXPECT_EQ(test::readFile(cfg + ".bad1"), "second");
+    EXPECT_EQ(test::readFile(cfg + ".bad2"), "third");
+    int err = 0;
+    EXPECT_EQ(moveAsideNumbered(cfg, ".bad", &err), QString());
+    EXPECT_EQ(err, 53);
 }
 
 TEST(Paths, LastComponentRules)
