@@ -7,6 +7,7 @@
 #include "platform/desktop/lockguard.h"
 #include "platform/gst/gstengine.h"
 #include "platform/qt/qtprompter.h"
+#include "platform/qt/translations.h"
 #include "platform/services.h"
 #include "ui/startupui.h"
 
@@ -16,6 +17,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (!au::installQtFrenchTranslations())
+        qWarning("Traductions françaises de Qt introuvables : les boîtes standard resteront en anglais.");
     QApplication::setApplicationName(QStringLiteral("auralith"));
     QApplication::setApplicationDisplayName(QStringLiteral("Auralith"));
     QApplication::setDesktopFileName(QStringLiteral("auralith"));
