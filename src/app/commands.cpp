@@ -2,14 +2,17 @@
 
 #include "app/princip.h"
 #include "base/paths.h"
+#include "base/err.h"
 #include "base/text.h"
+#include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/inifile.h"
 #include "config/journal.h"
+#include "config/report.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace au {
@@ -680,30 +683,32 @@ QString toolBarFile()
     return withSlash(dir) + QStringLiteral("toolbar.ini");
 }
 
+namespace {
+const QString kToolBarSection = QStringLiteral("Mnu");
+const QString kToolBarKey = QStringLiteral("Auralith");
+} // namespace
+
 QStringList loadToolBar()
 {
-    const QString path = toolBarFile();
-    if (!QFileInfo::exists(path))
+    // The file may come from an older version that wrote it through Qt's settings: same section, key and
+    // list form.
+    QStringList lines, section;
+    if (!readTextLines(toolBarFile(), lines) || GetSectionTab(lines, kToolBarSection, section) < 0)
         return defaultToolBar();
-    QSettings s(path, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError)
-        return defaultToolBar();
-    s.beginGroup(QStringLiteral("Mnu"));
-    const QStringList keys = s.value(QStringLiteral("Auralith")).toStringList();
+    const QStringList keys = iniListValue(GetValeurDansSectionTab(kToolBarKey, section, QString()));
     return keys.isEmpty() ? defaultToolBar() : sanitizeToolBar(keys);
 }
 
 bool saveToolBar(const QStringList &keys)
 {
     const QString path = toolBarFile();
-    if (!QDir().mkpath(directoryOf(path)))
-        return false;
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("Mnu"));
-    s.setValue(QStringLiteral("Auralith"), sanitizeToolBar(keys));
-    s.endGroup();
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const QStringList lines{u'[' + kToolBarSection + u']', kToolBarKey + u'=' + iniListText(sanitizeToolBar(keys))};
+    int error = 76;
+    if (QDir().mkpath(directoryOf(path)) && writeTextLinesAtomic(path, lines, &error))
+        return true;
+    raiseError(error);
+    reportError(QStringLiteral("SaveToolBar"), QStringLiteral("Fichier '") + path + u'\'');
+    return false;
 }
 
 void setChoiceAsker(ChoiceAsker asker) { choiceAsker() = std::move(asker); }

@@ -87,7 +87,7 @@ QStringList sanitizeToolBar(const QStringList &keys);
 QString toolBarFile();
 // The saved layout, or the default one when there is none or it is unreadable.
 QStringList loadToolBar();
-// Writes the layout; false when the file cannot be written.
+// Writes the layout through the checked writer; a failure goes through the error report and gives false.
 bool saveToolBar(const QStringList &keys);
 
 // The choice dialog used as a pop-up menu: at most 10 entries; the result is the chosen entry's key,

@@ -511,4 +511,104 @@ bool SupprimeSectionFI(const QString &path, QStringView section)
     return AddModifSection_FichierTXT(path, section, {}, IniWriteMode::Delete);
 }
 
+QStringList iniListValue(QStringView value)
+{
+    const QStringView v = value.trimmed();
+    if (v == u"@Invalid()")
+        return {};
+    QStringList items;
+    QString item;
+    bool quoted = false;   // the item began with a quote: blanks are its own, text after the quote is not
+    bool inQuotes = false;
+    // The character after a backslash at i, i moved past the escape.
+    auto escaped = [&](qsizetype &i) -> QChar {
+        const QChar e = v[++i];
+        switch (e.unicode()) {
+        case u'n': return u'\n';
+        case u'r': return u'\r';
+        case u't': return u'\t';
+        case u'x': {
+            char16_t code = 0;
+            for (int digits = 0; digits < 4 && i + 1 < v.size(); ++digits) {
+                const int d = QStringLiteral("0123456789abcdef").indexOf(v[i + 1].toLower());
+                if (d < 0)
+                    break;
+                code = char16_t(code * 16 + d);
+                ++i;
+            }
+            return QChar(code);
+        }
+        default: return e;
+        }
+    };
+    auto finish = [&] {
+        if (!quoted) {
+            // Only blanks and tabs around an item are layout (a no-break space is text).
+            qsizetype from = 0, to = item.size();
+            while (from < to && (item[from] == u' ' || item[from] == u'\t'))
+                ++from;
+            while (to > from && (item[to - 1] == u' ' || item[to - 1] == u'\t'))
+                --to;
+            item = item.mid(from, to - from);
+            if (item.startsWith(u"@@"))
+                item.remove(0, 1);
+        }
+        items << item;
+        item.clear();
+        quoted = false;
+    };
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (inQuotes) {
+            if (c == u'"')
+                inQuotes = false;
+            else
+                item += c == u'\\' && i + 1 < v.size() ? escaped(i) : c;
+        } else if (c == u';') {
+            break;
+        } else if (c == u',') {
+            finish();
+        } else if (quoted) {
+            // text between a closing quote and the next comma belongs to no item
+        } else if (c == u'"' && QStringView(item).trimmed().isEmpty()) {
+            item.clear();
+            quoted = inQuotes = true;
+        } else {
+            item += c == u'\\' && i + 1 < v.size() ? escaped(i) : c;
+        }
+    }
+    if (!v.isEmpty())
+        finish();
+    return items;
+}
+
+QString iniListText(const QStringList &items)
+{
+    if (items.isEmpty())
+        return QStringLiteral("@Invalid()");
+    QStringList out;
+    for (const QString &item : items) {
+        const bool quote = item.isEmpty() || item.contains(u',') || item.contains(u';') || item.contains(u'"')
+                        || item.contains(u'\\') || item.front().isSpace() || item.back().isSpace()
+                        || item.startsWith(u'@') || item.contains(u'\n') || item.contains(u'\r');
+        if (!quote) {
+            out << item;
+            continue;
+        }
+        QString q = QStringLiteral("\"");
+        for (QChar c : item) {
+            if (c == u'"' || c == u'\\')
+                q += u'\\';
+            if (c == u'\n')
+                q += QStringLiteral("\\n");
+            else if (c == u'\r')
+                q += QStringLiteral("\\r");
+            else
+                q += c;
+        }
+        out << q + u'"';
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace au

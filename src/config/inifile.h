@@ -100,4 +100,12 @@ bool AddModifSection_FichierTXT(const QString &path, QStringView section, const 
 bool SetValeurDansSectionFI(const QString &path, QStringView section, QStringView key, const QString &value);
 bool SupprimeSectionFI(const QString &path, QStringView section);
 
+// A list held in one value the way Qt's settings files write it (the tool-bar layout of older versions):
+// items separated by commas and blanks; an item between double quotes may hold commas, semicolons and
+// blanks at its ends, with backslash escapes (\\ \" \n \r \t \xHHHH); outside quotes a ";" ends the
+// value; "@Invalid()" is the empty list and a leading "@@" stands for "@".
+QStringList iniListValue(QStringView value);
+// The value text of a list in that form, read back the same by iniListValue and by Qt.
+QString iniListText(const QStringList &items);
+
 } // namespace au

@@ -5,6 +5,7 @@
 #include "support/testenv.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -68,8 +69,9 @@ TEST(IniFile, ReadingAndSectionExtents)
     for (auto &c : cases) {
         const IniBounds b = GetBornesSection(S(c.section), lines);
         EXPECT_EQ(b.first, c.first) << c.section;
-        if (b.first != 0)
+        if (b.first != 0) {
             EXPECT_EQ(b.last, c.last) << c.section;
+        }
         QStringList out;
         EXPECT_EQ(GetSectionTab(lines, S(c.section), out), c.count) << c.section;
     }
@@ -285,4 +287,40 @@ TEST(IniFile, OptionsReset)
     EXPECT_EQ(iniOptions().separator, QStringLiteral("="));
     EXPECT_TRUE(iniOptions().trimKeys);
     EXPECT_TRUE(iniOptions().trimValues);
+}
+
+// Lists in one value, as Qt's settings files hold them (the tool-bar layout): Qt's own INI writer and
+// reader are the independent side, both ways.
+TEST(IniFile, ListValuesReadAndWrittenAsQtSettingsDo)
+{
+    const QList<QStringList> lists{
+        {"Play", "SEP1", "ProgramExternal|", "SauveEcran.Precedent", "VolNorm"},
+        {"a, b", "q\"x", S("é"), "semi;colon", "back\\slash", " lead", "trail ", "@at", "x"},
+        {"line\nbreak", "tab\tx", S("\u00A0nbsp"), "", "x"},
+        {"Play"},
+        {},
+    };
+    const QString dir = freshDir();
+    for (const QStringList &list : lists) {
+        SCOPED_TRACE(list.join(u'|').toStdString());
+        const QString byQt = dir + "/qt.ini";
+        QFile::remove(byQt);
+        {
+            QSettings s(byQt, QSettings::IniFormat);
+            s.setValue("Mnu/Auralith", list);
+        }
+        QStringList lines, section;
+        ASSERT_TRUE(readTextLines(byQt, lines));
+        ASSERT_GT(GetSectionTab(lines, u"Mnu", section), 0);
+        EXPECT_EQ(iniListValue(GetValeurDansSectionTab(u"Auralith", section, QString())), list);
+
+        const QString byUs = dir + "/ours.ini";
+        ASSERT_TRUE(writeTextLinesAtomic(byUs, {"[Mnu]", "Auralith=" + iniListText(list)}));
+        QSettings s(byUs, QSettings::IniFormat);
+        EXPECT_EQ(s.value("Mnu/Auralith").toStringList(), list);
+    }
+    // Written by hand: blanks around items, a comment after the value, text after a closing quote.
+    EXPECT_EQ(iniListValue(u" Play ,  \"a, b\"junk , SEP1 ; Stop"), (QStringList{"Play", "a, b", "SEP1"}));
+    EXPECT_EQ(iniListValue(u""), QStringList());
+    EXPECT_EQ(iniListValue(u"@@x, \"@y\""), (QStringList{"@x", "@y"}));
 }
