@@ -18,16 +18,6 @@
 
 namespace {
 
-QByteArray be4(quint32 v)
-{
-    QByteArray b(4, '\0');
-    b[0] = char(v >> 24);
-    b[1] = char(v >> 16);
-    b[2] = char(v >> 8);
-    b[3] = char(v);
-    return b;
-}
-
 QByteArray syncsafe4(quint32 v)
 {
     QByteArray b(4, '\0');

@@ -1,6 +1,5 @@
 #include "tags/id3v2.h"
 
-#include "base/cp1252.h"
 #include "base/errors.h"
 #include "base/text.h"
 #include "config/configuration.h"
@@ -21,77 +20,21 @@ constexpr qint64 kBlock = 4096;
 constexpr qint64 kDeferAbove = 64 * 1024;
 constexpr int kMaxPictures = 50;
 
-struct FrameDef {
-    const char *id;
-    const char *label;
-    int family;
-};
-
-const FrameDef kFrames[] = {
-    {"COMM", "Commentaire", 12},
-    {"USLT", "Parole", 12},
-    {"TIT2", "Titre chanson", 14},
-    {"TALB", "Album", 14},
-    {"TRCK", "Piste", 14},
-    {"TYER", "Année", 14},
-    {"TPE1", "Artiste", 14},
-    {"TOPE", "Original", 14},
-    {"TCOM", "Compositeur", 14},
-    {"TENC", "Encode", 14},
-    {"TLEN", "Durée", 14},
-    {"TCON", "Genre", 14},
-    {"TCOP", "Copyright", 14},
-    {"TDEN", "Date encodage", 14},
-    {"TDOR", "Date support original", 14},
-    {"TDRC", "Date encodage-1", 14},
-    {"TDRL", "Date première modification encodage", 14},
-    {"TDTG", "Date du tag", 14},
-    {"TEXT", "Parolier", 14},
-    {"TIT1", "Sous genre chanson", 14},
-    {"TIT3", "Sous titre chanson", 14},
-    {"TKEY", "Clé initiale", 14},
-    {"TLAN", "Langages des textes, paroles", 14},
-    {"TMED", "Source du flux audio", 14},
-    {"TOAL", "Album d'origine", 14},
-    {"TOLY", "Parolier d'origine", 14},
-    {"TPE2", "Artiste de l'album", 14},
-    {"TPE3", "Chef d'orchestre", 14},
-    {"TPE4", "Interprétation, remix ou modification", 14},
-    {"TPOS", "Définir piste", 14},
-    {"TSRC", "International Standard Recording Code", 14},
-    {"TRSN", "Nom de la radio sur Internet", 14},
-    {"TSSE", "Informations sur l'encodeur", 14},
-    {"TXXX", "User defined text information frame", 16},
-    {"WXXX", "Lien Tag URL", 16},
-    {"APIC", "Image", 17},
-    {"GEOB", "Objet encapsulé", 18},
-    {"WCOM", "Information commercial", 22},
-    {"WCOP", "Information légal / copyright", 22},
-    {"WOAF", "Site officiel sur le fichier audio", 22},
-    {"WOAR", "Site officiel de l'artiste", 22},
-    {"WOAS", "Site officiel du titre", 22},
-    {"WORS", "Page officiel station radio", 22},
-    {"WPAY", "Paiement", 22},
-    {"WPUB", "Site officiel de publication", 22},
-};
-
-// Identifiers packed into one number (upper-cased ASCII), so the lookups of the frame loop cost no
-// allocation; 0 when the text is not 4 ASCII characters.
+// Identifiers packed into one number, so the frame loop compares them without allocating; 0 when the
+// name is not 4 ASCII characters.
 constexpr quint32 packId(const char *id)
 {
     return (quint32(quint8(id[0])) << 24) | (quint32(quint8(id[1])) << 16) | (quint32(quint8(id[2])) << 8)
         | quint32(quint8(id[3]));
 }
 
-quint32 packId(QStringView id)
+quint32 packName(const QString &name)
 {
-    if (id.size() < 4)
+    if (name.size() != 4)
         return 0;
     quint32 v = 0;
     for (int i = 0; i < 4; ++i) {
-        char16_t c = id[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - 32);
+        const char16_t c = name[i].unicode();
         if (c > 0x7F)
             return 0;
         v = (v << 8) | c;
@@ -99,27 +42,13 @@ quint32 packId(QStringView id)
     return v;
 }
 
-const FrameDef *findDef(QStringView id)
-{
-    const quint32 key = packId(id);
-    if (!key)
-        return nullptr;
-    for (const FrameDef &d : kFrames)
-        if (key == packId(d.id))
-            return &d;
-    return nullptr;
-}
-
 // The principal frames, in the order of ID3v2_CLS::principal_.
 const char *const kPrincipal[6] = {"TPE1", "TALB", "TIT2", "TRCK", "TYER", "TCON"};
 
 int principalIndex(const QString &name)
 {
-    if (name.size() != 4)
-        return -1;
-    const quint32 key = (quint32(name[0].unicode()) << 24) | (quint32(name[1].unicode()) << 16)
-        | (quint32(name[2].unicode()) << 8) | quint32(name[3].unicode());
-    for (int i = 0; i < 6; ++i)
+    const quint32 key = packName(name);
+    for (int i = 0; key && i < 6; ++i)
         if (key == packId(kPrincipal[i]))
             return i;
     return -1;
@@ -129,102 +58,6 @@ void beep()
 {
     if (Prompter *p = services().prompter)
         p->beep();
-}
-
-quint32 be32(const char *p)
-{
-    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8)
-        | quint32(quint8(p[3]));
-}
-
-bool syncsafeOk(const char *p)
-{
-    return !((p[0] | p[1] | p[2] | p[3]) & 0x80);
-}
-
-quint32 syncsafe(const char *p)
-{
-    return (quint32(quint8(p[0]) & 0x7F) << 21) | (quint32(quint8(p[1]) & 0x7F) << 14)
-        | (quint32(quint8(p[2]) & 0x7F) << 7) | quint32(quint8(p[3]) & 0x7F);
-}
-
-// The loose identifier test of the frame loop: the first character 'A' or later, the last '0' or later.
-bool idAccepted(const char *p)
-{
-    return quint8(p[0]) > 64 && quint8(p[3]) > 47;
-}
-
-// A well-formed identifier: four upper-case letters or digits.
-bool idStrict(const char *p)
-{
-    for (int i = 0; i < 4; ++i) {
-        const char c = p[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
-
-bool isUtf16(int enc)
-{
-    return enc == 1 || enc == 2;
-}
-
-// Splits at the first terminator of the encoding (two NULs at an even offset for UTF-16).
-// Returns false when there is none.
-bool splitTerminated(QByteArrayView rest, int enc, QByteArrayView &first, QByteArrayView &second)
-{
-    if (isUtf16(enc)) {
-        for (qsizetype i = 0; i + 1 < rest.size(); i += 2) {
-            if (rest[i] == 0 && rest[i + 1] == 0) {
-                first = rest.first(i);
-                second = rest.sliced(i + 2);
-                return true;
-            }
-        }
-        // A single NUL written where two belong: an empty description.
-        if (!rest.isEmpty() && rest[0] == 0) {
-            first = {};
-            second = rest.sliced(1);
-            return true;
-        }
-        return false;
-    }
-    const qsizetype i = rest.indexOf('\0');
-    if (i < 0)
-        return false;
-    first = rest.first(i);
-    second = rest.sliced(i + 1);
-    return true;
-}
-
-// MIME types and file names before a NUL: single-byte text.
-QString latin(QByteArrayView b)
-{
-    return QString::fromLatin1(b.data(), b.size());
-}
-
-// The MIME type that follows the encoding byte of a picture or object frame; an empty type stands for
-// `empty`. Returns the position after its terminator, or -1 when it has none.
-qsizetype frameMime(QByteArrayView d, const QString &empty, QString &mime)
-{
-    if (d[1] == 0) {
-        mime = empty;
-        return 2;
-    }
-    const qsizetype z = d.indexOf('\0', 1);
-    if (z < 0)
-        return -1;
-    mime = latin(d.sliced(1, z - 1));
-    return z + 1;
-}
-
-bool allNul(QByteArrayView b)
-{
-    for (char c : b)
-        if (c != 0)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -255,101 +88,6 @@ Id3v2Settings Id3v2Settings::current()
     cached = s;
     cachedGeneration = c.generation();
     return s;
-}
-
-int id3v2FrameFamily(QStringView id)
-{
-    const FrameDef *d = findDef(id);
-    return d ? d->family : 0;
-}
-
-QString id3v2FrameLabel(QStringView id)
-{
-    const FrameDef *d = findDef(id);
-    return d ? QString::fromUtf8(d->label) : id.toString();
-}
-
-QStringList id3v2FrameTableEntries()
-{
-    QStringList l;
-    for (const FrameDef &d : kFrames)
-        l << QString::fromLatin1(d.id) + QStringLiteral(" - ") + QString::fromUtf8(d.label);
-    return l;
-}
-
-const QStringList &id3v2PictureTypes()
-{
-    static const QStringList t = {
-        QStringLiteral("<Autre>"), QStringLiteral("Icone 32x32"), QStringLiteral("Autre icone"),
-        QStringLiteral("Couverture (face)"), QStringLiteral("Couverture (dos)"), QStringLiteral("Page du livret"),
-        QStringLiteral("Etiquette du média"), QStringLiteral("Artiste principal"), QStringLiteral("Artiste"),
-        QStringLiteral("Chef d'orchestre"), QStringLiteral("Groupe"), QStringLiteral("Compositeur"),
-        QStringLiteral("Parolier"), QStringLiteral("Lieu d'enregistrement"),
-        QStringLiteral("Pendant l'enregistrement"), QStringLiteral("Sur scène"),
-        QStringLiteral("Capture d'écran vidéo"), QStringLiteral("A bright coloured fish"),
-        QStringLiteral("Illustration"), QStringLiteral("Logo type du groupe"),
-        QStringLiteral("Logo type de l'éditeur"),
-    };
-    return t;
-}
-
-QByteArray id3v2Resync(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        out.append(bytes[i]);
-        if (quint8(bytes[i]) == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == 0)
-            ++i;
-    }
-    return out;
-}
-
-namespace {
-// UTF-16 text, possibly several strings separated by two NULs, each with an optional byte-order mark.
-QString decodeUtf16(QByteArrayView b, bool bigEndian)
-{
-    if (b.isEmpty())
-        return {};
-    // An odd count with a NUL in front is what remains of a terminator written as one NUL.
-    if ((b.size() & 1) && b[0] == 0)
-        b = b.sliced(1);
-    QString out;
-    out.reserve(b.size() / 2);
-    bool segmentStart = true;
-    for (qsizetype i = 0; i + 1 < b.size(); i += 2) {
-        const quint8 x = quint8(b[i]), y = quint8(b[i + 1]);
-        if (segmentStart) {
-            segmentStart = false;
-            if (x == 0xFF && y == 0xFE) {
-                bigEndian = false;
-                continue;
-            }
-            if (x == 0xFE && y == 0xFF) {
-                bigEndian = true;
-                continue;
-            }
-        }
-        const char16_t u = bigEndian ? char16_t((x << 8) | y) : char16_t((y << 8) | x);
-        out.append(QChar(u));
-        if (u == 0)
-            segmentStart = true;
-    }
-    // The final terminator is not part of the text.
-    if (out.endsWith(QChar(0)))
-        out.chop(1);
-    return out;
-}
-} // namespace
-
-QString decodeId3v2Text(QByteArrayView bytes, int encoding)
-{
-    switch (encoding) {
-    case 1: return decodeUtf16(bytes, false);
-    case 2: return decodeUtf16(bytes, true);
-    case 3: return QString::fromUtf8(bytes.data(), bytes.size());
-    default: return decodeCp1252(bytes);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -414,10 +152,7 @@ ID3v2_CLS::~ID3v2_CLS() = default;
 void ID3v2_CLS::reset()
 {
     errors_.clear();
-    headerValid_ = false;
-    headerIdentifier_.clear();
-    versionMaj_ = versionMin_ = headerFlag_ = 0;
-    headerSize_ = 0;
+    header_ = id3v2::TagHeader();
     framesUnparsed_ = false;
     rawTag_.clear();
     frames_.clear();
@@ -489,26 +224,18 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             noteLoadError(in.error, QStringLiteral("Ouverture du fichier"), false);
         return;
     }
-    char h[10];
-    std::memcpy(h, first, 10);
-    headerIdentifier_ = QString::fromLatin1(h, 3);
-    versionMaj_ = quint8(h[3]);
-    versionMin_ = quint8(h[4]);
-    headerFlag_ = quint8(h[5]);
-    const bool sizeOk = syncsafeOk(h + 6);
-    headerSize_ = sizeOk ? qint64(syncsafe(h + 6))
-                         : qint64(quint8(h[6])) * 128 * 128 * 128 + quint8(h[7]) * 128 * 128 + quint8(h[8]) * 128
-            + quint8(h[9]);
-    headerValid_ = std::memcmp(h, "ID3", 3) == 0 && versionMaj_ >= 2 && versionMaj_ <= 4 && sizeOk;
-    if (!headerValid_)
+    char h[id3v2::kHeaderLength];
+    std::memcpy(h, first, sizeof h);
+    header_ = id3v2::TagHeader::parse(h);
+    if (!header_.valid)
         return;
 
-    qint64 tagEnd = std::min<qint64>(10 + headerSize_, in.fileLen);
+    qint64 tagEnd = std::min<qint64>(id3v2::kHeaderLength + header_.size, in.fileLen);
 
-    if (versionMaj_ == 2) {
+    if (header_.major == 2) {
         // 6-byte frames are not parsed; the tag is kept whole so that a rewrite can carry it over.
         framesUnparsed_ = true;
-        spaceLen_ = tagEnd - 10;
+        spaceLen_ = tagEnd - id3v2::kHeaderLength;
         if (!speedRead_ && !in.read(0, tagEnd, rawTag_) && in.error)
             noteLoadError(in.error, QStringLiteral("Lecture de la frame n°1"), false);
         return;
@@ -520,14 +247,14 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
     QByteArray resyncBuffer;
     Loader *r = &in;
     bool canDefer = true;
-    if (versionMaj_ == 3 && (headerFlag_ & 0x80)) {
+    if (header_.major == 3 && header_.unsynchronised()) {
         QByteArray body;
-        if (!in.read(10, tagEnd - 10, body)) {
+        if (!in.read(id3v2::kHeaderLength, tagEnd - id3v2::kHeaderLength, body)) {
             if (in.error)
                 noteLoadError(in.error, QStringLiteral("Lecture de la frame n°1"), false);
             return;
         }
-        QByteArray all = QByteArray(h, 10) + id3v2Resync(body);
+        QByteArray all = QByteArray(h, sizeof h) + id3v2Resync(body);
         tagEnd = all.size();
         resynced = std::make_unique<MemoryTagSource>(all);
         resyncedLoader = std::make_unique<Loader>(*resynced, resyncBuffer);
@@ -535,23 +262,19 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
         canDefer = false;
     }
 
-    qint64 pos = 10;
-    if (headerFlag_ & 0x40) {
-        if (const char *e = r->need(10, 4)) {
-            qint64 skip = -1;
-            if (versionMaj_ == 3)
-                skip = 4 + qint64(be32(e));
-            else if (syncsafeOk(e))
-                skip = syncsafe(e);
-            if (skip >= 6 && 10 + skip <= tagEnd)
-                pos = 10 + skip;
+    qint64 pos = id3v2::kHeaderLength;
+    if (header_.extended()) {
+        if (const char *e = r->need(pos, 4)) {
+            const qint64 skip = id3v2::extendedHeaderLength(header_.major, e);
+            if (skip >= 6 && pos + skip <= tagEnd)
+                pos += skip;
         }
     }
 
     // Where a frame of `size` data bytes starting at `at` would end lands well: on the tag end, on
     // padding, or on another frame header.
     auto landsWell = [&](qint64 at, qint64 size) {
-        const qint64 end = at + 10 + size;
+        const qint64 end = at + id3v2::kFrameHeaderLength + size;
         if (end == tagEnd)
             return true;
         if (end > tagEnd)
@@ -562,17 +285,17 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             return false;
         if (p[0] == 0)
             return true;
-        return avail == 4 && idStrict(p);
+        return avail == 4 && id3v2::frameIdStrict(p);
     };
 
     while (pos < tagEnd && !stop_) {
-        if (tagEnd - pos < 10) {
+        if (tagEnd - pos < id3v2::kFrameHeaderLength) {
             if (!firstPadding_)
                 firstPadding_ = int(frames_.size()) + 1;
             spaceLen_ += tagEnd - pos;
             break;
         }
-        const char *block = r->need(pos, 10);
+        const char *block = r->need(pos, id3v2::kFrameHeaderLength);
         if (!block) {
             if (r->error)
                 noteLoadError(r->error, QStringLiteral("Lecture de la frame n°") + QString::number(frames_.size() + 1),
@@ -580,9 +303,9 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             break;
         }
         // A copy: looking where a frame ends moves the loader's block.
-        char p[10];
-        std::memcpy(p, block, 10);
-        if (!idAccepted(p)) {
+        char p[id3v2::kFrameHeaderLength];
+        std::memcpy(p, block, sizeof p);
+        if (!id3v2::frameIdAccepted(p)) {
             if (!firstPadding_)
                 firstPadding_ = int(frames_.size()) + 1;
             if (speedRead_ && p[0] == 0) {
@@ -594,22 +317,21 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             ++pos;
             continue;
         }
+        id3v2::FrameHeader fh = id3v2::FrameHeader::parse(p);
         Id3v2Frame f;
         f.position = pos + 1;
-        f.name = QString::fromLatin1(p, 4);
-        f.flags = QByteArray(p + 8, 2);
+        f.name = std::move(fh.id);
+        f.flags = std::move(fh.flags);
         const quint8 fmt = quint8(p[9]);
-        const quint32 plain = be32(p + 4);
-        qint64 size = plain;
-        if (versionMaj_ == 4 && syncsafeOk(p + 4)) {
-            const quint32 safe = syncsafe(p + 4);
+        qint64 size = fh.plainSize;
+        if (header_.major == 4 && fh.safeOk) {
             // 2.4 sizes are syncsafe; some writers stored plain sizes, which only the landing tells apart.
-            if (safe != plain && !landsWell(pos, safe) && landsWell(pos, plain))
-                size = plain;
+            if (fh.safeSize != fh.plainSize && !landsWell(pos, fh.safeSize) && landsWell(pos, fh.plainSize))
+                size = fh.plainSize;
             else
-                size = safe;
+                size = fh.safeSize;
         }
-        const qint64 dataStart = pos + 10;
+        const qint64 dataStart = pos + id3v2::kFrameHeaderLength;
         if (size > tagEnd - dataStart) {
             // A frame that would run past the tag: the rest is not frames.
             if (!firstPadding_)
@@ -623,10 +345,11 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
         } else {
             f.storedSize = quint32(size);
             f.dataOffset = dataStart;
-            if (versionMaj_ == 4) {
-                const bool opaque = fmt & 0x0C; // compressed or encrypted: kept as stored
-                f.unsyncData = !opaque && ((fmt & 0x02) || (headerFlag_ & 0x80));
-                f.lengthIndicator = !opaque && (fmt & 0x01);
+            if (header_.major == 4) {
+                // Compressed or encrypted data is kept as stored.
+                const bool opaque = fmt & (id3v2::FrameCompressed | id3v2::FrameEncrypted);
+                f.unsyncData = !opaque && ((fmt & id3v2::FrameUnsync) || header_.unsynchronised());
+                f.lengthIndicator = !opaque && (fmt & id3v2::FrameLengthIndicator);
             }
             const int fam = id3v2FrameFamily(f.name);
             const bool needed = fam == Id3v2Family::Text || fam == Id3v2Family::UserText || f.name == QLatin1String("COMM");
@@ -650,7 +373,7 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
                 f.valid = true;
             }
             if (f.unsyncData || f.lengthIndicator)
-                f.flags[1] = char(quint8(f.flags[1]) & ~0x03);
+                f.flags[1] = char(quint8(f.flags[1]) & ~(id3v2::FrameUnsync | id3v2::FrameLengthIndicator));
         }
         pos = dataStart + size;
         frames_.push_back(std::move(f));
@@ -689,141 +412,14 @@ void ID3v2_CLS::materialize(Id3v2Frame &f) const
 
 QStringList ID3v2_CLS::decode(const Id3v2Frame &f) const
 {
-    const int fam = id3v2FrameFamily(f.name);
-    QStringList v{QString::number(fam), f.name, QString(), QStringLiteral("0")};
-    const QByteArrayView d(f.data);
-    bool ok = f.valid && !f.nullValue;
-    auto encChar = [&] { return QString(QChar(quint8(d[0]))); };
-    const int enc = d.isEmpty() ? 0 : quint8(d[0]);
-    // A NUL that ends a text is its terminator (both versions say so, and common taggers write one):
-    // it is not part of the value.
-    auto txt = [&](QByteArrayView b, int e) {
-        QString s = decodeId3v2Text(b, e);
-        if (s.endsWith(QChar(0)))
-            s.chop(1);
-        return s;
-    };
-    switch (fam) {
-    case Id3v2Family::CommentLyrics: {
-        QString lang, desc, text;
-        if (ok && d.size() > 4) {
-            QByteArrayView a, b;
-            if (splitTerminated(d.sliced(4), enc, a, b)) {
-                lang = latin(d.sliced(1, 3));
-                desc = txt(a, enc);
-                text = txt(b, enc);
-                if (isUtf16(enc))
-                    commentMarker_ = QChar(1);
-            } else {
-                ok = false;
-            }
-        } else {
-            ok = false;
-        }
-        v << (d.isEmpty() ? QString() : encChar()) << lang << desc << text;
-        break;
-    }
-    case Id3v2Family::Text:
-        if (ok && d.size() > 1) {
-            v << encChar() << txt(d.sliced(1), enc);
-            if (isUtf16(enc))
-                textMarker_ = QChar(1);
-        } else {
-            ok = false;
-            v << QString() << QString();
-        }
-        break;
-    case Id3v2Family::UserText: {
-        QString desc, value;
-        QByteArrayView a, b;
-        if (ok && d.size() > 1 && splitTerminated(d.sliced(1), enc, a, b)) {
-            desc = txt(a, enc);
-            // A link is single-byte text whatever the encoding of its description.
-            value = f.name == QLatin1String("WXXX") ? txt(b, 0) : txt(b, enc);
-        } else {
-            ok = false;
-        }
-        v << (d.isEmpty() ? QString() : encChar()) << desc << value;
-        break;
-    }
-    case Id3v2Family::Picture: {
-        QString mime, type, desc, data;
-        if (ok && d.size() > 4) {
-            const qsizetype p = frameMime(d, QStringLiteral("image/"), mime);
-            ok = p > 0;
-            QByteArrayView a, b;
-            if (ok && p < d.size() && splitTerminated(d.sliced(p + 1), enc, a, b)) {
-                type = QString(QChar(quint8(d[p])));
-                desc = txt(a, enc);
-                if (allNul(b))
-                    ok = false;
-                else
-                    data = latin(b);
-            } else {
-                ok = false;
-            }
-        } else {
-            ok = false;
-        }
-        v << (d.isEmpty() ? QString() : encChar()) << mime << type << desc << data;
-        break;
-    }
-    case Id3v2Family::Object: {
-        QString mime, file, desc, object;
-        if (ok && d.size() > 3) {
-            const qsizetype p = frameMime(d, QStringLiteral("A"), mime);
-            ok = p > 0;
-            QByteArrayView fn, rest, a, b;
-            if (ok && p <= d.size() && splitTerminated(d.sliced(p), enc, fn, rest)
-                && splitTerminated(rest, enc, a, b)) {
-                file = txt(fn, enc);
-                desc = txt(a, enc);
-                object = latin(b);
-            } else {
-                ok = false;
-            }
-        }  else {
-            ok = false;
-        }
-        v << (d.isEmpty() ? QString() : encChar()) << mime << file << desc << object;
-        break;
-    }
-    case Id3v2Family::Url:
-        if (ok && d.size() > 1)
-            v << txt(d, 0);
-        else {
-            ok = false;
-            v << QString();
-        }
-        break;
-    default:
-        break;
-    }
-    v[2] = ok ? QStringLiteral("1") : QStringLiteral("0");
+    Id3v2Utf16Seen seen;
+    QStringList v = decodeId3v2Frame(f, &seen);
+    if (seen.text)
+        textMarker_ = QChar(1);
+    if (seen.comment)
+        commentMarker_ = QChar(1);
     return v;
 }
-
-namespace {
-int mainIndexOf(int family)
-{
-    switch (family) {
-    case 12: return 7;
-    case 14: return 5;
-    case 16: return 6;
-    case 17: case 18: return 8;
-    case 22: return 4;
-    default: return -1;
-    }
-}
-int subKeyIndexOf(int family)
-{
-    switch (family) {
-    case 12: case 16: return 5;
-    case 17: case 18: return 6;
-    default: return -1;
-    }
-}
-} // namespace
 
 void ID3v2_CLS::principalStep(Id3v2Frame &f, bool duringLoad)
 {
@@ -834,21 +430,16 @@ void ID3v2_CLS::principalStep(Id3v2Frame &f, bool duringLoad)
         const int fam = id3v2FrameFamily(f.name);
         if (fam == Id3v2Family::Text) {
             // The frame loop's common case, without building the value list.
-            f.valid = f.data.size() > 1;
-            if (f.valid) {
-                const int enc = quint8(f.data[0]);
-                value = decodeId3v2Text(QByteArrayView(f.data).sliced(1), enc);
-                if (value.endsWith(QChar(0)))
-                    value.chop(1);
-                if (isUtf16(enc))
-                    textMarker_ = QChar(1);
-            } else {
+            bool utf16 = false;
+            f.valid = decodeId3v2TextData(f.data, value, &utf16);
+            if (utf16)
+                textMarker_ = QChar(1);
+            if (!f.valid)
                 f.note = QStringLiteral("?") + f.name + QStringLiteral(":Format de valeur(s) non correct?");
-            }
         } else {
             const QStringList v = decode(f);
             f.valid = v.value(2) == QLatin1String("1");
-            const int mi = mainIndexOf(fam);
+            const int mi = id3v2MainIndex(fam);
             if (mi >= 0)
                 value = v.value(mi);
         }
@@ -888,7 +479,7 @@ QString ID3v2_CLS::FrameX_DataPrincipal(int k) const
     if (!inRange(k))
         return {};
     const Id3v2Frame *f = frame(k);
-    return decode(*f).value(mainIndexOf(id3v2FrameFamily(f->name)));
+    return decode(*f).value(id3v2MainIndex(id3v2FrameFamily(f->name)));
 }
 
 QString ID3v2_CLS::FrameX_DataMultiple_Value(int k) const
@@ -896,7 +487,7 @@ QString ID3v2_CLS::FrameX_DataMultiple_Value(int k) const
     if (!inRange(k))
         return {};
     const Id3v2Frame *f = frame(k);
-    return decode(*f).value(subKeyIndexOf(id3v2FrameFamily(f->name)));
+    return decode(*f).value(id3v2SubKeyIndex(id3v2FrameFamily(f->name)));
 }
 
 QByteArray ID3v2_CLS::FrameX_Flags(int k) const
@@ -958,7 +549,7 @@ int ID3v2_CLS::findFrame(const QString &key, bool acceptInvalid) const
         const Id3v2Frame *f = frame(k);
         if (!acceptInvalid && !f->valid)
             continue;
-        const int si = subKeyIndexOf(id3v2FrameFamily(name));
+        const int si = id3v2SubKeyIndex(id3v2FrameFamily(name));
         if (hasSub && si >= 0) {
             const QStringList v = decode(*f);
             if (v.value(si) != sub)
@@ -987,7 +578,7 @@ QStringList ID3v2_CLS::ID_Data_Get(const QString &key, int &frameNumber, int *ma
         return {};
     const Id3v2Frame *f = frame(k);
     if (mainIndex)
-        *mainIndex = mainIndexOf(id3v2FrameFamily(f->name));
+        *mainIndex = id3v2MainIndex(id3v2FrameFamily(f->name));
     return decode(*f);
 }
 
@@ -997,7 +588,7 @@ QString ID3v2_CLS::firstValue(QStringView id) const
     if (k <= 0)
         return {};
     const Id3v2Frame *f = frame(k);
-    return decode(*f).value(mainIndexOf(id3v2FrameFamily(f->name)));
+    return decode(*f).value(id3v2MainIndex(id3v2FrameFamily(f->name)));
 }
 
 void ID3v2_CLS::readCommentLike(bool lyrics)
@@ -1072,16 +663,9 @@ QString ID3v2_CLS::Genre() const
 
 QString ID3v2_CLS::Header_VersionSTR() const
 {
-    if (!headerValid_)
+    if (!header_.valid)
         return {};
-    return QStringLiteral("ID3v2.") + QString::number(versionMaj_) + u'.' + QString::number(versionMin_);
-}
-
-qint64 ID3v2_CLS::tagTotalLength() const
-{
-    if (!headerValid_)
-        return 0;
-    return 10 + headerSize_ + ((versionMaj_ == 4 && (headerFlag_ & 0x10)) ? 10 : 0);
+    return QStringLiteral("ID3v2.") + QString::number(header_.major) + u'.' + QString::number(header_.minor);
 }
 
 QByteArray ID3v2_CLS::Image_Get(int *encoding, QString *mime, int &pictureType, QString *description,

@@ -5,6 +5,8 @@
 // side (frame editing, SetTag) builds on the frame list kept here.
 #pragma once
 #include "tags/id3v1.h"
+#include "tags/id3v2frames.h"
+#include "tags/id3v2header.h"
 #include "tags/taginfo.h"
 
 #include <QByteArray>
@@ -23,42 +25,6 @@ struct Id3v2Settings {
     bool msgBoxDisplayAccesInFile = false;
     // The running configuration's values where it has them, the defaults otherwise.
     static Id3v2Settings current();
-};
-
-// Frame families: the layout of a frame's data and where its main value stands in the value list.
-namespace Id3v2Family {
-enum : int { Unknown = 0, CommentLyrics = 12, Text = 14, UserText = 16, Picture = 17, Object = 18, Url = 22 };
-}
-int id3v2FrameFamily(QStringView id);
-// The French label of an identifier (looked up on its first 4 characters, upper-cased), or the identifier.
-QString id3v2FrameLabel(QStringView id);
-// "ID - label" for every known identifier, in table order.
-QStringList id3v2FrameTableEntries();
-// The 21 picture types in APIC order.
-const QStringList &id3v2PictureTypes();
-
-// Decodes one text field of a frame in the given encoding byte (0 and unknown: Windows-1252; 1: UTF-16
-// with a byte-order mark, little-endian without one; 2: UTF-16BE; 3: UTF-8).
-QString decodeId3v2Text(QByteArrayView bytes, int encoding);
-// Removes the unsynchronisation scheme (FF 00 -> FF).
-QByteArray id3v2Resync(QByteArrayView bytes);
-
-struct Id3v2Frame {
-    bool valid = false;
-    bool nullValue = false;  // the frame announced a data size of 0
-    QString note;            // diagnostic, "?TIT2:Valeur nulle?"
-    qint64 position = 0;     // 1-based position of the frame header in the file
-    QString name;            // 4 characters
-    QByteArray data;         // data bytes, unsynchronisation and data-length indicator removed
-    quint32 size = 0;        // data.size() once loaded
-    QByteArray flags;        // the 2 flag bytes, with the unsynchronisation and data-length bits cleared
-                             // once they have been undone
-    // Frames not needed by a fast read keep only where their data lies; it is read when asked for.
-    bool deferred = false;
-    qint64 dataOffset = 0;   // 0-based file offset of the stored data
-    quint32 storedSize = 0;  // bytes stored in the file
-    bool unsyncData = false; // stored data is unsynchronised (2.4 frame flag)
-    bool lengthIndicator = false;
 };
 
 class ID3v2_CLS {
@@ -83,15 +49,15 @@ public:
     bool FrameModified() const { return frameModified_; }
 
     // Header.
-    QString Header_Flag() const { return QString::number(headerFlag_); }
-    QString Header_Identifier() const { return headerIdentifier_; }
-    qint64 Header_SizeDec() const { return headerSize_; }
-    bool Header_Valide() const { return headerValid_; }
+    QString Header_Flag() const { return QString::number(header_.flags); }
+    QString Header_Identifier() const { return header_.identifier; }
+    qint64 Header_SizeDec() const { return header_.size; }
+    bool Header_Valide() const { return header_.valid; }
     QString Header_VersionSTR() const;
-    QString Header_VersionMaj() const { return QString::number(versionMaj_); }
-    QString Header_VersionMin() const { return QString::number(versionMin_); }
+    QString Header_VersionMaj() const { return QString::number(header_.major); }
+    QString Header_VersionMin() const { return QString::number(header_.minor); }
     // Bytes the whole tag occupies at the start of the file: header, tag size and a 2.4 footer.
-    qint64 tagTotalLength() const;
+    qint64 tagTotalLength() const { return header_.totalLength(); }
     // True when the tag holds frames this reader does not parse (version 2.2): a rewrite must keep
     // rawTag() rather than the (empty) frame list.
     bool framesUnparsed() const { return framesUnparsed_; }
@@ -177,10 +143,7 @@ private:
     QString fullFileName_;
     bool frameModified_ = false;
 
-    bool headerValid_ = false;
-    QString headerIdentifier_;
-    int versionMaj_ = 0, versionMin_ = 0, headerFlag_ = 0;
-    qint64 headerSize_ = 0;
+    id3v2::TagHeader header_;
     bool framesUnparsed_ = false;
     QByteArray rawTag_;
 

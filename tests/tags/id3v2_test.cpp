@@ -92,6 +92,13 @@ ID3v2_CLS loaded(const QByteArray &bytes, bool speed = false, Id3v2Settings s = 
     return t;
 }
 
+// The bytes of a literal, NULs included.
+template <size_t N>
+QByteArray B(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+
 QByteArray text(const char *s, char enc = 0) { return QByteArray(1, enc) + QByteArray(s); }
 
 QByteArray utf16le(const QString &s, bool bom = true)
@@ -225,7 +232,7 @@ TEST(Id3v2, AgreesWithMutagen)
     EXPECT_EQ(fakes.prompter.beeps, 0);
 }
 
-// The rules of the Part that mutagen does not share, on small tags made byte by byte.
+// Rules mutagen does not share, on small tags made byte by byte.
 TEST(Id3v2, GenreLanguageAndPictureRules)
 {
     FakeServices fakes;
@@ -439,4 +446,91 @@ TEST(Id3v2, AccessErrors)
     EXPECT_TRUE(fakes.prompter.last().title.endsWith(QStringLiteral(" : Lecture impossible")));
     EXPECT_TRUE(fakes.prompter.last().text.startsWith(QStringLiteral("Procédure : HeaderAndFrames_Load\nOuverture du fichier")));
     EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Fichier : ") + missing + QStringLiteral("\nErreur n°53")));
+}
+
+// Frame data built from value lists, byte for byte, and read back into the same values.
+TEST(Id3v2, FrameDataBuiltFromValueLists)
+{
+    FakeServices fakes;
+    auto list = [](std::initializer_list<const char *> fields) {
+        QStringList v;
+        for (const char *f : fields)
+            v << QString::fromUtf8(f);
+        return v;
+    };
+    const QString nul(QChar(0)), one(QChar(1));
+    const struct {
+        const char *what;
+        QStringList values;
+        QByteArray data;
+        bool languageReplaced;
+    } rows[] = {
+        {"text", list({"14", "TIT2", "1", "0", "", "Été"}), B("\0\xC9t\xE9"), false},
+        {"text in UTF-16", QStringList{"14", "TPE1", "1", "0", one, S("Aé")}, B("\x01\xFF\xFE" "A\0\xE9\0"), false},
+        {"comment", QStringList{"12", "COMM", "1", "0", nul, "FRE", "note", "Texte"}, B("\0fre" "note\0Texte"), false},
+        {"comment, bad language", QStringList{"12", "COMM", "1", "0", nul, "fr", "", "x"}, B("\0deu\0x"), true},
+        {"lyrics in UTF-16", QStringList{"12", "USLT", "1", "0", one, "eng", "", S("Lá")},
+         B("\x01" "eng\xFF\xFE\0\0\xFF\xFE" "L\0\xE1\0"), false},
+        {"user text", QStringList{"16", "TXXX", "1", "0", nul, S("clé"), "valeur"}, B("\0cl\xE9\0valeur"), false},
+        {"user link in UTF-16", QStringList{"16", "WXXX", "1", "0", one, "si", "http://a/"},
+         B("\x01\xFF\xFEs\0i\0\0\0http://a/"), false},
+        {"link", list({"22", "WOAR", "1", "0", "http://b/"}), QByteArray("http://b/"), false},
+        {"picture", QStringList{"17", "APIC", "1", "0", nul, "image/png", QString(QChar(4)), "Dos", S("\u0089PNG")},
+         B("\0image/png\0\x04" "Dos\0\x89PNG"), false},
+        {"object", QStringList{"18", "GEOB", "1", "0", nul, "text/plain", "a.txt", "desc", "obj"},
+         B("\0text/plain\0a.txt\0desc\0obj"), false},
+        {"unknown frame", list({"0", "PRIV", "1", "0"}), QByteArray(), false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        bool replaced = false;
+        const QByteArray data = buildId3v2FrameData(r.values, QStringLiteral("deu"), &replaced);
+        EXPECT_EQ(data, r.data);
+        EXPECT_EQ(replaced, r.languageReplaced);
+        if (data.isEmpty())
+            continue;
+        Id3v2Frame f;
+        f.name = r.values[1];
+        f.data = data;
+        f.valid = true;
+        QStringList back = decodeId3v2Frame(f);
+        QStringList wanted = r.values;
+        if (wanted[0] == QLatin1String("12"))
+            wanted[5] = r.languageReplaced ? QStringLiteral("deu") : wanted[5].toLower();
+        if (wanted.size() > 4 && wanted[4].isEmpty() && wanted[0] != QLatin1String("22"))
+            wanted[4] = nul;
+        EXPECT_EQ(back, wanted);
+    }
+}
+
+// The tag header and frames as the writer lays them out, read back by the reader.
+TEST(Id3v2, HeaderAndFramesBuilt)
+{
+    FakeServices fakes;
+    EXPECT_EQ(id3v2::buildTagHeader(3, 0, 111), B("ID3\x03\0\0\0\0\0\x6F"));
+    EXPECT_EQ(id3v2::buildTagHeader(3, 0, 200), B("ID3\x03\0\0\0\0\x01\x48"));
+    EXPECT_EQ(id3v2::buildTagHeader(4, 0x10, 0x0FFFFFFF), B("ID3\x04\0\x10\x7F\x7F\x7F\x7F"));
+    const id3v2::TagHeader h = id3v2::TagHeader::parse(B("ID3\x04\0\x10\x7F\x7F\x7F\x7F").constData());
+    EXPECT_TRUE(h.valid);
+    EXPECT_EQ(h.size, 0x0FFFFFFF);
+    EXPECT_EQ(h.totalLength(), 0x0FFFFFFF + 20);
+
+    // Sizes are plain 32-bit values, not syncsafe; flags are kept when there are two of them.
+    EXPECT_EQ(id3v2::buildFrame(u"TIT2", QByteArray(), B("\0Titre")),
+              B("TIT2\0\0\0\x06\0\0\0Titre"));
+    EXPECT_EQ(id3v2::buildFrame(u"TPE1", B("\x40\0"), QByteArray(200, 'a')).left(10),
+              B("TPE1\0\0\0\xC8\x40\0"));
+    EXPECT_EQ(id3v2::buildFrame(u"TPE1", B("\x40"), QByteArray(1, 'a')), B("TPE1\0\0\0\x01\0\0a"));
+
+    // Three frames of 100 bytes in all, 11 bytes of padding: size 111, and the same three frames back.
+    const QByteArray frames = id3v2::buildFrame(u"TIT2", {}, B("\0Titre"))
+        + id3v2::buildFrame(u"TPE1", {}, QByteArray(1, '\0') + QByteArray(43, 'a'))
+        + id3v2::buildFrame(u"TALB", {}, QByteArray(1, '\0') + QByteArray(19, 'b'));
+    ASSERT_EQ(frames.size(), 100);
+    const ID3v2_CLS t = loaded(id3v2::buildTagHeader(3, 0, 111) + frames + QByteArray(11, '\0') + "\xFF\xFB");
+    ASSERT_EQ(t.Frames_Count(), 3);
+    EXPECT_EQ(t.Frames_Space_Len(), 11);
+    EXPECT_EQ(t.Titre(), QStringLiteral("Titre"));
+    EXPECT_EQ(t.Artiste(), QString(43, u'a'));
+    EXPECT_EQ(t.Album(), QString(19, u'b'));
 }
