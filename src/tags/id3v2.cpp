@@ -44,6 +44,7 @@ quint32 packName(const QString &name)
 
 // The principal frames, in the order of ID3v2_CLS::principal_.
 const char *const kPrincipal[6] = {"TPE1", "TALB", "TIT2", "TRCK", "TYER", "TCON"};
+constexpr int kYear = 4;
 
 int principalIndex(const QString &name)
 {
@@ -52,6 +53,27 @@ int principalIndex(const QString &name)
         if (key == packId(kPrincipal[i]))
             return i;
     return -1;
+}
+
+// The recording time of version 2.4 ("yyyy-MM-ddTHH:mm:ss" or a leading part of it), which some
+// taggers also write in 2.3 tags.
+bool isRecordingTime(const QString &name)
+{
+    return packName(name) == packId("TDRC");
+}
+
+// The year of a recording time: its first four characters when they are digits; any other text as stored.
+QString yearOfTime(const QString &time)
+{
+    const QString t = trimBlanks(time);
+    if (t.size() >= 4) {
+        bool digits = true;
+        for (int i = 0; i < 4; ++i)
+            digits = digits && t[i] >= u'0' && t[i] <= u'9';
+        if (digits)
+            return t.left(4);
+    }
+    return time;
 }
 
 void beep()
@@ -161,6 +183,7 @@ void ID3v2_CLS::reset()
         principalPresent_[i] = false;
     }
     principalCount_ = 0;
+    recordingTime_.clear();
     comment_.clear();
     commentLang_.clear();
     commentDesc_.clear();
@@ -353,7 +376,8 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
             }
             const int fam = id3v2FrameFamily(f.name);
             const bool needed = fam == Id3v2Family::Text || fam == Id3v2Family::UserText || f.name == QLatin1String("COMM");
-            if (speedRead_ && canDefer && principalIndex(f.name) < 0 && (!needed || size > kDeferAbove)) {
+            const bool principal = principalIndex(f.name) >= 0 || isRecordingTime(f.name);
+            if (speedRead_ && canDefer && !principal && (!needed || size > kDeferAbove)) {
                 f.deferred = true;
                 f.size = quint32(size - (f.lengthIndicator ? 4 : 0));
                 f.valid = true;
@@ -444,8 +468,16 @@ void ID3v2_CLS::principalStep(Id3v2Frame &f, bool duringLoad)
                 value = v.value(mi);
         }
     }
+    // Once six principal frames have been met, a load decodes no more of them.
+    if (duringLoad && principalCount_ >= 6)
+        return;
+    if (isRecordingTime(f.name)) {
+        // Not counted: a 2.4 tag has no "TYER", and a fast read must not stop before the recording time.
+        recordingTime_ = value;
+        return;
+    }
     const int pi = principalIndex(f.name);
-    if (pi < 0 || (duringLoad && principalCount_ >= 6))
+    if (pi < 0)
         return;
     principal_[pi] = value;
     principalPresent_[pi] = true;
@@ -659,6 +691,12 @@ QString ID3v2_CLS::Genre() const
     if (found && v >= 0 && v < kGenreCount)
         return genreName(int(v));
     return raw;
+}
+
+QString ID3v2_CLS::Annee() const
+{
+    const QString &year = principal_[kYear];
+    return year.isEmpty() && !recordingTime_.isEmpty() ? yearOfTime(recordingTime_) : year;
 }
 
 QString ID3v2_CLS::Header_VersionSTR() const

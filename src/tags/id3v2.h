@@ -100,7 +100,8 @@ public:
     QString Album() const { return principal_[1]; }
     QString Titre() const { return principal_[2]; }
     QString Piste() const { return principal_[3]; }
-    QString Annee() const { return principal_[4]; }
+    // "TYER"; when it holds no text (version 2.4 has no such frame), the year of the recording time "TDRC".
+    QString Annee() const;
     QString Genre() const;
     QString genreRaw() const { return principal_[5]; }
     QString Original() const { return firstValue(u"TOPE"); }
@@ -155,6 +156,7 @@ private:
     QString principal_[6];
     bool principalPresent_[6] = {};
     int principalCount_ = 0;
+    QString recordingTime_; // "TDRC", read like a principal value
 
     QString comment_, commentLang_, commentDesc_;
     QString parole_, paroleLang_, paroleDesc_;

@@ -184,8 +184,9 @@ TEST(Id3v2, AgreesWithMutagen)
         EXPECT_EQ(t.Piste(), QStringLiteral("3/12"));
         EXPECT_EQ(t.Compositeur(), tx.value(QStringLiteral("TCOM")).toString());
         EXPECT_EQ(t.Encode(), QStringLiteral("lame"));
-        // Only "TYER" is the year: a 2.4 tag's "TDRC" is a frame like any other.
-        EXPECT_EQ(t.Annee(), r.version == 3 ? QStringLiteral("2011") : QString());
+        // The year: "TYER" in 2.3, the recording time "TDRC" in 2.4.
+        EXPECT_EQ(t.Annee(), tx.value(r.version == 3 ? QStringLiteral("TYER") : QStringLiteral("TDRC")).toString());
+        EXPECT_EQ(t.Annee(), QStringLiteral("2011"));
         // The numeric genre is shown by name (mutagen keeps the stored "(17)").
         EXPECT_EQ(tx.value(QStringLiteral("TCON")).toString(), QStringLiteral("(17)"));
         EXPECT_EQ(t.Genre(), QStringLiteral("Rock"));
@@ -446,6 +447,126 @@ TEST(Id3v2, AccessErrors)
     EXPECT_TRUE(fakes.prompter.last().title.endsWith(QStringLiteral(" : Lecture impossible")));
     EXPECT_TRUE(fakes.prompter.last().text.startsWith(QStringLiteral("Procédure : HeaderAndFrames_Load\nOuverture du fichier")));
     EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Fichier : ") + missing + QStringLiteral("\nErreur n°53")));
+}
+
+namespace {
+
+// Writes a title and a recording time with mutagen: as a 2.4 tag, as a 2.3 tag converted the way mutagen
+// converts ("TYER" and "TDAT"), or as a 2.3 tag that keeps the 2.4 frame, as some taggers write it. Prints
+// the version and the year mutagen reads.
+const char *kMutagenYear = R"PY(
+import sys, json
+from mutagen.id3 import ID3, TIT2, TDRC
+path, how, when, enc = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+if how != 'read':
+    t = ID3()
+    t.add(TIT2(encoding=enc, text='Titre'))
+    t.add(TDRC(encoding=enc, text=when))
+    if how == 'v23':
+        t.update_to_v23()
+    t.save(path, v2_version=4 if how == 'v24' else 3)
+r = ID3(path, translate=False)
+year = str(r['TYER'].text[0]) if 'TYER' in r else str(r['TDRC'].text[0].year)
+print(json.dumps({'version': r.version[1], 'year': year, 'frames': sorted(r.keys())}))
+)PY";
+
+} // namespace
+
+// A 2.4 tag has no "TYER": its year is the start of the recording time "TDRC", and so in 2.3 tags that
+// carry "TDRC" alone. Files made by mutagen and by id3v2(1), the year as mutagen reads it.
+TEST(Id3v2, YearOfTaggerFiles)
+{
+    if (!haveMutagen() || plainMp3Bytes().isEmpty())
+        GTEST_SKIP() << "mutagen or lame missing";
+    FakeServices fakes;
+    const QString d = freshDir();
+    const struct {
+        const char *how;
+        const char *when;
+        int encoding;
+        int version;
+        const char *frame; // the frame that holds the year
+    } rows[] = {
+        {"v24", "2011-05-03T10:20", 3, 4, "TDRC"},
+        {"v24", "1999", 1, 4, "TDRC"},
+        {"v24", "2004-11", 0, 4, "TDRC"},
+        {"v23", "2011-05-03T10:20", 0, 3, "TYER"},
+        {"v23tdrc", "1987-06-01", 1, 3, "TDRC"},
+        {"v23tdrc", "1970", 0, 3, "TDRC"},
+    };
+    int n = 0;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.how) + " " + r.when);
+        const QString path = makeMp3(d + QStringLiteral("/y%1.mp3").arg(n++));
+        QByteArray out;
+        ASSERT_TRUE(runPython(QString::fromUtf8(kMutagenYear),
+                              {path, QString::fromLatin1(r.how), QString::fromLatin1(r.when), QString::number(r.encoding)},
+                              &out));
+        const QJsonObject m = QJsonDocument::fromJson(out).object();
+        ASSERT_EQ(m.value(QStringLiteral("version")).toInt(), r.version);
+        const QJsonArray frames = m.value(QStringLiteral("frames")).toArray();
+        ASSERT_TRUE(frames.contains(QLatin1String(r.frame)));
+        if (r.version == 4) {
+            ASSERT_FALSE(frames.contains(QLatin1String("TYER")));
+        }
+        const QString year = m.value(QStringLiteral("year")).toString();
+        EXPECT_EQ(year, QString::fromLatin1(r.when).left(4));
+        for (bool speed : {false, true}) {
+            ID3v2_CLS t;
+            t.setSettings({});
+            t.setSpeedRead(speed);
+            t.setFullFileName(path);
+            EXPECT_EQ(t.Annee(), year) << (speed ? "fast read" : "full read");
+            EXPECT_EQ(t.Titre(), QStringLiteral("Titre"));
+        }
+    }
+
+    // id3v2(1) writes 2.3 tags with "TYER".
+    if (!haveTool(QStringLiteral("id3v2")))
+        GTEST_SKIP() << "id3v2 missing";
+    const QString path = makeMp3(d + QStringLiteral("/tool.mp3"));
+    ASSERT_TRUE(runTool(QStringLiteral("id3v2"), {QStringLiteral("-2"), QStringLiteral("-y"), QStringLiteral("1987"),
+                                                  QStringLiteral("-t"), QStringLiteral("Titre"), path}));
+    QByteArray out;
+    ASSERT_TRUE(runPython(QString::fromUtf8(kMutagenYear), {path, QStringLiteral("read"), QString(), QStringLiteral("0")}, &out));
+    const QJsonObject m = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(m.value(QStringLiteral("version")).toInt(), 3);
+    ID3v2_CLS t;
+    t.setSettings({});
+    t.setFullFileName(path);
+    EXPECT_EQ(t.Annee(), m.value(QStringLiteral("year")).toString());
+    EXPECT_EQ(t.Annee(), QStringLiteral("1987"));
+}
+
+// "TYER" wins over "TDRC" wherever it stands, unless it holds no text; a recording time that does not
+// start with a year is shown as stored.
+TEST(Id3v2, YearRules)
+{
+    FakeServices fakes;
+    const QByteArray title = id3Frame("TIT2", text("T"), 4);
+    const struct {
+        const char *what;
+        QByteArray frames;
+        const char *year;
+    } rows[] = {
+        {"TYER then TDRC", id3Frame("TYER", text("1990"), 4) + id3Frame("TDRC", text("2011-05"), 4), "1990"},
+        {"TDRC then TYER", id3Frame("TDRC", text("2011-05"), 4) + id3Frame("TYER", text("1990"), 4), "1990"},
+        {"TYER without text", id3Frame("TYER", text(""), 4) + id3Frame("TDRC", text("2011"), 4), "2011"},
+        {"empty TYER", id3Frame("TYER", {}, 4) + id3Frame("TDRC", text("2011"), 4), "2011"},
+        {"blank before the time", id3Frame("TDRC", text(" 2011-05-03"), 4), "2011"},
+        {"time without separators", id3Frame("TDRC", text("20110503"), 4), "2011"},
+        {"two times", id3Frame("TDRC", QByteArray("\0" "2004\0" "2005", 10), 4), "2004"},
+        {"UTF-16 time", id3Frame("TDRC", QByteArray(1, 1) + utf16le(QStringLiteral("1968-01")), 4), "1968"},
+        {"not a time", id3Frame("TDRC", text("c. 1972"), 4), "c. 1972"},
+        {"too short", id3Frame("TDRC", text("72"), 4), "72"},
+        {"recording date of 2.3", id3Frame("TDAT", text("0305"), 4), ""},
+    };
+    for (const auto &r : rows) {
+        for (bool speed : {false, true}) {
+            const ID3v2_CLS t = loaded(id3Tag(4, title + r.frames, 20), speed);
+            EXPECT_EQ(t.Annee(), S(r.year)) << r.what << (speed ? " fast read" : "");
+        }
+    }
 }
 
 // Frame data built from value lists, byte for byte, and read back into the same values.
