@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace au {
 
@@ -26,6 +29,74 @@ QList<QIcon> categoryIcons(QStyle *style)
             QIcon::fromTheme(QStringLiteral("audio-x-mpegurl"), style->standardIcon(QStyle::SP_FileDialogListView)),
             QIcon::fromTheme(QStringLiteral("text-x-generic"), style->standardIcon(QStyle::SP_FileDialogDetailedView)),
             style->standardIcon(QStyle::SP_FileIcon)};
+}
+
+// Relative luminance and contrast ratio of two colours, as the accessibility guidelines define them.
+double luminance(const QColor &c)
+{
+    auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(double a, double b)
+{
+    if (a < b)
+        std::swap(a, b);
+    return (a + 0.05) / (b + 0.05);
+}
+
+// The mean colour of the opaque part of a picture.
+QColor inkOf(const QImage &image)
+{
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0, weight = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const double a = qAlpha(line[x]) / 255.0;
+            r += qRed(line[x]) * a;
+            g += qGreen(line[x]) * a;
+            b += qBlue(line[x]) * a;
+            weight += a;
+        }
+    }
+    if (weight <= 0)
+        return QColor();
+    return QColor(int(r / weight), int(g / weight), int(b / weight));
+}
+
+// An icon whose ink is too close to the list's background is drawn on a small plate of the opposite
+// lightness, so every category stays recognisable on dark or light lists alike.
+QIcon visibleOn(const QIcon &icon, const QColor &background)
+{
+    if (icon.isNull() || !background.isValid())
+        return icon;
+    const double back = luminance(background);
+    QIcon out;
+    for (int size : {16, 32}) {
+        const QPixmap pixmap = icon.pixmap(size);
+        const QColor ink = inkOf(pixmap.toImage());
+        if (!ink.isValid() || contrast(luminance(ink), back) >= 2.5) {
+            out.addPixmap(pixmap);
+            continue;
+        }
+        QPixmap plate(pixmap.size());
+        plate.setDevicePixelRatio(pixmap.devicePixelRatio());
+        plate.fill(Qt::transparent);
+        QPainter p(&plate);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(back < 0.18 ? QColor(236, 236, 236) : QColor(48, 48, 48));
+        const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+        p.drawRoundedRect(QRectF(QPointF(0, 0), logical), logical.width() / 6, logical.height() / 6);
+        p.drawPixmap(0, 0, pixmap);
+        p.end();
+        out.addPixmap(plate);
+    }
+    return out;
 }
 } // namespace
 
@@ -51,9 +122,12 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
     m_list->setModel(model);
     m_list->setSelectionModel(model->selection());
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setUniformItemSizes(true);
+    // Each name takes the width it needs; long lists are laid out in batches so the window stays alive.
+    m_list->setUniformItemSizes(false);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(500);
+    m_list->setTextElideMode(Qt::ElideNone);
 
-    model->setCategoryIcons(categoryIcons(style()));
     model->setTextMeasure([this](const QString &t) { return pixelsToTwips(m_details->fontMetrics().horizontalAdvance(t)); });
 
     for (QWidget *w : {static_cast<QWidget *>(m_details), m_details->viewport(), static_cast<QWidget *>(m_list),
@@ -96,6 +170,13 @@ void MediaListView::applyColours()
         p.setColor(QPalette::Text, text);
     m_details->setPalette(p);
     m_list->setPalette(p);
+    const QColor shown = p.color(QPalette::Base);
+    QList<QIcon> icons = categoryIcons(style());
+    for (QIcon &icon : icons)
+        icon = visibleOn(icon, shown);
+    m_model->setCategoryIcons(icons);
+    m_details->viewport()->update();
+    m_list->viewport()->update();
 }
 
 void MediaListView::applyColumns()
@@ -123,16 +204,19 @@ void MediaListView::applyView()
         m_list->setViewMode(QListView::ListMode);
         m_list->setFlow(QListView::TopToBottom);
         m_list->setWrapping(true);
+        m_list->setWordWrap(false);
         m_list->setIconSize(QSize(16, 16));
         m_stack->setCurrentWidget(m_list);
         break;
     case MediaList::View::LargeIcons:
         m_list->setViewMode(QListView::IconMode);
+        m_list->setWordWrap(true);
         m_list->setIconSize(QSize(32, 32));
         m_stack->setCurrentWidget(m_list);
         break;
     case MediaList::View::SmallIcons:
         m_list->setViewMode(QListView::IconMode);
+        m_list->setWordWrap(true);
         m_list->setIconSize(QSize(16, 16));
         m_stack->setCurrentWidget(m_list);
         break;
