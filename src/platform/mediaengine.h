@@ -23,21 +23,22 @@ enum class MediaError {
 struct MediaStatus {
     MediaError kind = MediaError::None;
     int number = 0;
-    QString description;
+    QString description;   // French, for the boxes
+    QString engineText;    // the engine's own words (often English), for the error log only
 
     bool ok() const { return kind == MediaError::None; }
     static MediaStatus success() { return {}; }
     // `detail` replaces the standard description of the kind when given.
-    static MediaStatus failure(MediaError kind, const QString &detail = QString());
+    static MediaStatus failure(MediaError kind, const QString &detail = QString(), const QString &engineText = QString());
 };
 
 // The old error number of a kind (0 for None) and its French description.
 int mediaErrorNumber(MediaError kind);
 QString mediaErrorText(MediaError kind);
 
-inline MediaStatus MediaStatus::failure(MediaError kind, const QString &detail)
+inline MediaStatus MediaStatus::failure(MediaError kind, const QString &detail, const QString &engineText)
 {
-    return {kind, mediaErrorNumber(kind), detail.isEmpty() ? mediaErrorText(kind) : detail};
+    return {kind, mediaErrorNumber(kind), detail.isEmpty() ? mediaErrorText(kind) : detail, engineText};
 }
 
 inline int mediaErrorNumber(MediaError kind)
@@ -80,7 +81,8 @@ public:
     virtual MediaStatus stop() = 0;
 
     virtual MediaStatus duration(double &seconds) = 0;
-    // Once the end is reached the position reads as the duration.
+    // Once the end is reached the position reads as the duration. A stream that fails to decode after
+    // it started (damaged in the middle) makes every later read fail with NotSupported.
     virtual MediaStatus position(double &seconds) = 0;
     virtual MediaStatus setPosition(double seconds) = 0;
 

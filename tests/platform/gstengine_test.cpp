@@ -1,12 +1,15 @@
 // The GStreamer engine on real files made at test time, played through fakesink sync=true so that
 // playback takes real time. Timing checks are loose: the machine is shared.
 #include "platform/gst/gstengine.h"
+#include "platform/gst/gsterrors.h"
+#include "support/qtprint.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -24,8 +27,20 @@ bool runTool(const QString &program, const QStringList &args)
 }
 
 struct Fixtures {
-    QString dir, wav, shortWav, mp3, ogg, avi, text;
+    QString dir, wav, shortWav, mp3, ogg, avi, text, brokenFlac;
 };
+
+// Bytes of the frames changed here and there over a stretch of the stream: the frame headers still pass,
+// the decoder finds the damaged frames after the file has played for a while and gives up, as with a
+// file damaged on the disk.
+QString breakInTheMiddle(const QString &path, double from, double to)
+{
+    QByteArray bytes = test::readFile(path);
+    for (qsizetype i = qsizetype(bytes.size() * from); i < qsizetype(bytes.size() * to); i += 499)
+        bytes[i] = char(bytes[i] ^ 0x55);
+    const QString out = path.left(path.lastIndexOf(u'.')) + QStringLiteral("-abîmé.flac");
+    return test::writeFile(out, bytes);
+}
 
 const Fixtures &fixtures()
 {
@@ -44,6 +59,9 @@ const Fixtures &fixtures()
         runTool("oggenc", {"-Q", "-o", x.ogg, x.wav});
         runTool("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=25",
                            "-c:v", "mjpeg", x.avi});
+        const QString flac = x.dir + QStringLiteral("/long.flac");
+        if (runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", "8", "sine", "440"}))
+            x.brokenFlac = breakInTheMiddle(flac, 0.6, 0.85);
         return x;
     }();
     return f;
@@ -191,6 +209,83 @@ TEST(GstEngine, FilesThatAreNotMediaAreRefusedAsNotAvailable)
         e.release();
         e.release();
     }
+    // GStreamer's English stays out of the text the boxes show: bytes of no known kind, and a text
+    // file named as an MP3.
+    QByteArray noise(20000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + i / 13) & 0xff);
+    const std::pair<QString, const char *> cases[] = {
+        {test::writeFile(fixtures().dir + QStringLiteral("/bruit.dat"), noise),
+         "Le type de ce fichier n'est pas reconnu (fichier endommagé ou non multimédia)"},
+        {fixtures().text, "Le contenu du fichier ne correspond pas au type attendu"},
+    };
+    for (const auto &[path, text] : cases) {
+        GstMediaEngine e;
+        const MediaStatus s = e.open(path);
+        EXPECT_EQ(s.description, QString::fromUtf8(text)) << s.engineText.toStdString();
+        EXPECT_TRUE(s.engineText.startsWith(QStringLiteral("GStreamer : "))) << s.engineText.toStdString();
+    }
+}
+
+TEST(GstEngine, ErrorKindsHaveFrenchTexts)
+{
+    ASSERT_TRUE(initGstreamer());
+    struct Row { GQuark domain; int code; const char *text; };
+    const Row rows[] = {
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_TYPE_NOT_FOUND, "Le type de ce fichier n'est pas reconnu (fichier endommagé ou non multimédia)"},
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "Le flux est endommagé et ne peut pas être décodé"},
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_CODEC_NOT_FOUND, "Aucun décodeur installé ne lit ce format"},
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_DEMUX, "La structure du fichier est endommagée"},
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_DECRYPT_NOKEY, "Le fichier est chiffré et ne peut pas être lu"},
+        {GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Erreur dans le flux du fichier"},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, "Le fichier est introuvable"},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ, "Le fichier ne peut pas être ouvert en lecture"},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Erreur de lecture du fichier"},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_AUTHORIZED, "Accès au fichier refusé"},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_WRITE, "La sortie du son ou de l'image ne peut pas être ouverte"},
+        {GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, "Un module du moteur multimédia nécessaire à ce fichier n'est pas installé"},
+        {GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION, "Le format du fichier ne convient pas à la sortie du son ou de l'image"},
+        {GST_CORE_ERROR, GST_CORE_ERROR_STATE_CHANGE, "Erreur interne du moteur multimédia"},
+        {GST_LIBRARY_ERROR, GST_LIBRARY_ERROR_INIT, "Erreur d'une bibliothèque du moteur multimédia"},
+        {g_quark_from_static_string("autre-domaine"), 1, "Erreur du moteur multimédia"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(gstErrorText(r.domain, r.code), QString::fromUtf8(r.text)) << g_quark_to_string(r.domain) << " " << r.code;
+}
+
+TEST(GstEngine, StreamDamagedInTheMiddleFailsEveryReadAfterItPlayed)
+{
+    ASSERT_FALSE(fixtures().brokenFlac.isEmpty()) << "sox made no FLAC file";
+    GstMediaEngine e;
+    const MediaStatus opened = e.open(fixtures().brokenFlac);
+    ASSERT_TRUE(opened.ok()) << opened.description.toStdString();
+    double total = 0;
+    ASSERT_TRUE(e.duration(total).ok());
+    EXPECT_NEAR(total, 8.0, 0.2) << "the header still tells the whole length";
+    ASSERT_TRUE(e.run().ok());
+    double reached = 0;
+    MediaStatus failed;
+    waitFor([&] {
+        double p = 0;
+        const MediaStatus s = e.position(p);
+        if (s.ok())
+            reached = p;
+        else
+            failed = s;
+        return !s.ok() || e.ended();
+    }, 15000);
+    ASSERT_FALSE(e.ended()) << "played to its end without noticing the damage";
+    EXPECT_EQ(failed.kind, MediaError::NotSupported);
+    EXPECT_EQ(failed.description, QStringLiteral("Le flux est endommagé et ne peut pas être décodé"));
+    EXPECT_TRUE(failed.engineText.startsWith(QStringLiteral("GStreamer : "))) << failed.engineText.toStdString();
+    EXPECT_GT(reached, 0.2) << "the sound before the damage played";
+    EXPECT_LT(reached, total - 1);
+    // Every later call fails at once with the same failure, without waiting for the broken pipeline.
+    double p = 0;
+    EXPECT_EQ(e.position(p).description, failed.description);
+    EXPECT_EQ(e.stop().kind, MediaError::NotSupported);
+    EXPECT_EQ(e.pause().kind, MediaError::NotSupported);
+    e.release();
 }
 
 TEST(GstEngine, FactoryGivesFreshEnginesThatShareTheFullScreenHandler)

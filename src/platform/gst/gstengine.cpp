@@ -1,5 +1,7 @@
 #include "platform/gst/gstengine.h"
 
+#include "platform/gst/gsterrors.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -133,7 +135,7 @@ QSize discoverSize(const QString &path)
 
 } // namespace
 
-bool initGstreamer(QString *reason)
+bool initGstreamer(QString *reason, QString *engineText)
 {
     static std::once_flag once;
     static bool ok = false;
@@ -141,12 +143,14 @@ bool initGstreamer(QString *reason)
     std::call_once(once, [] {
         GError *err = nullptr;
         ok = gst_init_check(nullptr, nullptr, &err);
-        if (!ok)
-            why = err ? fromUtf8(err->message) : QStringLiteral("GStreamer ne peut pas démarrer");
+        if (!ok && err && err->message)
+            why = fromUtf8(err->message);
         g_clear_error(&err);
     });
     if (!ok && reason)
-        *reason = why;
+        *reason = QStringLiteral("Le moteur multimédia GStreamer ne peut pas démarrer");
+    if (!ok && engineText)
+        *engineText = why;
     return ok;
 }
 
@@ -159,14 +163,15 @@ MediaStatus GstMediaEngine::open(const QString &path)
     release();
     m_path = path;
     m_error.clear();
+    m_engineText.clear();
     m_ended = false;
     m_duration = -1;
     m_lastPosition = 0;
     m_rate = 1;
 
-    QString reason;
-    if (!initGstreamer(&reason))
-        return MediaStatus::failure(MediaError::NotAvailable, reason);
+    QString reason, engineText;
+    if (!initGstreamer(&reason, &engineText))
+        return MediaStatus::failure(MediaError::NotAvailable, reason, engineText);
     const QFileInfo fi(path);
     if (!fi.isFile())
         return MediaStatus::failure(MediaError::NotAvailable, QStringLiteral("Fichier introuvable"));
@@ -176,7 +181,8 @@ MediaStatus GstMediaEngine::open(const QString &path)
     if (!uri) {
         const QString why = err ? fromUtf8(err->message) : QString();
         g_clear_error(&err);
-        return MediaStatus::failure(MediaError::NotAvailable, why);
+        return MediaStatus::failure(MediaError::NotAvailable,
+                                    QStringLiteral("Le chemin du fichier ne peut pas être remis au moteur multimédia"), why);
     }
 
     m_pipeline = gst_element_factory_make("playbin", nullptr);
@@ -204,13 +210,21 @@ MediaStatus GstMediaEngine::open(const QString &path)
     if (ret == GST_STATE_CHANGE_ASYNC)
         ret = gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(kPrerollMs) * GST_MSECOND);
     pollBus();
+    if (ret == GST_STATE_CHANGE_FAILURE && m_error.isEmpty()) {
+        // The element that failed posts its reason from its own thread, a moment after the state change.
+        if (GstMessage *msg = gst_bus_timed_pop_filtered(m_bus, GST_SECOND, GST_MESSAGE_ERROR)) {
+            handleMessage(msg);
+            gst_message_unref(msg);
+        }
+    }
     if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC || !m_error.isEmpty()) {
         QString why = m_error;
         if (why.isEmpty())
             why = ret == GST_STATE_CHANGE_ASYNC ? QStringLiteral("Le fichier ne s'est pas ouvert dans le délai")
                                                 : mediaErrorText(MediaError::NotAvailable);
+        const QString engineText = m_engineText;
         release();
-        return MediaStatus::failure(MediaError::NotAvailable, why);
+        return MediaStatus::failure(MediaError::NotAvailable, why, engineText);
     }
     gint audio = 0, video = 0;
     g_object_get(m_pipeline, "n-audio", &audio, "n-video", &video, nullptr);
@@ -226,25 +240,49 @@ void GstMediaEngine::pollBus()
     if (!m_bus)
         return;
     while (GstMessage *msg = gst_bus_pop(m_bus)) {
-        switch (GST_MESSAGE_TYPE(msg)) {
-        case GST_MESSAGE_EOS:
-            m_ended = true;
-            break;
-        case GST_MESSAGE_ERROR:
-            if (m_error.isEmpty()) {
-                GError *err = nullptr;
-                gst_message_parse_error(msg, &err, nullptr);
-                m_error = err && err->message ? fromUtf8(err->message) : mediaErrorText(MediaError::Failed);
-                g_clear_error(&err);
-            }
-            break;
-        case GST_MESSAGE_DURATION_CHANGED:
-            m_duration = -1;
-            break;
-        default:
-            break;
-        }
+        handleMessage(msg);
         gst_message_unref(msg);
+    }
+}
+
+void GstMediaEngine::handleMessage(GstMessage *msg)
+{
+    switch (GST_MESSAGE_TYPE(msg)) {
+    case GST_MESSAGE_EOS:
+        m_ended = true;
+        break;
+    case GST_MESSAGE_ERROR:
+        if (m_error.isEmpty()) {
+            GError *err = nullptr;
+            gchar *debug = nullptr;
+            gst_message_parse_error(msg, &err, &debug);
+            // A missing decoder is announced first; its text says more than the error that follows.
+            if (!m_missingPlugin.isEmpty())
+                m_error = missingPluginText();
+            else
+                m_error = err ? gstErrorText(err->domain, err->code) : mediaErrorText(MediaError::Failed);
+            QString words = err && err->message ? fromUtf8(err->message) : QString();
+            if (debug && *debug)
+                words += QStringLiteral(" (") + fromUtf8(debug) + u')';
+            if (!m_missingPlugin.isEmpty())
+                words += QStringLiteral(" ; manque : ") + m_missingPlugin;
+            m_engineText = QStringLiteral("GStreamer : ") + words;
+            g_free(debug);
+            g_clear_error(&err);
+        }
+        break;
+    case GST_MESSAGE_ELEMENT:
+        if (gst_is_missing_plugin_message(msg) && m_missingPlugin.isEmpty()) {
+            gchar *what = gst_missing_plugin_message_get_description(msg);
+            m_missingPlugin = fromUtf8(what);
+            g_free(what);
+        }
+        break;
+    case GST_MESSAGE_DURATION_CHANGED:
+        m_duration = -1;
+        break;
+    default:
+        break;
     }
 }
 
@@ -258,7 +296,7 @@ bool GstMediaEngine::waitSettled(int milliseconds)
 
 MediaStatus GstMediaEngine::brokenStatus() const
 {
-    return MediaStatus::failure(MediaError::NotSupported, m_error);
+    return MediaStatus::failure(MediaError::NotSupported, m_error, m_engineText);
 }
 
 bool GstMediaEngine::ended()
@@ -272,8 +310,10 @@ MediaStatus GstMediaEngine::run()
     if (!m_pipeline)
         return MediaStatus::failure(MediaError::Failed);
     pollBus();
+    if (!m_error.isEmpty())
+        return brokenStatus();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return MediaStatus::failure(MediaError::Failed, m_error);
+        return MediaStatus::failure(MediaError::Failed, m_error, m_engineText);
     return MediaStatus::success();
 }
 
@@ -281,11 +321,15 @@ MediaStatus GstMediaEngine::pause()
 {
     if (!m_pipeline)
         return MediaStatus::failure(MediaError::Failed);
+    // A broken stream is not waited for: its pipeline may never settle again.
+    pollBus();
+    if (!m_error.isEmpty())
+        return brokenStatus();
     // Remember where it stopped: the position query can lag while the pipeline changes state.
     double here = 0;
     position(here);
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return MediaStatus::failure(MediaError::Failed, m_error);
+        return MediaStatus::failure(MediaError::Failed, m_error, m_engineText);
     waitSettled(kSeekSettleMs);
     return MediaStatus::success();
 }
@@ -294,9 +338,12 @@ MediaStatus GstMediaEngine::stop()
 {
     if (!m_pipeline)
         return MediaStatus::failure(MediaError::Failed);
+    pollBus();
+    if (!m_error.isEmpty())
+        return brokenStatus();
     // READY would drop the duration and the position; PAUSED at 0 keeps the file ready to run again.
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return MediaStatus::failure(MediaError::Failed, m_error);
+        return MediaStatus::failure(MediaError::Failed, m_error, m_engineText);
     waitSettled(kSeekSettleMs);
     return seekTo(0, m_rate);
 }
@@ -474,6 +521,7 @@ void GstMediaEngine::release()
     m_panorama = nullptr;
     m_ended = false;
     m_duration = -1;
+    m_missingPlugin.clear();
 }
 
 std::unique_ptr<MediaEngine> GstMediaEngineFactory::create()

@@ -8,6 +8,7 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
 
 namespace au {
 
@@ -45,6 +46,7 @@ public:
 
 private:
     void pollBus();
+    void handleMessage(GstMessage *msg);
     bool waitSettled(int milliseconds);
     MediaStatus seekTo(double seconds, double rate);
     MediaStatus brokenStatus() const;
@@ -53,7 +55,9 @@ private:
     GstBus *m_bus = nullptr;
     FullScreenHandler m_fullScreen;
     QString m_path;
-    QString m_error;          // first error the pipeline posted; the engine is unusable afterwards
+    QString m_error;          // first error the pipeline posted, in French; the engine is unusable afterwards
+    QString m_engineText;     // GStreamer's own words for it, for the error log
+    QString m_missingPlugin;  // what a missing-plugin message named
     bool m_ended = false;
     double m_duration = -1;
     double m_lastPosition = 0;
@@ -75,7 +79,7 @@ private:
     FullScreenHandler m_fullScreen;
 };
 
-// Initialises GStreamer once; false (with the reason) when it cannot run.
-bool initGstreamer(QString *reason = nullptr);
+// Initialises GStreamer once; false when it cannot run, with the reason in French and GStreamer's own.
+bool initGstreamer(QString *reason = nullptr, QString *engineText = nullptr);
 
 } // namespace au
