@@ -1,7 +1,9 @@
-// auralith-cli play FICHIER... : the files one after the other through the window's player object and
-// the GStreamer engine, with the time text "elapsed / total" once a second.
+// auralith-cli play [--] FICHIER... : the files one after the other through the window's player object
+// and the GStreamer engine, with the time text "elapsed / total" once a second. Status 1 when a file
+// could not be played to its end.
 #include "cli/commands.h"
 
+#include "config/filetypes.h"
 #include "platform/gst/gstengine.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -9,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cstdio>
@@ -53,8 +57,21 @@ public:
 
 int play(const QStringList &args)
 {
-    if (args.isEmpty()) {
-        std::fputs("usage : auralith-cli play FICHIER...\n", stderr);
+    QStringList files;
+    bool options = true;
+    for (const QString &a : args) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            writeTo(stderr, QStringLiteral("option inconnue : ") + a + u'\n');
+            files.clear();
+            break;
+        } else {
+            files << a;
+        }
+    }
+    if (files.isEmpty()) {
+        std::fputs("usage : auralith-cli play [--] FICHIER...\n", stderr);
         return 2;
     }
     QString reason;
@@ -62,6 +79,11 @@ int play(const QStringList &args)
         writeTo(stderr, QStringLiteral("Lecture impossible : ") + reason + u'\n');
         return 1;
     }
+    // The video types the user added in the common settings file, as the window knows them.
+    const QString cmu = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                        + QStringLiteral("/auralith/Auralith.cmu");
+    if (QFileInfo(cmu).isFile())
+        buildFileTypeLists(cmu);
 
     StderrPrompter prompter;
     Prompter *const savedPrompter = services().prompter;
@@ -71,7 +93,7 @@ int play(const QStringList &args)
     GstMediaEngineFactory factory;
     PlayerController controller(factory);
     int failures = 0;
-    for (const QString &file : args) {
+    for (const QString &file : std::as_const(files)) {
         if (!controller.JouePlayer(file, true, true, false, true)) {
             ++failures;
             continue;
@@ -80,18 +102,23 @@ int play(const QStringList &args)
         QElapsedTimer clock;
         clock.start();
         qint64 nextPrint = 0;
-        // The end is watched more often than the time is printed, so the next file follows at once.
-        while (!player.isEndPlaying()) {
-            if (clock.elapsed() >= nextPrint) {
-                controller.tick();
-                writeTo(stdout, controller.panel().elapsedText + QStringLiteral(" / ") + controller.panel().totalText + u'\n');
+        // The end is watched more often than the time is printed, so the next file follows at once; the
+        // last line is the time the file reached, its end or the place its stream broke.
+        for (;;) {
+            const bool end = player.isEndPlaying();
+            if (end || clock.elapsed() >= nextPrint) {
+                writeTo(stdout, timeText(player.CurrentPosition()) + QStringLiteral(" / ") + timeText(player.Duration()) + u'\n');
                 nextPrint += 1000;
             }
+            if (end)
+                break;
             QCoreApplication::processEvents();
             QThread::msleep(50);
         }
+        if (player.decodeFailed())
+            ++failures;
+        // The timer's turn: a broken stream is reported there, and the file is stopped.
         controller.tick();
-        writeTo(stdout, controller.panel().elapsedText + QStringLiteral(" / ") + controller.panel().totalText + u'\n');
         player.Stop1();
     }
     controller.NoFileMPL();

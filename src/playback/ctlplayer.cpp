@@ -59,6 +59,17 @@ QString CtlPlayer_CLS::PlayStateStr(int state)
     }
 }
 
+void reportMediaError(const QString &procedure, const MediaStatus &s, const QString &context, bool show)
+{
+    // The box speaks French; the engine's own words are kept for whoever reads the log.
+    if (show) {
+        raiseError(s.number, s.description);
+        reportError(procedure, context, true, false);
+    }
+    raiseError(s.number, s.description);
+    reportError(procedure, s.engineText.isEmpty() ? context : context + QStringLiteral(" ; ") + s.engineText, false, true);
+}
+
 void CtlPlayer_CLS::releaseEngine()
 {
     if (m_engine) {
@@ -89,6 +100,9 @@ bool CtlPlayer_CLS::OuvrirFichierDShow(const QString &path)
 {
     releaseEngine();
     m_filename = path;
+    m_failure = {};
+    m_failureSeen = false;
+    m_lastPosition = 0;
     m_vidWidth = m_vidHeight = 0;
     m_codec.clear();
     m_fourcc.clear();
@@ -106,8 +120,7 @@ bool CtlPlayer_CLS::OuvrirFichierDShow(const QString &path)
         if (sameNoCase(extensionOf(path), u"mp3"))
             text += QStringLiteral("\nVérifier si le fichier contient un tag ID3v2 'surchargé'.");
         box(text, Box::Exclamation, product::title(QStringLiteral("Lecture impossible")));
-        raiseError(s.number, s.description);
-        reportError(QStringLiteral("CtlPlayer.OuvrirFichierDShow"), QStringLiteral("Fichier : ") + path, false, true);
+        reportMediaError(QStringLiteral("CtlPlayer.OuvrirFichierDShow"), s, QStringLiteral("Fichier : ") + path, false);
         return false;
     }
     // Each step below that fails is skipped: the file stays playable.
@@ -222,12 +235,17 @@ void CtlPlayer_CLS::Stop1()
 {
     if (m_state != StatePlaying && m_state != StatePaused)
         return;
-    if (m_engine) {
+    if (m_engine && !m_failure.ok()) {
+        // A stream that failed to decode cannot be held at its start: the engine goes, the file stays
+        // named so that "Play" opens it again.
+        releaseEngine();
+    } else if (m_engine) {
         m_engine->stop();
         m_engine->setPosition(0);
     }
     m_state = StateStopped;
     m_duration = -1;
+    m_lastPosition = 0;
 }
 
 void CtlPlayer_CLS::Cancel()
@@ -237,15 +255,27 @@ void CtlPlayer_CLS::Cancel()
     m_state = StateClosed;
     m_filename.clear();
     m_duration = -1;
+    m_failure = {};
+    m_failureSeen = false;
+    m_lastPosition = 0;
 }
 
 bool CtlPlayer_CLS::isEndPlaying()
 {
     switch (m_state) {
-    case StatePaused: return false;
-    case StatePlaying: return Duration() <= CurrentPosition();
+    case StatePaused: return decodeFailed();
+    case StatePlaying: return Duration() <= CurrentPosition() || decodeFailed();
     default: return true;
     }
+}
+
+bool CtlPlayer_CLS::takeDecodeFailure(MediaStatus &failure)
+{
+    if (m_failure.ok() || m_failureSeen)
+        return false;
+    m_failureSeen = true;
+    failure = m_failure;
+    return true;
 }
 
 double CtlPlayer_CLS::Duration()
@@ -265,8 +295,17 @@ double CtlPlayer_CLS::CurrentPosition()
 {
     if (!m_engine)
         return 0;
+    if (!m_failure.ok())
+        return m_lastPosition;
     double p = 0;
-    return m_engine->position(p).ok() ? p : 0;
+    const MediaStatus read = m_engine->position(p);
+    if (read.ok())
+        return m_lastPosition = p;
+    // Once the file ran, a read that fails means the stream broke in the middle: the file ends there,
+    // at the place it reached.
+    if (read.kind == MediaError::NotSupported && (m_state == StatePlaying || m_state == StatePaused))
+        m_failure = read;
+    return m_state == StatePlaying || m_state == StatePaused ? m_lastPosition : 0;
 }
 
 void CtlPlayer_CLS::setCurrentPosition(double seconds)

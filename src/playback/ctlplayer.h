@@ -22,6 +22,10 @@ struct PlayerErrorMemory {
     QString lastDecodeFile;
 };
 
+// The error report of an engine failure: the box (when `show`) gives the French description, the error
+// log line also the engine's own words.
+void reportMediaError(const QString &procedure, const MediaStatus &s, const QString &context, bool show);
+
 class CtlPlayer_CLS {
 public:
     explicit CtlPlayer_CLS(MediaEngineFactory &factory);
@@ -46,7 +50,13 @@ public:
     void Pause();
     void Stop1();
     void Cancel();
+    // True at the end of the file, and once its stream failed to decode.
     bool isEndPlaying();
+
+    // A stream that broke after it started: every read failed since, so the file is over where it was.
+    bool decodeFailed() const { return !m_failure.ok(); }
+    // The failure, handed out once per file so that it is reported once.
+    bool takeDecodeFailure(MediaStatus &failure);
 
     double Duration();
     double CurrentPosition();
@@ -123,6 +133,9 @@ private:
     QString m_fourcc;
     int m_ratioMode = RatioDefault;
     double m_duration = -1;
+    double m_lastPosition = 0;     // the last position the engine could tell
+    MediaStatus m_failure;         // the stream's decode failure, once it broke
+    bool m_failureSeen = false;
     quintptr m_hostWindow = 0;
     QSize m_hostSize;
     bool m_visible = false;

@@ -5,6 +5,7 @@
 #include "base/product.h"
 #include "base/text.h"
 #include "config/configuration.h"
+#include "config/filetypes.h"
 #include "config/report.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -130,7 +131,7 @@ bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, b
     if (isCdTrack(target, Message))
         return false;
 
-    const bool video = isVideoType(extensionOf(target));
+    const bool video = EstVideo(extensionOf(target));
     m_panel.hostVisible = video;
     m_player->setVisible(video);
     m_panel.infoLine = lineFor(prefix, target);
@@ -365,19 +366,35 @@ void PlayerController::updateTimes()
 void PlayerController::tick()
 {
     updateTimes();
+    MediaStatus failure;
+    if (m_player->takeDecodeFailure(failure))
+        reportDecodeFailure(failure);
     if (m_queue)
         m_queue->markCurrent();
     Q_EMIT changed();
+    const int state = m_player->PlayState();
     if (m_queue && m_queue->count() > 0) {
         if (m_player->isEndPlaying())
             m_queue->advanceAtEnd();
-    } else if (m_player->PlayState() == StatePlaying && m_player->isEndPlaying()) {
+    } else if ((state == StatePlaying || state == StatePaused) && m_player->isEndPlaying()) {
         // Nothing follows: the file stops rather than leaving a finished play running with its keys on.
         StopNorm();
         m_panel.ended = true;
         Q_EMIT changed();
         Q_EMIT commandStatesChanged();
     }
+}
+
+void PlayerController::reportDecodeFailure(const MediaStatus &failure)
+{
+    // An error of the timer goes to the error report; the same error of the same file is shown once.
+    PlayerErrorMemory &memory = CtlPlayer_CLS::errorMemory();
+    const CtlPlayer_CLS &p = *m_player;
+    const bool again = memory.lastDecodeError == failure.number && memory.lastDecodeFile == p.Filename();
+    memory.lastDecodeError = failure.number;
+    memory.lastDecodeFile = p.Filename();
+    reportMediaError(QStringLiteral("TimerLecteur_Timer1"), failure,
+                     QStringLiteral("Fichier : ") + p.Filename() + QStringLiteral("\nFormat  : ") + p.formatText(), !again);
 }
 
 bool PlayerController::ProgPlayer(const QString &file)

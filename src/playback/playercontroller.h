@@ -97,7 +97,8 @@ public:
     void playPauseKey();
     void stopKey();
     void NoFileMPL();
-    // The one-second playback timer (`TimerLecteur_Timer1`).
+    // The one-second playback timer (`TimerLecteur_Timer1`). A stream that broke in the middle is reported
+    // here and its file ends as at its end.
     void tick();
     bool ProgPlayer(const QString &file);
     void showStateReport();
@@ -116,6 +117,7 @@ Q_SIGNALS:
 
 private:
     void prepareControls(bool video);
+    void reportDecodeFailure(const MediaStatus &failure);
     void applySettings();
     void updateTimes();
     QString lineFor(const QString &prefix, const QString &path) const;

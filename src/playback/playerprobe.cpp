@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "config/filetypes.h"
 
 #include <QFile>
 #include <QStringList>
@@ -11,12 +12,6 @@
 namespace au {
 
 namespace {
-
-std::function<bool(const QString &)> &videoTypeTest()
-{
-    static std::function<bool(const QString &)> test;
-    return test;
-}
 
 std::function<QString(const QString &)> &fourccNamer()
 {
@@ -74,20 +69,18 @@ QString timeText(double seconds)
     return twoDigits(m / 60) + u':' + twoDigits(m % 60) + u':' + twoDigits(s % 60);
 }
 
-bool isVideoType(const QString &extension)
+bool plausibleDuration(double seconds, qint64 fileBytes, const QString &extension)
 {
-    const QString ext = trimBlanks(extension).toLower();
-    if (ext.isEmpty())
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > maxPlausibleSeconds)
         return false;
-    if (videoTypeTest())
-        return videoTypeTest()(ext);
-    static const QStringList builtIn = {QStringLiteral("mov"), QStringLiteral("qt"),   QStringLiteral("asf"),
-                                        QStringLiteral("wm"),  QStringLiteral("avi"),  QStringLiteral("wmv"),
-                                        QStringLiteral("mpeg"), QStringLiteral("mpg"), QStringLiteral("rmvb")};
-    return builtIn.contains(ext);
+    // Sequenced music: notes and their lengths, no sound samples.
+    static const QStringList sequenced = {QStringLiteral("mid"), QStringLiteral("midi"), QStringLiteral("rmi"),
+                                          QStringLiteral("kar"), QStringLiteral("xmi"), QStringLiteral("mod"),
+                                          QStringLiteral("xm"),  QStringLiteral("s3m"), QStringLiteral("it")};
+    if (fileBytes < 0 || sequenced.contains(trimBlanks(extension).toLower()))
+        return true;
+    return seconds * minPlausibleBytesPerSecond <= double(fileBytes);
 }
-
-void setVideoTypeTest(std::function<bool(const QString &)> test) { videoTypeTest() = std::move(test); }
 
 QString fourccName(const QString &fourcc)
 {
@@ -116,7 +109,7 @@ VideoProbe probeByExtension(const QString &path)
         p = {2, 2, QStringLiteral("QTMOV"), {}};
     else if (audio.contains(ext))
         p = {1, 1, QStringLiteral("AUDIO"), {}};
-    else if (isVideoType(ext))
+    else if (EstVideo(ext))
         p = {2, 2, QStringLiteral("?    "), {}};
     else
         p = {1, 1, QStringLiteral("?    "), {}};

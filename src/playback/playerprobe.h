@@ -1,5 +1,6 @@
 // The player's small pure rules: the time text, the video-size probe by extension (with the AVI header
-// read), the fitting of the video window into the host area, and the path of a media list line.
+// read), the plausibility of a duration, the fitting of the video window into the host area, and the
+// path of a media list line.
 #pragma once
 #include <QSize>
 #include <QString>
@@ -23,10 +24,15 @@ struct VideoProbe {
 };
 VideoProbe probeByExtension(const QString &path);
 
-// The configured video types (Part of the configuration's file types). Until the configuration
-// installs its own test, the built-in list is used. `extension` is compared without case.
-bool isVideoType(const QString &extension);
-void setVideoTypeTest(std::function<bool(const QString &extension)> test);
+// A duration the file can really hold. A damaged header can announce weeks of playing (an AVI
+// whose stream header was overwritten read as 1122:05:26): such a file is refused rather than shown
+// with a time it will never reach. Refused: a duration that is not a finite number of seconds from 0,
+// one above 100 hours, and one that the file's size could fill only below 256 bit/s (32 bytes a second,
+// under the leanest speech codec). MIDI files and tracker modules play notes written in a few bytes
+// for as long as they say: only the 100 hours hold for them. `fileBytes` < 0: size not known.
+bool plausibleDuration(double seconds, qint64 fileBytes, const QString &extension);
+constexpr double maxPlausibleSeconds = 100 * 3600;
+constexpr double minPlausibleBytesPerSecond = 32;
 
 // The readable name of an AVI FourCC; the tag readers install the full table.
 QString fourccName(const QString &fourcc);

@@ -72,6 +72,41 @@ TEST_F(CliPlay, PlaysTheFilesOneAfterTheOtherWithTheTimeText)
     EXPECT_GE(r.out.count(QStringLiteral("00:00 / 00:01")), 2) << "each file starts from its beginning";
     EXPECT_GT(r.ms, 2000) << "played in real time, one after the other";
     EXPECT_LT(r.ms, 15000);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\n00:01 / 00:01\n"))) << "the last line is the time reached: " << r.out.toStdString();
+}
+
+TEST_F(CliPlay, DoubleDashEndsTheOptions)
+{
+    const QString dashed = tone(dir, QStringLiteral("-x.wav"), "0.5");
+    const CliRun plain = runCli({QStringLiteral("--"), dashed});
+    EXPECT_EQ(plain.code, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.endsWith(QStringLiteral("00:00 / 00:00\n"))) << plain.out.toStdString();
+
+    const CliRun unknown = runCli({QStringLiteral("--vite"), dashed});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("option inconnue : --vite"))) << unknown.err.toStdString();
+}
+
+TEST_F(CliPlay, AStreamThatStopsDecodingInTheMiddleEndsWithTheMessage)
+{
+    // sox makes the file; bytes of its frames changed over a stretch in the middle make the decoder fail.
+    const QString flac = dir + QStringLiteral("/long.flac");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", "8", "sine", "440"}), 0);
+    QByteArray bytes = readFile(flac);
+    for (qsizetype i = qsizetype(bytes.size() * 0.6); i < qsizetype(bytes.size() * 0.85); i += 499)
+        bytes[i] = char(bytes[i] ^ 0x55);
+    writeFile(flac, bytes);
+
+    const CliRun r = runCli({flac});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Le flux est endommagé et ne peut pas être décodé"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Fichier : ") + flac));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("decode stream"))) << "GStreamer's English goes to the log only";
+    EXPECT_LT(r.ms, 15000);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" / 00:08"))) << r.out.toStdString();
+    EXPECT_NE(lines.last(), QStringLiteral("00:00 / 00:08")) << "the place it reached, not 0";
 }
 
 TEST_F(CliPlay, AFileItCannotPlayGivesTheMessageAndAFailureStatus)

@@ -1,5 +1,7 @@
 // The player object and its window controller on the fake engine: virtual time, scripted files.
+#include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/filetypes.h"
 #include "playback/ctlplayer.h"
 #include "playback/playercontroller.h"
 #include "support/fakeengine.h"
@@ -7,6 +9,7 @@
 #include "support/testenv.h"
 
 #include <QtEndian>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -14,14 +17,18 @@ using namespace au::test;
 
 namespace {
 
-QString makeFile(const QString &dir, const QString &name, const QByteArray &bytes = QByteArray("x"))
+// Media files are big enough for the durations the fake engine gives them: the player refuses a duration
+// that the file's size could not hold.
+const QByteArray mediaBytes(16 * 1024, 'x');
+
+QString makeFile(const QString &dir, const QString &name, const QByteArray &bytes = mediaBytes)
 {
     return writeFile(dir + u'/' + name, bytes);
 }
 
 QByteArray aviHeader(quint16 width, quint16 height, const QByteArray &fourcc)
 {
-    QByteArray b(192, '\0');
+    QByteArray b(16 * 1024, '\0');
     qToLittleEndian<quint16>(width, b.data() + 64);
     qToLittleEndian<quint16>(height, b.data() + 68);
     b.replace(188, 4, fourcc);
@@ -90,10 +97,12 @@ TEST(PlayerProbeTable, SizeAndCodecByExtension)
         EXPECT_EQ(p.codec, QString::fromLatin1(r.codec)) << r.name.toStdString();
     }
 
-    setVideoTypeTest([](const QString &ext) { return ext == u"mkv"; });
-    EXPECT_TRUE(probeByExtension(makeFile(d, "k.MKV")).sizeUnknown());
-    EXPECT_TRUE(probeByExtension(makeFile(d, "l.qt")).isAudio());
-    setVideoTypeTest({});
+    // The video types of the configuration, with those the user added.
+    const QString mkv = makeFile(d, "k.MKV");
+    EXPECT_TRUE(probeByExtension(mkv).isAudio());
+    buildFileTypeLists(QStringList(), QStringList{QStringLiteral("mkv")});
+    EXPECT_TRUE(probeByExtension(mkv).sizeUnknown());
+    buildFileTypeLists(QStringList(), QStringList());
 }
 
 TEST(PlayerFit, VideoWindowArithmetic)
@@ -113,6 +122,30 @@ TEST(PlayerFit, VideoWindowArithmetic)
     for (const Row &r : rows)
         EXPECT_EQ(fitVideoWindow({r.host, r.picture, r.autoResize, r.keep, r.mode}), r.expected)
             << r.host.width() << "x" << r.host.height() << " mode " << r.mode;
+}
+
+TEST(PlayerDuration, ImplausibleDurationsAreRecognised)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row { double seconds; qint64 bytes; const char *ext; bool plausible; };
+    const Row rows[] = {
+        {180, 5760, "mp3", true},              // 256 bit/s exactly
+        {180, 5759, "mp3", false},
+        {176400, 310122, "avi", false},        // a 300 KB AVI announcing 49 hours (damaged audio header)
+        {4039526, 700000000, "avi", false},    // 1122:05:26 is past 100 hours whatever the size
+        {360000, 1000000000000, "flac", true}, // 100 hours
+        {360001, 1000000000000, "flac", false},
+        {600, 2000, "mid", true},              // a note held for ten minutes in a small MIDI file
+        {600, 2000, "MOD", true},
+        {400000, 2000, "mid", false},
+        {180, -1, "mp3", true},                // size not known: the hours only
+        {0, 0, "wav", true},
+        {-1, 5000, "wav", false}, {nan, 5000, "wav", false}, {inf, 5000, "wav", false},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(plausibleDuration(r.seconds, r.bytes, QString::fromLatin1(r.ext)), r.plausible)
+            << r.seconds << " s, " << r.bytes << " bytes, " << r.ext;
 }
 
 TEST(PlayerMarker, PathOfAListLine)
@@ -498,6 +531,57 @@ TEST_F(ControllerTest, ExternalPlayerGetsTheFileAsOneArgument)
     EXPECT_FALSE(c.ProgPlayer(song));
     EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : ERREUR PROGRAMME");
     EXPECT_TRUE(services.prompter.last().text.contains("Procédure : ProgPlayer\nProg= - Fichier= \"" + song + "\""));
+}
+
+TEST_F(ControllerTest, StreamThatBreaksInTheMiddleIsReportedOnceAndEndsTheFile)
+{
+    appDirs().logDir = freshDir(QStringLiteral("log")) + u'/';
+    factory.media[QStringLiteral("song.mp3")].breaksAt = 4;
+    PlayerController c(factory, nullptr, hooks);
+    ASSERT_TRUE(c.JouePlayer(song, true, false, false, true));
+    factory.advance(3);
+    c.tick();
+    EXPECT_EQ(c.panel().elapsedText, "00:03");
+    EXPECT_TRUE(services.prompter.boxes.empty());
+
+    factory.advance(3);
+    EXPECT_DOUBLE_EQ(c.MonPlayer().CurrentPosition(), 3.1) << "the last place the engine told, not 0";
+    c.tick();
+    ASSERT_EQ(services.prompter.boxes.size(), 1u);
+    const BoxRecord box = services.prompter.last();
+    EXPECT_EQ(box.title, "Auralith 2012 : ERREUR PROGRAMME");
+    EXPECT_EQ(box.text, "Erreur n°438: Le flux est endommagé et ne peut pas être décodé\n\nProcédure : TimerLecteur_Timer1\n"
+                        "Fichier : " + song + "\nFormat  : AUDIO [1x1]");
+    EXPECT_EQ(c.MonPlayer().PlayState(), StateStopped);
+    EXPECT_TRUE(c.panel().ended);
+    EXPECT_FALSE(c.panel().timerOn);
+    EXPECT_TRUE(c.panel().key("Play"));
+    EXPECT_FALSE(c.panel().key("Pause") || c.panel().key("Stop"));
+    // The engine's own words reach the error log, not the box.
+    const QString log = QString::fromUtf8(readFile(appDirs().errorLogFile()));
+    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\"TimerLecteur_Timer1\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("decoder: bad frame header")));
+
+    // Played again, it breaks again: logged, not shown a second time.
+    c.PlayNorm();
+    ASSERT_EQ(c.MonPlayer().PlayState(), StatePlaying);
+    factory.advance(5);
+    c.tick();
+    EXPECT_EQ(services.prompter.boxes.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(readFile(appDirs().errorLogFile())).count(QStringLiteral("\r\n")), 2);
+    EXPECT_EQ(c.MonPlayer().PlayState(), StateStopped);
+
+    // With a now-playing list, the list goes on as at the end of the file.
+    queue.entries = {song, clip};
+    queue.cur = 1;
+    c.setQueue(&queue);
+    CtlPlayer_CLS::errorMemory() = {};
+    c.JouePlayer(handOver, true, false, false, true);
+    factory.advance(5);
+    c.tick();
+    EXPECT_EQ(queue.advances, 1);
+    EXPECT_EQ(services.prompter.boxes.size(), 2u);
 }
 
 TEST_F(ControllerTest, TimerShowsTimesAndAdvancesTheListAtTheEnd)

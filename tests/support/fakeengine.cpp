@@ -26,6 +26,7 @@ MediaStatus FakeMediaEngine::open(const QString &p)
         return MediaStatus::failure(m_media.openError != MediaError::None ? m_media.openError : MediaError::NotAvailable);
     runState = Run::Paused;
     pos = 0;
+    broken = false;
     return MediaStatus::success();
 }
 
@@ -34,6 +35,8 @@ MediaStatus FakeMediaEngine::run()
     calls << QStringLiteral("run");
     if (runState == Run::Closed)
         return MediaStatus::failure(MediaError::Failed);
+    if (broken)
+        return readFailure();
     runState = Run::Playing;
     return MediaStatus::success();
 }
@@ -61,6 +64,8 @@ MediaStatus FakeMediaEngine::readFailure() const
 {
     if (runState == Run::Closed)
         return MediaStatus::failure(MediaError::NotSupported);
+    if (broken)
+        return MediaStatus::failure(MediaError::NotSupported, m_media.breakText, m_media.breakEngineText);
     if (m_media.readError != MediaError::None)
         return MediaStatus::failure(m_media.readError);
     return MediaStatus::success();
@@ -151,8 +156,13 @@ void FakeMediaEngine::release()
 
 void FakeMediaEngine::advance(double seconds)
 {
-    if (runState == Run::Playing)
-        pos = std::min(m_media.duration, pos + seconds * m_rate);
+    if (runState != Run::Playing || broken)
+        return;
+    pos = std::min(m_media.duration, pos + seconds * m_rate);
+    if (m_media.breaksAt >= 0 && pos >= m_media.breaksAt) {
+        pos = m_media.breaksAt;
+        broken = true;
+    }
 }
 
 std::unique_ptr<MediaEngine> FakeEngineFactory::create()

@@ -19,6 +19,11 @@ struct FakeMedia {
     MediaError rateError = MediaError::None;
     MediaError geometryError = MediaError::None;
     bool refuseFullScreen = false;
+    // The stream breaks when playing reaches this second (< 0: never): the position stays there and every
+    // later read fails with NotSupported, as a decoder that meets damaged bytes in the middle.
+    double breaksAt = -1;
+    QString breakText = QStringLiteral("Le flux est endommagé et ne peut pas être décodé");
+    QString breakEngineText = QStringLiteral("decoder: bad frame header");
 };
 
 class FakeEngineFactory;
@@ -60,6 +65,7 @@ public:
     quintptr owner = 0;
     int releases = 0;
     int durationReads = 0;
+    bool broken = false;
     QStringList calls;   // every operation, in order ("open", "run", "setVolume -10000", ...)
 
 private:
