@@ -151,9 +151,13 @@ bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, b
     m_player->setAutoStart(true);
     m_player->Play();
     if (!m_player->hasEngine()) {
+        leaveFullScreen();
         Q_EMIT changed();
         return false;
     }
+    // Full screen carries on from one video to the next; a sound file has no picture to fill it.
+    if (!m_player->isVideo())
+        leaveFullScreen();
     if (video) {
         const double resume = m_hooks.resumePosition ? m_hooks.resumePosition(target) : 0;
         if (resume > 0 && resume < m_player->Duration())
@@ -246,6 +250,8 @@ void PlayerController::StopNorm()
         if (m_queue)
             m_queue->stopped();
     }
+    // The picture is gone: a full screen left up would show its last frame.
+    leaveFullScreen();
     m_panel.hostVisible = false;
     m_player->setVisible(false);
     m_panel.pictureVisible = true;
@@ -313,6 +319,12 @@ void PlayerController::setVolumeFromSlider(int value)
     m_panel.volume = value;
     m_player->setVolume(value);
     Q_EMIT changed();
+}
+
+void PlayerController::leaveFullScreen()
+{
+    if (m_player->DisplaySize() == 3)
+        m_player->setDisplaySize(0);
 }
 
 void PlayerController::toggleFullScreen()

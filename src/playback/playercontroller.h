@@ -91,7 +91,9 @@ public:
     void setVolumeFromSlider(int value);
     // The progress bar under the mouse (`MyProgrB_MouseMove`).
     void MyProgrB_MouseMove(bool leftButton, int x, int barWidth);
+    // "Vidéo &plein écran" and Alt+Entrée: a video only.
     void toggleFullScreen();
+    void leaveFullScreen();
     // The global keys: Ctrl+Alt+P plays when stopped or paused and pauses when playing; Ctrl+Alt+S stops
     // when a file is loaded.
     void playPauseKey();

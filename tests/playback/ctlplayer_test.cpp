@@ -720,6 +720,42 @@ TEST_F(ControllerTest, GlobalKeysAndFullScreen)
     EXPECT_FALSE(PlayerController::buttonSharesModifier(2, 0));
 }
 
+TEST_F(ControllerTest, FullScreenEndsWithThePicture)
+{
+    const QString film = makeFile(dir, QStringLiteral("film.avi"), aviHeader(640, 480, "MJPG"));
+    factory.media[QStringLiteral("film.avi")] = {20, QSize(640, 480)};
+    PlayerController c(factory, &queue, hooks);
+
+    // Stop.
+    c.JouePlayer(clip, false, false, false, true);
+    c.toggleFullScreen();
+    ASSERT_EQ(c.MonPlayer().DisplaySize(), 3);
+    c.StopNorm();
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 0);
+    EXPECT_FALSE(engine().fullScreen);
+
+    // The end of the last video.
+    c.PlayNorm();
+    c.toggleFullScreen();
+    factory.advance(31);
+    c.tick();
+    EXPECT_EQ(c.MonPlayer().PlayState(), StateStopped);
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 0);
+    EXPECT_FALSE(engine().fullScreen);
+
+    // From one video to the next it stays; a sound file leaves it.
+    c.JouePlayer(clip, false, false, false, true);
+    c.toggleFullScreen();
+    c.JouePlayer(film, false, false, false, true);
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 3);
+    EXPECT_TRUE(engine().fullScreen);
+    c.JouePlayer(song, false, false, false, true);
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 0);
+    EXPECT_FALSE(engine().fullScreen);
+    c.toggleFullScreen();
+    EXPECT_EQ(c.MonPlayer().DisplaySize(), 0) << "no full screen for a sound file";
+}
+
 TEST_F(ControllerTest, RateWindow)
 {
     PlayerController c(factory, &queue, hooks);
