@@ -1,4 +1,4 @@
-// What the configuration files need from the main window and from the Parts above config/ (rights,
+// What the configuration files need from the main window and from the features above config/ (rights,
 // wizard, now-playing list). The window and start-up install these; every hook left empty does nothing,
 // so the core runs the same in tests and in the terminal program.
 #pragma once

@@ -223,6 +223,13 @@ bool &quitFlag()
 
 const QString kCfgName = QStringLiteral(".cfg");
 
+// A damaged profile file that could not be moved aside: the next save must not copy it over the backup.
+QString &damagedFileInPlace()
+{
+    static QString path;
+    return path;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Which fields a file of a given version holds
 
@@ -247,7 +254,7 @@ struct VersionGate {
                 label = QStringLiteral("V1.6%1").arg(d);
             }
         if (!v16Reader)
-            label = text;
+            label = printableVersion(text);
     }
     // Fields older than 2.2.0 are gated by the known names only: any other text is read in the current
     // layout up to record 35, the later records by numeric comparison.
@@ -471,7 +478,8 @@ void migrate(const QString &versionText)
 {
     Configuration &c = config();
     const QString v = bareVersion(versionText);
-    if (v.size() > 1) {
+    // A damaged file's first field is no version: migrating it as the oldest one would turn rights on.
+    if (v.size() > 1 && isVersionText(v)) {
         auto older = [&](const char *than) { return compareVersions(v, QString::fromLatin1(than)) < 0; };
         const bool files = c.flag(u"SafeFileFM");
         if (older("1.7.0"))
@@ -558,6 +566,29 @@ bool copyAtomically(const QString &from, const QString &to, int *error)
     return readFileBytes(from, bytes, error) && writeFileAtomic(to, bytes, error);
 }
 
+// A profile file that could not be opened, or whose opening ended in the automatic configuration, goes
+// aside as "Auralith.cfg.bad" (".bad1", ".bad2"... when taken), so that the next save neither copies it
+// over the backup nor loses it. Returns the sentences that the reconfiguration box adds.
+QString keepDamagedFileAside(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return QString();
+    const QString backup = file + QStringLiteral(".bak");
+    const QString backupNote = QFileInfo::exists(backup)
+                                   ? QStringLiteral("\nLa copie de sauvegarde '") + QFileInfo(backup).fileName()
+                                         + QStringLiteral("' reste inchangée.")
+                                   : QString();
+    int error = 0;
+    const QString kept = moveAsideNumbered(file, QStringLiteral(".bad"), &error);
+    if (!kept.isEmpty())
+        return QStringLiteral("\n\nLe fichier défectueux est conservé sous le nom :\n") + kept + backupNote;
+    damagedFileInPlace() = file;
+    raiseError(error);
+    reportError(QStringLiteral("OpenFichierInit"), QStringLiteral("Fichier '") + file + QStringLiteral("' -> .bad"), false, true);
+    return QStringLiteral("\n\nLe fichier défectueux n'a pas pu être mis de côté (")
+           + errorLine(error, errorDescription(error)) + QStringLiteral(").") + backupNote;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -608,7 +639,8 @@ OpenFichierInitResult OpenFichierInit()
     const QString opening = QStringLiteral("Ouverture fichier de configuration : \n");
 
     auto noUsableFile = [&] {
-        show(QStringLiteral("Fichier de configuration non présent ou défectueux.\nReconfiguration automatique."),
+        const QString kept = keepDamagedFileAside(file);
+        show(QStringLiteral("Fichier de configuration non présent ou défectueux.\nReconfiguration automatique.") + kept,
              Box::Information, product::programTitle);
         RepertoireProfil(openProfileName(), true);
         ConfigurationAutomatique();
@@ -617,7 +649,7 @@ OpenFichierInitResult OpenFichierInit()
         return result;
     };
     auto failedOpening = [&](const QString &boxText) {
-        show(boxText, Box::Critical, openTitle);
+        show(boxText + keepDamagedFileAside(file), Box::Critical, openTitle);
         ConfigurationAutomatique();
         result.autoConfigured = true;
         migrate(result.version);
@@ -626,6 +658,7 @@ OpenFichierInitResult OpenFichierInit()
         return result;
     };
 
+    damagedFileInPlace().clear();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return noUsableFile();
 
@@ -658,7 +691,7 @@ OpenFichierInitResult OpenFichierInit()
     } catch (const ReadError &e) {
         if (e.number == 62 && reader.lastRecord >= 18 && c.number(u"LV_ColorB") != c.number(u"LV_ColorF")) {
             result.compatibilityNotice = true;
-            show(QStringLiteral("Ouverture fichier de configuration ") + result.version + QStringLiteral(" : \n")
+            show(QStringLiteral("Ouverture fichier de configuration ") + printableVersion(result.version) + QStringLiteral(" : \n")
                      + QStringLiteral("Pour votre information, votre fichier de configuration ne semble pas entièrement "
                                       "compatible avec sa version présumée."),
                  Box::Information, product::title(QStringLiteral("Fichier de configuration")));
@@ -741,7 +774,7 @@ bool SaveFichierInit()
     const QString enc = dir + product::name + QStringLiteral(".enc");
     int error = 0;
     for (const auto &[on, from] : {std::pair{c.flag(u"SafeSaveCfgBak"), cfg}, std::pair{c.flag(u"ConfigEncBak"), enc}}) {
-        if (!on || !QFileInfo(from).isFile())
+        if (!on || !QFileInfo(from).isFile() || from == damagedFileInPlace())
             continue;
         const QString backup = from + QStringLiteral(".bak");
         if (!copyAtomically(from, backup, &error)) {
@@ -760,6 +793,8 @@ bool SaveFichierInit()
         reportError(QStringLiteral("SaveFichierInit"), context);
         return false;
     }
+    if (cfg == damagedFileInPlace())
+        damagedFileInPlace().clear();
     return true;
 }
 

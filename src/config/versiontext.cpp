@@ -42,4 +42,29 @@ QString bareVersion(QStringView text)
     return t;
 }
 
+bool isVersionText(QStringView text)
+{
+    const QString bare = bareVersion(text);
+    if (bare.isEmpty())
+        return false;
+    for (QStringView part : QStringView(bare).split(u'.')) {
+        if (part.isEmpty())
+            return false;
+        for (QChar c : part)
+            if (c < u'0' || c > u'9')
+                return false;
+    }
+    return true;
+}
+
+QString printableVersion(QStringView text, qsizetype maximum)
+{
+    QString out;
+    for (QChar c : text.left(maximum))
+        out += c.isPrint() ? c : QChar(u'?');
+    if (text.size() > maximum)
+        out += QStringLiteral("...");
+    return out;
+}
+
 } // namespace au

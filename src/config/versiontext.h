@@ -13,4 +13,12 @@ int compareVersions(QStringView a, QStringView b, bool *valid = nullptr);
 // "V2.7.11" -> "2.7.11": trimmed, lower-cased, one leading "v" dropped.
 QString bareVersion(QStringView text);
 
+// True when the bare text is whole numbers joined by dots ("2.7.11", "V1.6.3"): only such a text says
+// which version wrote a file; any other text (a damaged file's first bytes) says nothing.
+bool isVersionText(QStringView text);
+
+// The text as a box may show it: every character that does not print becomes "?", and a text longer
+// than `maximum` characters is cut there and ends with "...".
+QString printableVersion(QStringView text, qsizetype maximum = 40);
+
 } // namespace au

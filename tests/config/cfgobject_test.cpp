@@ -204,13 +204,15 @@ TEST(CfgObject, ConversionsOfMemberValues)
         qint16 i = 0;
         ErrorInfo e;
         EXPECT_EQ(cfgToBool(S(c.text), b, e), c.boolOk == 1) << c.text;
-        if (c.boolOk)
+        if (c.boolOk) {
             EXPECT_EQ(b, c.b) << c.text;
+        }
         e = {};
         EXPECT_EQ(cfgToInteger(S(c.text), i, e), c.intError == 0) << c.text;
         EXPECT_EQ(e.number, c.intError) << c.text;
-        if (c.intError == 0)
+        if (c.intError == 0) {
             EXPECT_EQ(i, c.i) << c.text;
+        }
     }
     qint32 l = 0;
     ErrorInfo e;

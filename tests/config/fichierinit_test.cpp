@@ -15,6 +15,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 using namespace au;
 using au::test::readFile;
 using au::test::writeFile;
@@ -80,6 +83,67 @@ TEST(CfgFieldReader, SplitsFieldsTheWayTheWriterJoinsThem)
         while (r.next(&f))
             got << f;
         EXPECT_EQ(got, c.fields) << c.text;
+    }
+}
+
+// The fields that migration (and the version rules of the readers) set, as the saved file must hold
+// them, worked out by hand from each fixture: SafeFileFM is true in v1.6.3.cfg and false in the others,
+// SafeSaveCfgBak false in v1.6.3.cfg and true in the others, the ID3v2 warning is answered "Oui".
+void checkMigratedFields(const char *file, const QByteArray &saved)
+{
+    struct Expected {
+        const char *file;
+        int record;
+        int field; // 1-based
+        const char *text;
+    } const table[] = {
+        {"v1.6.3.cfg", 11, 5, "#TRUE#"},   // SafePlaylist = SafeFileFM, older than 1.7.0
+        {"v1.6.3.cfg", 36, 2, "#TRUE#"},   // GlobSecuRepAlbum_Cree = SafeFileFM, end of the V1.6.x reader
+        {"v1.6.3.cfg", 38, 1, "#TRUE#"},   // Media_File_ShowFilterOnly, older than 2.5.0
+        {"v1.6.3.cfg", 39, 1, "#TRUE#"},   // GlobSecuEnrTagMP3V2 = SafeFileFM, older than 2.6.0, kept by "Oui"
+        {"v1.6.3.cfg", 39, 2, "#FALSE#"},  // ConfigEncBak = SafeSaveCfgBak
+        {"v1.6.3.cfg", 41, 1, "#TRUE#"},   // UpdateInternet = SafeFileFM, older than 2.6.1
+        {"v1.6.3.cfg", 41, 2, "#TRUE#"},   // GlobSecuEnrTagMP3V1 = SafeFileFM
+        {"v1.6.3.cfg", 41, 3, "#FALSE#"},  // the ID3v2 warning flag, set then cleared by the warning
+        {"v1.6.3.cfg", 41, 4, "#TRUE#"},
+        {"v1.6.3.cfg", 42, 1, "#FALSE#"},  // older than 2.6.5
+        {"v1.6.3.cfg", 42, 2, "#FALSE#"},
+        {"v1.6.3.cfg", 43, 1, "#FALSE#"},  // older than 2.7.1
+        {"v1.6.3.cfg", 43, 2, "#FALSE#"},
+        {"v1.6.3.cfg", 43, 3, "#FALSE#"},
+        {"v1.6.3.cfg", 45, 1, "#TRUE#"},   // RepAlbum_ImgFolder_CopyInPath = GlobSecuRepAlbum_Cree, older than 2.7.7
+        {"v1.7.0.cfg", 11, 5, "#FALSE#"},  // read: a V1.7.0 file has SafePlaylist
+        {"v1.7.0.cfg", 34, 1, "1978540"},  // FileFM_Cda_ColorF = FileFM_NotExist_ColorF before record 32
+        {"v1.7.0.cfg", 36, 2, "#FALSE#"},  // GlobSecuRepAlbum_Cree = SafeFileFM before record 32
+        {"v1.7.0.cfg", 38, 1, "#TRUE#"},
+        {"v1.7.0.cfg", 39, 1, "#FALSE#"},
+        {"v1.7.0.cfg", 39, 2, "#TRUE#"},
+        {"v1.7.0.cfg", 39, 3, "#FALSE#"},  // ConfigWriteJournalCmd is false before reading
+        {"v1.7.0.cfg", 41, 1, "#FALSE#"},
+        {"v1.7.0.cfg", 41, 2, "#FALSE#"},
+        {"v1.7.0.cfg", 41, 3, "#TRUE#"},   // no warning: ID3v2 writing is off
+        {"v1.7.0.cfg", 45, 1, "#FALSE#"},
+        {"v2.6.0.cfg", 38, 1, "#FALSE#"},  // read from the file
+        {"v2.6.0.cfg", 39, 1, "#FALSE#"},  // read: 2.6.0 is not older than 2.6.0
+        {"v2.6.0.cfg", 39, 2, "#TRUE#"},
+        {"v2.6.0.cfg", 41, 1, "#FALSE#"},
+        {"v2.6.0.cfg", 41, 2, "#FALSE#"},
+        {"v2.6.0.cfg", 41, 3, "#TRUE#"},
+        {"v2.6.0.cfg", 42, 1, "#FALSE#"},
+        {"v2.6.0.cfg", 43, 2, "#FALSE#"},
+        {"v2.6.0.cfg", 45, 1, "#FALSE#"},  // = GlobSecuRepAlbum_Cree, read false from record 36
+        {"v2.7.7.cfg", 43, 2, "#TRUE#"},   // read: 2.7.7 is not older than 2.7.1
+        {"v2.7.7.cfg", 44, 1, "\"2023.5.17\""}, // 2999.1.1 is after today (2024-05-17): one year before today
+        {"v2.7.7.cfg", 45, 1, "#FALSE#"},  // read from the file
+    };
+    // Records 1 to 22 take 21 lines (3 and 4 share one), record 23 twenty; each later one a line.
+    auto lineOf = [](int record) { return record <= 2 ? record - 1 : record <= 22 ? record - 2 : record + 17; };
+    const QList<QByteArray> lines = saved.split('\n');
+    for (const Expected &e : table) {
+        if (qstrcmp(e.file, file) != 0)
+            continue;
+        const QList<QByteArray> fields = lines.value(lineOf(e.record)).trimmed().split(',');
+        EXPECT_EQ(fields.value(e.field - 1), QByteArray(e.text)) << "record " << e.record << " field " << e.field;
     }
 }
 
@@ -166,10 +230,8 @@ TEST_F(FichierInitTest, OlderVersionsMigrateAndSaveAsCurrent)
         QByteArray expected = readFile(fixture(QString::fromLatin1(row.file) + QStringLiteral(".saved")));
         expected.replace("@PROFILEDIR@", dir.toUtf8());
         const QByteArray saved = readFile(cfg());
-        if (qEnvironmentVariableIsSet("AURALITH_REGEN_FIXTURES"))
-            writeFile(fixture(QString::fromLatin1(row.file) + QStringLiteral(".saved")),
-                      QByteArray(saved).replace(dir.toUtf8(), "@PROFILEDIR@"));
         EXPECT_EQ(saved, expected);
+        checkMigratedFields(row.file, saved);
         if (config().flag(u"SafeSaveCfgBak"))
             EXPECT_EQ(readFile(cfg() + QStringLiteral(".bak")), before);
         else
@@ -311,6 +373,108 @@ TEST_F(FichierInitTest, UnusableFilesReconfigureAutomatically)
     }
 }
 
+// Binary bytes first, then a long text, as a file overwritten by something else may hold.
+QByteArray garbageFile()
+{
+    static const char bytes[] = "\x01\x02PK\x03\x04\x7F\xFF\xFEthis text runs on far beyond forty characters,junk\r\n";
+    return QByteArray(bytes, sizeof bytes - 1);
+}
+
+// A damaged file goes aside under a name of its own, the good backup stays, the box says both; the next
+// save writes a new file and copies nothing over the backup.
+TEST_F(FichierInitTest, DamagedFileIsKeptAsideAndTheBackupStays)
+{
+    const QByteArray garbage = garbageFile();
+    struct Case {
+        const char *name;
+        QByteArray content;
+        const char *boxText;
+    } cases[] = {
+        {"empty", QByteArray(""), "Fichier de configuration non présent ou défectueux."},
+        {"truncated", "\"V2.7.11\",1,1,1\r\n#TRUE#\r\n\"/m/\",0\r\n\" - \"", "Erreur n°62"},
+        {"bad Boolean", "\"V2.7.11\",0,1,1\r\nmaybe\r\n", "Erreur n°13"},
+        {"garbage", garbage, "Erreur n°13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fakes.prompter.boxes.clear();
+        writeFile(cfg(), c.content);
+        writeFile(cfg() + ".bak", "good backup");
+        writeFile(cfg() + ".bad", "an earlier damaged file");
+        const auto r = OpenFichierInit();
+        EXPECT_TRUE(r.autoConfigured);
+        EXPECT_FALSE(QFile::exists(cfg()));
+        EXPECT_EQ(readFile(cfg() + ".bad"), "an earlier damaged file");
+        EXPECT_EQ(readFile(cfg() + ".bad1"), c.content);
+        ASSERT_FALSE(fakes.prompter.boxes.empty());
+        const QString box = fakes.prompter.boxes.front().text;
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.boxText))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("Le fichier défectueux est conservé sous le nom :\n") + cfg() + ".bad1"))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("La copie de sauvegarde 'Auralith.cfg.bak' reste inchangée.")));
+
+        ASSERT_TRUE(SaveFichierInit());
+        EXPECT_EQ(readFile(cfg() + ".bak"), "good backup");
+        EXPECT_EQ(readFile(cfg() + ".bad1"), c.content);
+        EXPECT_TRUE(readFile(cfg()).startsWith("\"" + product::versionText().toUtf8() + "\","));
+    }
+}
+
+// A first field that is no version is not migrated as the oldest version (which would turn on the beta
+// ID3v2 writing), and the box shows it cut and printable.
+TEST_F(FichierInitTest, GarbageVersionTextIsNeitherMigratedNorShownRaw)
+{
+    writeFile(cfg(), garbageFile());
+    OpenFichierInit();
+    for (const auto &b : fakes.prompter.boxes)
+        EXPECT_NE(b.title, product::title(QStringLiteral("Avertissement"))) << b.text.toStdString();
+    EXPECT_FALSE(config().flag(u"GlobSecuEnrTagMP3V2"));
+    ASSERT_FALSE(fakes.prompter.boxes.empty());
+    const QString box = fakes.prompter.boxes.front().text;
+    const QString shown = QStringLiteral("Ouverture fichier de configuration ??PK???") + QStringLiteral("ÿþthis text runs on far beyond fo...")
+                        + QStringLiteral(" : \nErreur n°13");
+    EXPECT_TRUE(box.startsWith(shown)) << box.toStdString();
+
+    // A real version text that fails is still migrated from its version, as before.
+    SetUp();
+    fakes.prompter.boxes.clear();
+    writeFile(cfg(), "\"V2.5.0\",0,1,1\r\nmaybe\r\n");
+    OpenFichierInit();
+    EXPECT_TRUE(config().flag(u"GlobSecuEnrTagMP3V2")); // = SafeFileFM of the automatic configuration
+}
+
+// When the damaged file cannot be moved (a read-only file system, root only), the box says so and the
+// next save still leaves the backup alone.
+TEST_F(FichierInitTest, DamagedFileThatCannotMoveIsNotCopiedOverTheBackup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QByteArray point = QFile::encodeName(dir);
+    if (::mount("tmpfs", point.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "tmpfs not mountable here";
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{point};
+    writeFile(cfg(), "\"V2.7.11\",0,1,1\r\nmaybe\r\n");
+    writeFile(cfg() + ".bak", "good backup");
+    ASSERT_EQ(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    OpenFichierInit();
+    ASSERT_EQ(::mount(nullptr, point.constData(), nullptr, MS_REMOUNT, nullptr), 0);
+    ASSERT_FALSE(fakes.prompter.boxes.empty());
+    EXPECT_TRUE(fakes.prompter.boxes.front().text.contains(
+        QStringLiteral("Le fichier défectueux n'a pas pu être mis de côté (Erreur n°70: Permission refusée).")))
+        << fakes.prompter.boxes.front().text.toStdString();
+    EXPECT_FALSE(QFile::exists(cfg() + ".bad"));
+    ASSERT_TRUE(SaveFichierInit());
+    EXPECT_EQ(readFile(cfg() + ".bak"), "good backup");
+    // Once a good file is written, the backup follows the next saves again.
+    const QByteArray good = readFile(cfg());
+    ASSERT_TRUE(SaveFichierInit());
+    EXPECT_EQ(readFile(cfg() + ".bak"), good);
+}
+
 TEST_F(FichierInitTest, BackupsFollowTheirSettings)
 {
     writeFile(cfg(), "old cfg");
@@ -332,7 +496,7 @@ TEST_F(FichierInitTest, BackupsFollowTheirSettings)
 // A save killed in the middle of any write leaves the configuration and its backup as they were.
 TEST_F(FichierInitTest, InterruptedSaveKeepsTheOldFileAndItsBackup)
 {
-    for (const QString failing : {QStringLiteral("Auralith.cfg"), QStringLiteral("Auralith.cfg.bak")}) {
+    for (const QString &failing : {QStringLiteral("Auralith.cfg"), QStringLiteral("Auralith.cfg.bak")}) {
         SCOPED_TRACE(failing.toStdString());
         writeFile(cfg(), "good cfg");
         writeFile(cfg() + ".bak", "good backup");

@@ -253,8 +253,9 @@ TEST_F(SettingsTest, ExportCommandChecksTheNameAndKeepsTheOldFileOnFailure)
         fakes.prompter.files.push_back(c.answer[0] ? dir + QString::fromLatin1(c.answer) : QString());
         fakes.prompter.boxes.clear();
         EXPECT_EQ(MNExportCfg(), c.written) << c.answer;
-        if (QByteArray(c.answer).endsWith(".ini"))
+        if (QByteArray(c.answer).endsWith(".ini")) {
             EXPECT_EQ(fakes.prompter.last().text, "Procédure : Exportation de la configuration\n L'extension doit être 'TXT'");
+        }
     }
     EXPECT_TRUE(QFile::exists(dir + "a.TXT"));
     EXPECT_TRUE(QFile::exists(dir + "b.txt"));
