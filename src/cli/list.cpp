@@ -1,10 +1,14 @@
 // auralith-cli list: the lines the media file list shows for one directory, one per line, the columns
-// separated by tabs in the order of the tag-mode layout.
+// separated by tabs in the order of the tag-mode layout. The user's settings apply as in the window:
+// the filter, the display mode and the maximum number of files.
+#include "cli/clisupport.h"
 #include "cli/commands.h"
 
+#include "config/commonsettings.h"
 #include "config/configuration.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "library/worktable.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -14,28 +18,42 @@ namespace au::cli {
 namespace {
 int listUsage()
 {
-    std::fputs("usage : auralith-cli list [--mode 0|1|2] [--filter MOTIFS] REPERTOIRE\n", stderr);
+    std::fputs("usage : auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n", stderr);
     return 2;
 }
 } // namespace
 
 int list(const QStringList &args)
 {
+    StderrBoxes boxes;
+    loadUserSettings();
     int mode = int(config().number(u"Media_View_File"));
     QString filter = config().text(u"Media_File_Filter");
     QString dir;
+    bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--mode" && i + 1 < args.size()) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && a == u"--max" && i + 1 < args.size()) {
+            bool ok = false;
+            const int max = args[++i].toInt(&ok);
+            if (!ok || max < kMediaCountMaxiLow || max > kMediaCountMaxiHigh) {
+                std::fprintf(stderr, "auralith-cli list : le maximum doit être compris entre %d et %d.\n",
+                             kMediaCountMaxiLow, kMediaCountMaxiHigh);
+                return 2;
+            }
+            config().set(cmu::NbMaxiChansons, max);
+        } else if (options && a == u"--mode" && i + 1 < args.size()) {
             bool ok = false;
             mode = args[++i].toInt(&ok);
             if (!ok || mode < 0 || mode > 2) {
                 std::fputs("auralith-cli list : le mode d'affichage doit être 0, 1 ou 2.\n", stderr);
                 return 2;
             }
-        } else if (a == u"--filter" && i + 1 < args.size()) {
+        } else if (options && a == u"--filter" && i + 1 < args.size()) {
             filter = args[++i];
-        } else if (a.startsWith(u"--") || !dir.isEmpty()) {
+        } else if ((options && a.startsWith(u'-') && a.size() > 1) || !dir.isEmpty()) {
             return listUsage();
         } else {
             dir = a;
@@ -44,7 +62,7 @@ int list(const QStringList &args)
     if (dir.isEmpty())
         return listUsage();
     if (!QFileInfo(dir).isDir()) {
-        std::fprintf(stderr, "auralith-cli list : répertoire inexistant : %s\n", dir.toLocal8Bit().constData());
+        writeTo(stderr, QStringLiteral("auralith-cli list : répertoire inexistant : ") + dir + u'\n');
         return 1;
     }
 
@@ -56,7 +74,8 @@ int list(const QStringList &args)
 
     MediaList lines;
     lines.setColumns(columnLayout(layout, 0));
-    MediaLister(lines, false).listDirectory(QFileInfo(dir).absoluteFilePath(), filter, true, false, false);
+    MediaLister lister(lines, false);
+    lister.listDirectory(QFileInfo(dir).absoluteFilePath(), filter, true, false, false);
 
     QByteArray out;
     for (int r = 0; r < lines.count(); ++r) {
@@ -68,7 +87,9 @@ int list(const QStringList &args)
         }
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return 0;
+    std::fflush(stdout);
+    // The warning of a listing cut at the maximum has gone to standard error; the status says it too.
+    return lister.stoppedAtMaximum() ? 1 : 0;
 }
 
 } // namespace au::cli

@@ -1,0 +1,48 @@
+// What the subcommands share: boxes written as lines on standard error, and the user's settings read as
+// the window reads them at start-up.
+#pragma once
+#include "platform/prompter.h"
+
+#include <QString>
+#include <cstdio>
+
+namespace au::cli {
+
+void writeTo(std::FILE *stream, const QString &text);
+
+// The program's boxes become lines on standard error ("title :" then the text); questions get their
+// default answer and file dialogs are cancelled.
+class StderrPrompter final : public Prompter {
+public:
+    int shown = 0;
+    Answer message(const QString &text, int style, const QString &title) override;
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFile(const QString &, const QString &, const QStringList &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QStringList &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
+    void beep() override {}
+    void setWaitCursor(bool) override {}
+};
+
+// Installs a StderrPrompter for the life of the object unless a prompter is already there.
+class StderrBoxes {
+public:
+    StderrBoxes();
+    ~StderrBoxes();
+    StderrBoxes(const StderrBoxes &) = delete;
+    StderrBoxes &operator=(const StderrBoxes &) = delete;
+    int shown() const { return m_prompter.shown; }
+
+private:
+    StderrPrompter m_prompter;
+    bool m_installed = false;
+};
+
+// The settings of a start of the window, without the window: configuration directories, defaults,
+// common settings file with its file types, then the profile file (the automatic configuration when
+// there is none). Nothing is written.
+void loadUserSettings();
+
+} // namespace au::cli
