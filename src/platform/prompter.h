@@ -35,6 +35,9 @@ public:
     virtual std::optional<QFont> chooseFont(const QFont &initial) = 0;
     virtual void beep() = 0;
     virtual void setWaitCursor(bool on) = 0;
+    // Closes every box and modal dialog open now as the user would by closing its window (the
+    // cancelling button, or the last one): the calls that opened them return.
+    virtual void dismissBoxes() {}
 };
 
 } // namespace au

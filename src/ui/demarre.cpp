@@ -13,7 +13,8 @@
 namespace au {
 
 Demarre::Demarre(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // Not above every window: a box of start-up must show over it (the prompter also sets it aside).
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Demarre"));
     setWindowTitle(QStringLiteral("Démarrage"));

@@ -6,12 +6,49 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace au {
 
 namespace {
-QWidget *parentWindow() { return QApplication::activeWindow(); }
+// QT_LOGGING_RULES="auralith.boxes.debug=true" writes the title and text of each box on standard error as
+// it opens: what a box asks can be followed on a machine without a screen.
+Q_LOGGING_CATEGORY(lcBoxes, "auralith.boxes", QtInfoMsg)
+
+bool isSplash(const QWidget *w) { return w && w->windowType() == Qt::SplashScreen; }
+
+QWidget *parentWindow()
+{
+    QWidget *w = QApplication::activeWindow();
+    return isSplash(w) ? nullptr : w;
+}
+
+// No box may open under the splash window: the splash steps aside while a box or a dialog is open and
+// comes back when it closes.
+class SplashAside {
+public:
+    SplashAside()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (isSplash(w) && w->isVisible()) {
+                m_hidden.append(w);
+                w->hide();
+            }
+    }
+    ~SplashAside()
+    {
+        for (const QPointer<QWidget> &w : m_hidden)
+            if (w)
+                w->show();
+    }
+    SplashAside(const SplashAside &) = delete;
+    SplashAside &operator=(const SplashAside &) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_hidden;
+};
 
 struct ButtonDef {
     QMessageBox::StandardButton button;
@@ -35,6 +72,8 @@ std::vector<ButtonDef> buttonsFor(int style)
 
 Answer QtPrompter::message(const QString &text, int style, const QString &title)
 {
+    qCDebug(lcBoxes).noquote() << title << "|" << QString(text).replace(u'\n', QStringLiteral("\\n"));
+    const SplashAside aside;
     QMessageBox box(parentWindow());
     box.setWindowTitle(title);
     box.setText(text);
@@ -66,6 +105,7 @@ Answer QtPrompter::message(const QString &text, int style, const QString &title)
         box.setDefaultButton(defs[def].button);
     if (defs.size() == 1)
         box.setEscapeButton(defs[0].button);
+    box.raise();
     const int pressed = box.exec();
     for (const auto &d : defs)
         if (d.button == pressed)
@@ -80,6 +120,7 @@ Answer QtPrompter::message(const QString &text, int style, const QString &title)
 std::optional<QString> QtPrompter::input(const QString &prompt, const QString &title, const QString &initial)
 {
     bool ok = false;
+    const SplashAside aside;
     const QString v = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
@@ -88,21 +129,25 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
 
 QString QtPrompter::openFile(const QString &title, const QString &dir, const QStringList &filters)
 {
+    const SplashAside aside;
     return QFileDialog::getOpenFileName(parentWindow(), title, dir, filters.join(QStringLiteral(";;")));
 }
 
 QString QtPrompter::saveFile(const QString &title, const QString &path, const QStringList &filters)
 {
+    const SplashAside aside;
     return QFileDialog::getSaveFileName(parentWindow(), title, path, filters.join(QStringLiteral(";;")));
 }
 
 QString QtPrompter::chooseFolder(const QString &title, const QString &dir)
 {
+    const SplashAside aside;
     return QFileDialog::getExistingDirectory(parentWindow(), title, dir);
 }
 
 std::optional<QColor> QtPrompter::chooseColor(const QColor &initial)
 {
+    const SplashAside aside;
     const QColor c = QColorDialog::getColor(initial, parentWindow());
     if (!c.isValid())
         return std::nullopt;
@@ -112,6 +157,7 @@ std::optional<QColor> QtPrompter::chooseColor(const QColor &initial)
 std::optional<QFont> QtPrompter::chooseFont(const QFont &initial)
 {
     bool ok = false;
+    const SplashAside aside;
     const QFont f = QFontDialog::getFont(&ok, initial, parentWindow());
     if (!ok)
         return std::nullopt;
@@ -127,6 +173,21 @@ void QtPrompter::setWaitCursor(bool on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (m_waitDepth > 0 && --m_waitDepth == 0) {
         QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtPrompter::dismissBoxes()
+{
+    // The innermost first: each call that opened one returns once its event loop gets control back.
+    QWidget *previous = nullptr;
+    while (QWidget *w = QApplication::activeModalWidget()) {
+        if (w == previous)
+            break; // it would not close
+        previous = w;
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
     }
 }
 

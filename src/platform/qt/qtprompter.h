@@ -16,6 +16,7 @@ public:
     std::optional<QFont> chooseFont(const QFont &initial) override;
     void beep() override;
     void setWaitCursor(bool on) override;
+    void dismissBoxes() override;
 
 private:
     int m_waitDepth = 0;
