@@ -9,6 +9,9 @@ public:
     virtual ~AppShell() = default;
     // Runs the shut-down sequence (skipping the saves when withoutSaving) and ends the program.
     virtual void quit(bool withoutSaving) = 0;
+    // An end asked from outside (a logout, a closed terminal): the shut-down sequence with nobody left
+    // to answer its boxes.
+    virtual void terminate() { quit(false); }
     // True from the profile step of start-up to its very end.
     virtual bool loading() const = 0;
 };

@@ -1,6 +1,9 @@
 #include "app/program.h"
 
+#include "app/listcoordinator.h"
+#include "app/mainsession.h"
 #include "app/princip.h"
+#include "app/quietprompter.h"
 #include "app/session.h"
 #include "base/paths.h"
 #include "base/product.h"
@@ -23,11 +26,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace au {
 
 namespace {
+// QT_LOGGING_RULES="auralith.steps.debug=true" writes each step's name on standard error as it runs.
+Q_LOGGING_CATEGORY(lcSteps, "auralith.steps", QtInfoMsg)
+
 const QString kMoveTitle = QStringLiteral("Migration du répertoire de configuration");
 
 Answer box(const QString &text, int style, const QString &kind)
@@ -53,6 +60,14 @@ Program::Program(StartupUi &ui, const QStringList &arguments, QString appDir) : 
     appDirs() = AppDirs{};
     appDirs().appDir = withSlash(std::move(appDir));
     setQuitWithoutSaving(false);
+}
+
+Program::~Program()
+{
+    restoreBoxes();
+    // The windows draw the session's objects: they go first.
+    if (m_session)
+        m_ui.destroyWindows();
 }
 
 // The order of each list is the order of the sequences; a step joins its list when its feature is built.
@@ -108,19 +123,53 @@ const std::vector<Program::Step> &Program::shutdownSteps()
 
 bool Program::runSteps(const std::vector<Step> &steps)
 {
-    for (const Step &s : steps)
-        if (!(this->*s.run)())
+    for (const Step &s : steps) {
+        qCDebug(lcSteps).noquote() << s.name;
+        if (!(this->*s.run)()) {
+            m_stepRefused = true;
             return false;
+        }
+        if (m_starting && m_endRequested)
+            return false; // start-up goes no further: start() ends the program
+    }
     return true;
 }
 
 bool Program::start()
 {
-    if (!runSteps(entrySteps()))
-        return false;
+    // The shell is there from the first step, so that an end asked while a box of the entry sequence is
+    // open reaches this program and is served between steps.
     setAppShell(this);
-    m_ui.createMainWindow();
-    return runSteps(startupSteps());
+    m_starting = true;
+    if (!runSteps(entrySteps())) {
+        if (!m_stepRefused)
+            return endStartup();
+        // A step ended the program itself (second copy, information mode, no temporary directory).
+        m_starting = false;
+        setAppShell(nullptr);
+        return false;
+    }
+    m_session = std::make_unique<MainSession>(m_engines);
+    m_ui.createMainWindow(*m_session);
+    const bool started = runSteps(startupSteps());
+    if (m_endRequested)
+        return endStartup();
+    m_starting = false;
+    return started;
+}
+
+// An end asked during start-up: the shut-down sequence, once, in place of the rest of start-up.
+bool Program::endStartup()
+{
+    m_starting = false;
+    m_loading = false;
+    // Before the profile step the running configuration holds defaults, not the profile: saving it
+    // would write them over the user's files.
+    if (!m_profileOpened)
+        setQuitWithoutSaving(true);
+    quit(m_endWithoutSaving);
+    m_exitCode = 0;
+    return false;
 }
 
 // ---- Entry ----
@@ -260,6 +309,7 @@ bool Program::switchScreenSaverOff()
     if (Shell *s = services().shell) {
         m_screenSaverWasInhibited = s->screenSaverInhibited();
         s->inhibitScreenSaver(true);
+        m_screenSaverSwitched = true;
     }
     return true;
 }
@@ -297,6 +347,7 @@ bool Program::openProfileConfiguration()
         OpenFichierInit();
     else
         ConfigurationAutomatique();
+    m_profileOpened = true;
     return true;
 }
 
@@ -332,16 +383,16 @@ bool Program::announceMainWindow()
 
 bool Program::buildToolBar()
 {
-    if (Princip *p = Princip::instance())
-        p->restoreToolBar();
+    if (m_session)
+        m_session->princip().restoreToolBar();
     return true;
 }
 
 bool Program::restoreLastList()
 {
-    Princip *p = Princip::instance();
-    if (!p)
+    if (!m_session)
         return true;
+    ListCoordinator *p = &m_session->lists();
     // A media file of the command line joins the list; a playlist is not shown here.
     QString mediaFile;
     if (!m_cl.mediaPath.isEmpty()) {
@@ -351,7 +402,7 @@ bool Program::restoreLastList()
     }
     // The list is restored from the current media directory; the now-playing file and the last
     // playlist come first once they can be shown. The player plays `mediaFile` through
-    // Princip::setCommandLinePlayer.
+    // ListCoordinator::setCommandLinePlayer.
     p->restoreLastList(mediaFile);
     return true;
 }
@@ -378,12 +429,35 @@ bool Program::clearLoading()
 
 void Program::quit(bool withoutSaving)
 {
+    if (m_starting) {
+        m_endRequested = true;
+        m_endWithoutSaving = m_endWithoutSaving || withoutSaving;
+        return;
+    }
     if (m_quitting)
         return;
     m_quitting = true;
     if (withoutSaving)
         setQuitWithoutSaving(true);
     runSteps(shutdownSteps());
+}
+
+void Program::terminate()
+{
+    // Nobody may be there to answer (a logout): no box may hold the end.
+    if (!m_terminating) {
+        m_terminating = true;
+        m_quietBoxes = std::make_unique<QuietPrompter>(services().prompter);
+        services().prompter = m_quietBoxes.get();
+    }
+    m_quietBoxes->dismissBoxes();
+    quit(false);
+}
+
+void Program::restoreBoxes()
+{
+    if (m_quietBoxes && services().prompter == m_quietBoxes.get())
+        services().prompter = m_quietBoxes->shown();
 }
 
 bool Program::stopTimers()
@@ -415,8 +489,8 @@ bool Program::saveConfiguration()
 
 bool Program::saveToolBar()
 {
-    if (Princip *p = Princip::instance(); p && !quitWithoutSaving())
-        p->saveToolBarLayout();
+    if (m_session && !quitWithoutSaving())
+        m_session->princip().saveToolBarLayout();
     return true;
 }
 
@@ -427,13 +501,15 @@ bool Program::removeSessionTempDir()
     removeSessionDir(d.sessionDir);
     d.sessionDir.clear();
     const QString cmu = d.commonSettingsFile();
-    if (QFileInfo(cmu).isFile() && QFileInfo(cmu).size() == 0)
+    if (!d.commonCfgDir.isEmpty() && QFileInfo(cmu).isFile() && QFileInfo(cmu).size() == 0)
         QFile::remove(cmu);
     return true;
 }
 
 bool Program::restoreScreenSaver()
 {
+    if (!m_screenSaverSwitched)
+        return true; // start-up ended before it switched the screen saver off
     if (Shell *s = services().shell) {
         bool inhibit = m_screenSaverWasInhibited;
         if (config().flag(u"EcranVeille_ForceEnd_Enabled"))

@@ -6,15 +6,22 @@
 #include "app/cmdline.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace au {
+
+class MainSession;
+class QuietPrompter;
+class MediaEngineFactory;
 
 // What the sequences ask of the windows (the splash `Demarre` and the main window `Princip`).
 class StartupUi {
 public:
     virtual ~StartupUi() = default;
-    virtual void createMainWindow() = 0;
+    // The windows attach to the session, which outlives them: destroyWindows() runs before it goes.
+    virtual void createMainWindow(MainSession &session) = 0;
+    virtual void destroyWindows() {}
     virtual void showSplash() = 0;
     virtual void setSplashStatus(const QString &text) = 0;
     virtual void setCaption(const QString &caption) = 0;
@@ -38,15 +45,28 @@ public:
     };
 
     Program(StartupUi &ui, const QStringList &arguments, QString appDir);
+    ~Program() override;
+
+    // The engines of the session's player; without them every play reports the open failure.
+    void setMediaEngines(MediaEngineFactory *engines) { m_engines = engines; }
+    // The objects of the run, once start() has passed the entry sequence (nullptr before).
+    MainSession *session() const { return m_session.get(); }
 
     // Runs the entry sequence and, unless it ends the program, the start-up sequence. Returns false when
     // the program must end now, with exitCode().
     bool start();
     int exitCode() const { return m_exitCode; }
 
+    // Outside start-up the shut-down runs at once. Asked while start-up runs (a box of start-up opens an
+    // event loop), the end is recorded and start-up stops at its next step, then runs the shut-down: the
+    // program ends once, and the main window never appears.
     void quit(bool withoutSaving) override;
+    // A termination request (SIGTERM, SIGHUP, SIGINT): from now on the boxes go to the error log without
+    // waiting for an answer, the open ones close, and the program ends as by quit(false).
+    void terminate() override;
     bool loading() const override { return m_loading; }
     bool quitting() const { return m_quitting; }
+    bool terminating() const { return m_terminating; }
     const CommandLine &commandLine() const { return m_cl; }
 
     static const std::vector<Step> &entrySteps();
@@ -89,14 +109,26 @@ public:
 private:
     bool runSteps(const std::vector<Step> &steps);
     bool moveConfigFile(const QString &from, const QString &to);
+    bool endStartup();
+    void restoreBoxes();
 
     StartupUi &m_ui;
+    MediaEngineFactory *m_engines = nullptr;
+    std::unique_ptr<MainSession> m_session;
     QStringList m_arguments;
     CommandLine m_cl;
     int m_exitCode = 0;
     bool m_loading = false;
     bool m_quitting = false;
     bool m_screenSaverWasInhibited = false;
+    bool m_screenSaverSwitched = false;
+    bool m_starting = false;           // from the entry sequence to the end of start-up
+    bool m_endRequested = false;       // quit() was asked while starting
+    bool m_endWithoutSaving = false;
+    bool m_stepRefused = false;        // a step ended its sequence
+    bool m_profileOpened = false;      // the running configuration is the profile's
+    bool m_terminating = false;
+    std::unique_ptr<QuietPrompter> m_quietBoxes;
 };
 
 } // namespace au

@@ -8,11 +8,13 @@ namespace au {
 // created 0700 and must be a real directory owned by this user; empty (with `problem` set) otherwise.
 QString privateBaseDir(QString *problem = nullptr);
 
-// Creates "~$$q1q<n>" with mode 0700 for the first n whose mkdir succeeds; n is the session number.
-// Returns the directory (ending with "/"), or empty when none could be created.
+// Creates "~$$q1q<n>" with mode 0700 for the first n that no running session holds; n is the session
+// number. A running session holds the lock file "~$$q1q<n>.lock" beside its directory until it ends;
+// the directories of sessions whose process is gone are removed on the way, so that the numbers say how
+// many sessions run. Returns the directory (ending with "/"), or empty when none could be created.
 QString createSessionDir(const QString &base, int *number);
 
-// Removes the session directory and everything in it.
+// Removes the session directory and everything in it, and lets its number go.
 void removeSessionDir(const QString &dir);
 
 } // namespace au

@@ -1,5 +1,6 @@
-// SIGTERM and SIGINT (logout, Ctrl+C in a terminal) end the program through the same shut-down sequence
-// as "&Quitter": the handler only writes to a pipe; the event loop reads it and calls the app shell.
+// SIGTERM, SIGINT and SIGHUP (logout, Ctrl+C in a terminal, the terminal closed) end the program through
+// the same shut-down sequence as "&Quitter": the handler only writes to a pipe; the event loop reads it
+// and asks the app shell to terminate.
 #pragma once
 
 namespace au {

@@ -76,6 +76,12 @@ void reportError(const QString &procedure, const QString &context, bool showBox,
 
 QString lastErrorMessage() { return lastMessage(); }
 
+void appendErrorLog(int number, const QString &description, const QString &procedure, const QString &context)
+{
+    if (config().flag(u"SafeSaveFileLog"))
+        appendLogRecord(number, description, procedure, context);
+}
+
 QString standardMessageText(const QString &operation, const QString &problem, const QString &detail, const QString &module)
 {
     QString body = QStringLiteral("Procédure : ");

@@ -12,6 +12,9 @@ namespace au {
 void reportError(const QString &procedure, const QString &context, bool show = true, bool log = true);
 // The text of the last error report.
 QString lastErrorMessage();
+// One record of the error log without a box, leaving the current and pending errors alone; written when
+// `SafeSaveFileLog` is on and the log lies on a local disk, failures ignored like the report's own.
+void appendErrorLog(int number, const QString &description, const QString &procedure, const QString &context);
 
 // "Procédure : [module \ ]operation" / problem (full stop added unless it ends with "?") / detail.
 QString standardMessageText(const QString &operation, const QString &problem, const QString &detail = QString(),

@@ -1,5 +1,6 @@
 #include "app/cmdline.h"
 #include "app/program.h"
+#include "app/quietprompter.h"
 #include "app/session.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
@@ -12,6 +13,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace au;
@@ -20,7 +24,7 @@ namespace {
 struct RecordingUi : StartupUi {
     QStringList calls;
     int exitCode = -1;
-    void createMainWindow() override { calls << "createMainWindow"; }
+    void createMainWindow(MainSession &) override { calls << "createMainWindow"; }
     void showSplash() override { calls << "showSplash"; }
     void setSplashStatus(const QString &t) override { calls << "status:" + t; }
     void setCaption(const QString &c) override { calls << "caption:" + c; }
@@ -158,7 +162,7 @@ TEST_F(ProgramFixture, InfoModeWithMissingFileShowsTheMessageAndNoWindow)
     EXPECT_TRUE(ui.calls.isEmpty());
 }
 
-TEST_F(ProgramFixture, StaleSessionDirectoryGivesTheNextNumberAndNoJournal)
+TEST_F(ProgramFixture, LiveSessionGivesTheNextNumberAndNoJournal)
 {
     {
         Program first(ui, {}, appDir);
@@ -166,8 +170,11 @@ TEST_F(ProgramFixture, StaleSessionDirectoryGivesTheNextNumberAndNoJournal)
         config().set(u"ConfigWriteJournalCmd", true);
         first.quit(false);
     }
-    const QString stale = privateBaseDir() + QStringLiteral("~$$q1q1");
-    QDir().mkpath(stale);
+    // Session 1 runs (its lock is held), whatever it has left in its directory.
+    int liveNumber = 0;
+    const QString live = createSessionDir(privateBaseDir(), &liveNumber);
+    ASSERT_EQ(liveNumber, 1);
+    test::writeFile(live + "~$$q1q8q.m3u", "x");
     Program p(ui, {}, appDir);
     ASSERT_TRUE(p.start());
     EXPECT_EQ(appDirs().sessionNumber, 2);
@@ -182,7 +189,70 @@ TEST_F(ProgramFixture, StaleSessionDirectoryGivesTheNextNumberAndNoJournal)
               QStringLiteral("2 sessions sont actives. \nSeule la première session peut autoriser la gestion du journal des commandes (si elle a les droits nécessaires)."));
     p.quit(true);
     EXPECT_TRUE(quitWithoutSaving());
-    EXPECT_TRUE(QFileInfo::exists(stale)); // another session's directory is not ours to remove
+    EXPECT_TRUE(QFileInfo::exists(live + "~$$q1q8q.m3u")); // another session's directory is not ours to remove
+    removeSessionDir(live);
+}
+
+TEST_F(ProgramFixture, DirectoryOfADeadSessionIsClearedAndItsNumberTakenAgain)
+{
+    {
+        Program first(ui, {}, appDir);
+        ASSERT_TRUE(first.start());
+        config().set(u"ConfigWriteJournalCmd", true);
+        first.quit(false);
+    }
+    // A crashed session leaves its directory and its lock file; nobody holds the lock any more.
+    const QString base = privateBaseDir();
+    test::writeFile(base + "~$$q1q1/~$$q1q2q.m3u", "x");
+    test::writeFile(base + "~$$q1q1.lock", "");
+    Program p(ui, {}, appDir);
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(appDirs().sessionNumber, 1);
+    EXPECT_TRUE(journalRight());
+    EXPECT_TRUE(fakes.prompter.boxes.empty()); // no "2 sessions sont actives"
+    EXPECT_FALSE(QFileInfo::exists(base + "~$$q1q1/~$$q1q2q.m3u"));
+    p.quit(false);
+}
+
+TEST(Session, LeftoversGoAndRunningSessionsStay)
+{
+    const QString base = privateBaseDir();
+    QDir(base).removeRecursively();
+    ASSERT_FALSE(privateBaseDir().isEmpty());
+    int n = 0, n2 = 0;
+    const QString running1 = createSessionDir(base, &n);
+    const QString running2 = createSessionDir(base, &n2);
+    ASSERT_EQ(n, 1);
+    ASSERT_EQ(n2, 2);
+    removeSessionDir(running1); // session 1 ended normally
+    test::writeFile(running2 + "~$$q1q3q.tmp", "running");
+    // Leftovers of sessions whose process is gone: with and without a lock file, beyond the running one,
+    // and a link that must go without what it points to.
+    const QString outside = test::freshDir(QStringLiteral("outside"));
+    test::writeFile(outside + "/keep.txt", "keep");
+    test::writeFile(base + "~$$q1q1/~$$q1q1q.tmp", "x");
+    test::writeFile(base + "~$$q1q4.lock", "");
+    test::writeFile(base + "~$$q1q4/a/b.tmp", "x");
+    QFile::link(outside, base + "~$$q1q7");
+
+    const QString mine = createSessionDir(base, &n);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(mine, base + "~$$q1q1/");
+    EXPECT_TRUE(QDir(mine).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(test::readFile(running2 + "~$$q1q3q.tmp"), QByteArray("running"));
+    EXPECT_FALSE(QFileInfo::exists(base + "~$$q1q4"));
+    EXPECT_FALSE(QFileInfo::exists(base + "~$$q1q4.lock"));
+    EXPECT_FALSE(QFileInfo(base + "~$$q1q7").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(base + "~$$q1q7"));
+    EXPECT_EQ(test::readFile(outside + "/keep.txt"), QByteArray("keep"));
+
+    // The next one after the running ones; each ending lets its number go.
+    int next = 0;
+    const QString third = createSessionDir(base, &next);
+    EXPECT_EQ(next, 3);
+    for (const QString &d : {mine, running2, third})
+        removeSessionDir(d);
+    EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST_F(ProgramFixture, PortableInstallKeepsEverythingBesideTheProgram)
@@ -197,14 +267,16 @@ TEST_F(ProgramFixture, PortableInstallKeepsEverythingBesideTheProgram)
 
 TEST_F(ProgramFixture, OldConfigurationBesideTheProgramMovesOnce)
 {
-    test::writeFile(appDir + "/Auralith.cfg", "cfg");
+    const QByteArray profile = test::readFile(test::dataDir() + "/config/v2.7.7.cfg");
+    ASSERT_FALSE(profile.isEmpty());
+    test::writeFile(appDir + "/Auralith.cfg", profile);
     test::writeFile(appDir + "/Auralith.enc", "enc");
     Program p(ui, {}, appDir);
     ASSERT_TRUE(p.start());
-    EXPECT_EQ(test::readFile(appDirs().userCfgDir + "Auralith.cfg"), QByteArray("cfg"));
+    EXPECT_EQ(test::readFile(appDirs().userCfgDir + "Auralith.cfg"), profile);
     EXPECT_EQ(test::readFile(appDirs().userCfgDir + "Auralith.enc"), QByteArray("enc"));
     EXPECT_FALSE(QFileInfo::exists(appDir + "/Auralith.cfg"));
-    // The migration is announced first (the unreadable "cfg" then brings the profile file's own boxes).
+    // The migration is announced first (the profile file's own boxes may follow).
     ASSERT_GE(fakes.prompter.boxes.size(), 1u);
     EXPECT_EQ(fakes.prompter.boxes[0].title, QStringLiteral("Auralith 2012 : Migration du répertoire de configuration"));
     p.quit(true);
@@ -227,6 +299,156 @@ TEST_F(ProgramFixture, QuitWithoutSavingLeavesTheProfileFileButRemovesTemporaryF
     p.quit(true);
     EXPECT_EQ(test::readFile(cfg), saved + "\r\n");
     EXPECT_FALSE(QFileInfo::exists(session));
+}
+
+namespace {
+// Hands each box's text to `onBox` once recorded, as the event loop of an open box would hand it a
+// termination request.
+struct InterruptingPrompter : test::FakePrompter {
+    std::function<void(const QString &)> onBox;
+    int dismissed = 0;
+    Answer message(const QString &text, int style, const QString &title) override
+    {
+        const Answer a = FakePrompter::message(text, style, title);
+        if (onBox)
+            onBox(text);
+        return a;
+    }
+    void dismissBoxes() override { ++dismissed; }
+};
+
+QStringList sessionDirsIn(const QString &base)
+{
+    return QDir(base).entryList({QStringLiteral("~$$q1q*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+} // namespace
+
+TEST_F(ProgramFixture, TerminationDuringAStartUpBoxEndsOnceAtTheNextStep)
+{
+    {
+        Program first(ui, {}, appDir);
+        ASSERT_TRUE(first.start());
+        config().set(u"ConfigWriteJournalCmd", true);
+        first.quit(false);
+    }
+    const QString cfg = appDirs().userCfgDir + "Auralith.cfg";
+    const QString cmu = appDirs().userCfgDir + "Auralith.cmu";
+    const QByteArray profile = test::readFile(cfg);
+    ASSERT_FALSE(profile.isEmpty());
+
+    QString live;
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        const char *box;     // the box open when the request comes
+        bool profileOpened;  // start-up had got past the profile step
+    } cases[] = {
+        {"migration box", [&] { QFile::remove(cmu); test::writeFile(appDir + "/Auralith.cmu", "[FilesCfgUser]\r\n"); },
+         "ont été déplacés", false},
+        {"reconfiguration box", [&] { test::writeFile(cfg, ""); }, "Reconfiguration automatique", true},
+        {"sessions box", [&] { int n = 0; live = createSessionDir(privateBaseDir(), &n); }, "sessions sont actives", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(privateBaseDir()).removeRecursively();
+        test::writeFile(cfg, profile);
+        live.clear();
+        c.arrange();
+        ui = RecordingUi{};
+        InterruptingPrompter prompter;
+        services().prompter = &prompter;
+        {
+            Program p(ui, {}, appDir);
+            prompter.onBox = [&](const QString &text) {
+                if (text.contains(QString::fromUtf8(c.box)))
+                    p.terminate();
+            };
+            EXPECT_FALSE(p.start());
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_FALSE(p.loading());
+            ASSERT_FALSE(prompter.boxes.empty());
+            EXPECT_TRUE(prompter.boxes.back().text.contains(QString::fromUtf8(c.box))); // no box after it
+            EXPECT_EQ(prompter.dismissed, 1);
+            // The shut-down ran once, in place of the rest of start-up.
+            EXPECT_EQ(ui.calls.count("end"), 1);
+            EXPECT_FALSE(ui.calls.contains("showSplash"));
+            EXPECT_FALSE(ui.calls.contains("showMainWindow"));
+            EXPECT_FALSE(fakes.instance.held);
+            EXPECT_FALSE(fakes.shell.inhibited);
+            EXPECT_EQ(sessionDirsIn(privateBaseDir()), live.isEmpty() ? QStringList{} : QStringList{"~$$q1q1"});
+            p.terminate(); // a later request finds the program ended
+            EXPECT_EQ(ui.calls.count("end"), 1);
+        }
+        EXPECT_EQ(services().prompter, &prompter);
+        const QByteArray after = test::readFile(cfg);
+        if (c.profileOpened)
+            EXPECT_TRUE(after.startsWith("\"V2.7.11\"")); // saved as at any end
+        else
+            EXPECT_EQ(after, profile); // the defaults of a half start are not written over the profile
+        if (!live.isEmpty())
+            removeSessionDir(live);
+        services().prompter = &fakes.prompter;
+    }
+}
+
+TEST_F(ProgramFixture, UnderTerminationTheShutDownBoxesGoToTheErrorLog)
+{
+    // Start, then make the profile unwritable: its directory lies under a file.
+    struct Case {
+        const char *name;
+        bool quitFirst; // "&Quitter" shows the save error, then the request comes
+    } cases[] = {{"termination", false}, {"termination while the save error is shown", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi{};
+        InterruptingPrompter prompter;
+        services().prompter = &prompter;
+        {
+            Program p(ui, {}, appDir);
+            ASSERT_TRUE(p.start());
+            const QString blocker = test::writeFile(test::freshDir(QStringLiteral("blocked")) + "/file", "x");
+            appDirs().userCfgDir = blocker + "/auralith/";
+            QFile::remove(appDirs().errorLogFile());
+            if (c.quitFirst) {
+                prompter.onBox = [&](const QString &) { p.terminate(); };
+                p.quit(false);
+                ASSERT_EQ(prompter.boxes.size(), 1u); // the first save error, open when the request came
+                EXPECT_EQ(prompter.dismissed, 1);
+            } else {
+                p.terminate();
+                EXPECT_TRUE(prompter.boxes.empty());
+            }
+            EXPECT_EQ(ui.calls.count("end"), 1);
+            EXPECT_EQ(ui.exitCode, 0);
+            // Each error once in the log, the save's among them.
+            const QList<QByteArray> lines = test::readFile(appDirs().errorLogFile()).split('\n');
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.contains("SaveFichierInit"); }), 1);
+        }
+        services().prompter = &fakes.prompter;
+    }
+}
+
+TEST(QuietPrompter, BoxesGoToTheErrorLogWithTheAnswerOfAClosedBox)
+{
+    test::FakeServices fakes;
+    config().resetDefaults();
+    appDirs().logDir = test::freshDir(QStringLiteral("log")) + u'/';
+    QuietPrompter quiet(&fakes.prompter);
+    struct Case { int style; Answer answer; } cases[] = {
+        {Box::OkOnly, Answer::Ok},          {Box::OkCancel, Answer::Cancel}, {Box::AbortRetryIgnore, Answer::Ignore},
+        {Box::YesNoCancel, Answer::Cancel}, {Box::YesNo, Answer::No},        {Box::RetryCancel | Box::DefaultButton2, Answer::Cancel},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(quiet.message(QStringLiteral("Procédure : Essai\nTexte \"cité\""), c.style, QStringLiteral("Auralith 2012 : ERREUR")), c.answer)
+            << c.style;
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    EXPECT_FALSE(quiet.input(QStringLiteral("Nom"), QStringLiteral("Titre"), QStringLiteral("x")).has_value());
+    EXPECT_TRUE(quiet.openFile(QStringLiteral("Ouvrir"), QString(), {}).isEmpty());
+    const QList<QByteArray> lines = test::readFile(appDirs().errorLogFile()).split('\n');
+    ASSERT_EQ(lines.size(), 7); // six records and the end of the last line
+    EXPECT_TRUE(lines[0].endsWith(",0,\"Procédure : Essai Texte 'cité'\",\"Auralith 2012 : ERREUR\","
+                                  "\"Message non affiché : fin du programme demandée par le système\"\r"))
+        << lines[0].toStdString();
 }
 
 TEST(ProgramSteps, ArchitectureNotesNameEveryStep)

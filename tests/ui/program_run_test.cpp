@@ -1,4 +1,8 @@
-// The desktop program as a process: its session directory, the end on SIGTERM, the second copy.
+// The desktop program as a process: its session directory, the end on SIGTERM, SIGINT and SIGHUP, the
+// second copy, an end asked while a box of start-up is open, a session killed outright.
+#include "app/program.h"
+#include "config/configuration.h"
+#include "support/fakes.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -9,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -37,6 +42,83 @@ void start(QProcess &p, const QStringList &args = {})
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(program(), args);
     ASSERT_TRUE(p.waitForStarted(10000));
+}
+
+QString profileDir() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/auralith/"); }
+
+// The program with the name of each step it runs and the title and text of each box it opens written on
+// standard error ("auralith.steps: <step>", "auralith.boxes: <title> | <text>").
+struct TracedRun {
+    QProcess p;
+    QByteArray err;
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("auralith.steps.debug=true;auralith.boxes.debug=true"));
+        p.setProcessEnvironment(env);
+        // The signals reach the program as from a desktop session, whatever this test was started under.
+        p.setChildProcessModifier([] {
+            ::signal(SIGHUP, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+        });
+        p.start(program(), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+    QStringList lines(const QString &prefix)
+    {
+        err += p.readAllStandardError();
+        QStringList out;
+        for (const QByteArray &l : err.split('\n'))
+            if (l.startsWith(prefix.toUtf8()))
+                out << QString::fromUtf8(l.mid(prefix.size()));
+        return out;
+    }
+    QStringList steps() { return lines(QStringLiteral("auralith.steps: ")); }
+    QStringList boxes() { return lines(QStringLiteral("auralith.boxes: ")); }
+    bool waitFor(const std::function<bool()> &cond, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!cond()) {
+            if (t.elapsed() > ms || p.state() == QProcess::NotRunning)
+                return cond();
+            p.waitForReadyRead(100);
+        }
+        return true;
+    }
+    bool waitForStep(const QString &name) { return waitFor([&] { return steps().contains(name); }, 60000); }
+    bool end(int sig)
+    {
+        ::kill(pid_t(p.processId()), sig);
+        const bool ended = p.waitForFinished(30000);
+        err += p.readAllStandardError();
+        return ended;
+    }
+};
+
+const QStringList kShutDown{QStringLiteral("Arrêt des minuteries"), QStringLiteral("Sauvegarde de la configuration"),
+                            QStringLiteral("Suppression des fichiers temporaires"), QStringLiteral("Fin du programme")};
+
+// A profile written by the program itself with the command journal on.
+void writeProfileWithJournalOn()
+{
+    struct NoWindows : au::StartupUi {
+        void createMainWindow(au::MainSession &) override {}
+        void showSplash() override {}
+        void setSplashStatus(const QString &) override {}
+        void setCaption(const QString &) override {}
+        void applyLayout() override {}
+        void showMainWindow() override {}
+        void stopTimers() override {}
+        void closeWindows() override {}
+        void endProgram(int) override {}
+    } ui;
+    au::test::FakeServices fakes;
+    au::Program p(ui, {}, au::test::freshDir(QStringLiteral("app")));
+    ASSERT_TRUE(p.start());
+    au::config().set(u"ConfigWriteJournalCmd", true);
+    p.quit(false);
 }
 } // namespace
 
@@ -70,4 +152,81 @@ TEST(ProgramRun, SessionDirectoryLivesAsLongAsTheProgramAndSigtermEndsIt)
     EXPECT_FALSE(QFileInfo::exists(dir));
     // The shut-down sequence saved the profile file.
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/auralith/Auralith.cfg")));
+}
+
+TEST(ProgramRun, TerminationDuringTheReconfigurationBoxEndsOnceAndCleanly)
+{
+    if (!QFileInfo(program()).isExecutable())
+        GTEST_SKIP() << "auralith not built";
+    QDir(base()).removeRecursively();
+    QDir(profileDir()).removeRecursively();
+    au::test::writeFile(profileDir() + QStringLiteral("Auralith.cfg"), ""); // damaged: automatic reconfiguration
+
+    TracedRun run;
+    run.start();
+    // Nobody answers a box here: start-up waits in it.
+    ASSERT_TRUE(run.waitFor([&] { return !run.boxes().isEmpty(); }, 60000)) << run.err.constData();
+    ASSERT_TRUE(run.boxes().first().contains(QStringLiteral("Reconfiguration automatique"))) << run.err.constData();
+    ASSERT_FALSE(sessionDirs().isEmpty());
+
+    ASSERT_TRUE(run.end(SIGTERM)) << run.err.constData();
+    EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.p.exitCode(), 0);
+    const QStringList steps = run.steps();
+    for (const QString &s : kShutDown)
+        EXPECT_EQ(steps.count(s), 1) << s.toStdString();
+    for (const char *never : {"Fenêtre de démarrage", "Affichage de la fenêtre principale", "Fin du chargement"})
+        EXPECT_FALSE(steps.contains(QString::fromUtf8(never))) << never;
+    EXPECT_EQ(run.boxes().size(), 1);
+    EXPECT_TRUE(sessionDirs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(base() + QStringLiteral("auralith.lock")));
+}
+
+TEST(ProgramRun, SighupAndSigintRunTheShutDown)
+{
+    if (!QFileInfo(program()).isExecutable())
+        GTEST_SKIP() << "auralith not built";
+    for (int sig : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QDir(base()).removeRecursively();
+        QDir(profileDir()).removeRecursively();
+        TracedRun run;
+        run.start();
+        ASSERT_TRUE(run.waitForStep(QStringLiteral("Fin du chargement"))) << run.err.constData();
+        ASSERT_TRUE(run.end(sig)) << run.err.constData();
+        EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.p.exitCode(), 0);
+        for (const QString &s : kShutDown)
+            EXPECT_EQ(run.steps().count(s), 1) << s.toStdString();
+        EXPECT_TRUE(QFileInfo(profileDir() + QStringLiteral("Auralith.cfg")).size() > 0);
+        EXPECT_TRUE(sessionDirs().isEmpty());
+    }
+}
+
+TEST(ProgramRun, SessionKilledOutrightCountsNoMoreAtTheNextStart)
+{
+    if (!QFileInfo(program()).isExecutable())
+        GTEST_SKIP() << "auralith not built";
+    QDir(base()).removeRecursively();
+    QDir(profileDir()).removeRecursively();
+    writeProfileWithJournalOn();
+    ASSERT_TRUE(sessionDirs().isEmpty());
+
+    TracedRun killed;
+    killed.start();
+    ASSERT_TRUE(killed.waitForStep(QStringLiteral("Fin du chargement"))) << killed.err.constData();
+    ASSERT_TRUE(killed.end(SIGKILL));
+    ASSERT_EQ(killed.p.exitStatus(), QProcess::CrashExit);
+    ASSERT_EQ(sessionDirs(), QStringList{QStringLiteral("~$$q1q1")}); // left behind
+
+    // The next start is session 1 again: with the journal on, a second session would stop on the box
+    // "2 sessions sont actives" before the end of start-up.
+    TracedRun next;
+    next.start();
+    EXPECT_TRUE(next.waitForStep(QStringLiteral("Fin du chargement"))) << next.err.constData();
+    EXPECT_EQ(next.boxes(), QStringList{});
+    EXPECT_EQ(sessionDirs(), QStringList{QStringLiteral("~$$q1q1")});
+    ASSERT_TRUE(next.end(SIGTERM));
+    EXPECT_EQ(next.p.exitCode(), 0);
+    EXPECT_TRUE(sessionDirs().isEmpty());
 }
