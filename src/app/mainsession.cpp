@@ -1,5 +1,6 @@
 #include "app/mainsession.h"
 
+#include "app/listcoordinator.h"
 #include "app/princip.h"
 #include "base/paths.h"
 #include "config/configexport.h"
@@ -8,7 +9,7 @@
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "platform/mediaengine.h"
-#include "playback/ctlplayer.h"
+#include "playback/playercontroller.h"
 
 #include <QFileInfo>
 
@@ -72,9 +73,10 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     hooks.showPicture = [](const QString &) {};
     m_player = std::make_unique<PlayerController>(*engines, nullptr, std::move(hooks));
 
-    m_princip->attachList(m_list.get());
-    m_princip->setOpeners({}, [this](const QString &path) { openMediaFile(path); });
-    m_princip->setCommandLinePlayer([this](const QString &path) { playFile(path); });
+    m_lists = std::make_unique<ListCoordinator>(*m_princip, *m_list);
+    // "&Ouvrir..." with an audio or video file: the file becomes the only line. Playlists come later.
+    m_princip->setOpeners({}, [this](const QString &path) { m_lists->showOnly(path); });
+    m_lists->setCommandLinePlayer([this](const QString &path) { playFile(path); });
     if (!g_session)
         g_session = this;
     installHooks();
@@ -89,7 +91,7 @@ MainSession::~MainSession()
     }
     // The player lets its file go before the list it reads its labels from.
     m_player.reset();
-    m_princip->attachList(nullptr);
+    m_lists.reset();
 }
 
 MainSession *MainSession::instance() { return g_session; }
@@ -103,20 +105,6 @@ QString MainSession::lineField(const QString &path, int column) const
         if (m_list->pathAt(row) == path)
             return m_list->data(m_list->index(row, col)).toString();
     return QString();
-}
-
-void MainSession::openMediaFile(const QString &path)
-{
-    // The list is the one file; the listing of a directory that may run is stopped first.
-    m_princip->cancelListing();
-    MediaList &l = *m_list;
-    l.clear();
-    const int row = l.addLine(QFileInfo(path).absoluteFilePath()) - 1;
-    l.setPanel(1, QStringLiteral(" 1"));
-    l.boundColumnWidths();
-    if (row >= 0)
-        l.selection()->setCurrentIndex(l.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    l.click();
 }
 
 bool MainSession::playFile(const QString &path)

@@ -110,8 +110,22 @@ bool CtlPlayer_CLS::OuvrirFichierDShow(const QString &path)
     // The window is handed over before the open so that a video never opens a window of its own.
     if (m_hostWindow)
         m_engine->setOwner(m_hostWindow);
-    const MediaStatus s = m_engine->open(path);
+    MediaStatus s = m_engine->open(path);
+    if (s.ok()) {
+        // The duration is read once here: a damaged header that announces weeks is refused like a file
+        // the engine cannot open.
+        double total = 0;
+        if (m_engine->duration(total).ok()) {
+            if (plausibleDuration(total, QFileInfo(path).size(), extensionOf(path)))
+                m_duration = total;
+            else
+                s = MediaStatus::failure(MediaError::NotAvailable,
+                                         QStringLiteral("Durée annoncée invraisemblable (") + timeText(total)
+                                             + QStringLiteral(") : l'en-tête du fichier est sans doute endommagé"));
+        }
+    }
     if (!s.ok()) {
+        m_engine->release();
         m_engine.reset();
         m_filename.clear();
         m_state = StateClosed;

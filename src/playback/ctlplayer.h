@@ -142,6 +142,3 @@ private:
 };
 
 } // namespace au
-
-// Until every user includes it itself.
-#include "playback/playercontroller.h"

@@ -2,7 +2,7 @@
 
 #include "platform/services.h"
 #include "platform/shell.h"
-#include "playback/ctlplayer.h"
+#include "playback/playercontroller.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // entries into the `Princip` controller and keeps the state its rules read; the rules and the playback
 // operations themselves live in `PlayerController`.
 #pragma once
-#include "playback/ctlplayer.h"
+#include "playback/playercontroller.h"
 #include "ui/controlesplayer.h"
 
 #include <QPointer>

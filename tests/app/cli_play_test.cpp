@@ -122,6 +122,34 @@ TEST_F(CliPlay, AFileItCannotPlayGivesTheMessageAndAFailureStatus)
     EXPECT_TRUE(r.out.contains(QStringLiteral(" / 00:00"))) << "the good file is still played";
 }
 
+TEST_F(CliPlay, ADamagedHeaderEndsAtOnceWithTheMessage)
+{
+    const QString avi = dir + QStringLiteral("/clip.avi");
+    if (QProcess::execute(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                                     "testsrc=duration=2:size=160x120:rate=10", "-f", "lavfi", "-i",
+                                                     "sine=frequency=440:duration=2", "-c:v", "mjpeg", "-c:a", "pcm_s16le", avi})
+        != 0)
+        GTEST_SKIP() << "ffmpeg could not make the AVI file";
+    // The sound stream's header says 1 byte a second: the file would announce 49 hours.
+    QByteArray bytes = readFile(avi);
+    qsizetype auds = -1;
+    for (qsizetype at = bytes.indexOf("strh"); at >= 0 && auds < 0; at = bytes.indexOf("strh", at + 4))
+        if (bytes.mid(at + 8, 4) == "auds")
+            auds = at;
+    ASSERT_GT(auds, 0);
+    const qsizetype strf = bytes.indexOf("strf", auds);
+    ASSERT_GT(strf, 0);
+    bytes.replace(strf + 16, 4, QByteArray("\x01\0\0\0", 4));
+    writeFile(avi, bytes);
+
+    const CliRun r = runCli({avi});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Lecture impossible"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Durée annoncée invraisemblable (49:00:00)"))) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("49:00:00"))) << "never played with that time";
+    EXPECT_LT(r.ms, 15000);
+}
+
 TEST_F(CliPlay, WithoutFilesPrintsTheUsage)
 {
     const CliRun r = runCli({});

@@ -4,10 +4,12 @@
 #include "config/filetypes.h"
 #include "playback/ctlplayer.h"
 #include "playback/playercontroller.h"
+#include "platform/gst/gstengine.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
 
+#include <QProcess>
 #include <QtEndian>
 #include <limits>
 #include <gtest/gtest.h>
@@ -392,6 +394,63 @@ TEST_F(PlayerTest, EngineFailuresGiveTheirMessages)
     EXPECT_TRUE(services.prompter.last().text.startsWith("Erreur n°440 : "));
     EXPECT_FALSE(services.prompter.last().text.contains("librairie externe"));
     EXPECT_EQ(p.PlayState(), StateClosed);
+}
+
+TEST_F(PlayerTest, ADurationTheFileCannotHoldIsRefusedAtOpen)
+{
+    const QString big = makeFile(dir, QStringLiteral("long.avi"), aviHeader(320, 240, "MJPG"));
+    factory.media[QStringLiteral("long.avi")] = {176400, QSize(320, 240)}; // 49 hours from 16 KiB
+    CtlPlayer_CLS p(factory);
+    p.setAutoStart(true);
+    p.setFilename(big);
+    EXPECT_EQ(p.PlayState(), StateClosed);
+    EXPECT_FALSE(p.hasEngine());
+    EXPECT_EQ(p.Duration(), 0);
+    ASSERT_EQ(services.prompter.boxes.size(), 1u);
+    EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : Lecture impossible");
+    EXPECT_EQ(services.prompter.last().text,
+              "Erreur n°429\nDurée annoncée invraisemblable (49:00:00) : l'en-tête du fichier est sans doute endommagé\n"
+              "Fichier : " + big);
+}
+
+TEST(PlayerOnGstreamer, DamagedAviHeaderIsRefused)
+{
+    FakeServices services;
+    config().resetDefaults();
+    const QString d = freshDir(QStringLiteral("gstavi"));
+    const QString avi = d + QStringLiteral("/clip.avi");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10",
+                                            "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "mjpeg",
+                                            "-c:a", "pcm_s16le", avi});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        GTEST_SKIP() << "ffmpeg could not make the AVI file";
+    // The audio stream's format says 1 byte a second: its 2 seconds of sound now read as 49 hours.
+    QByteArray bytes = readFile(avi);
+    qsizetype auds = -1;
+    for (qsizetype at = bytes.indexOf("strh"); at >= 0 && auds < 0; at = bytes.indexOf("strh", at + 4))
+        if (bytes.mid(at + 8, 4) == "auds")
+            auds = at;
+    ASSERT_GT(auds, 0);
+    const qsizetype strf = bytes.indexOf("strf", auds);
+    ASSERT_GT(strf, 0);
+    qToLittleEndian<quint32>(1, bytes.data() + strf + 8 + 8); // WAVEFORMATEX nAvgBytesPerSec
+    const QString damaged = writeFile(d + QStringLiteral("/abîmé.avi"), bytes);
+
+    GstMediaEngineFactory engines;
+    CtlPlayer_CLS good(engines);
+    good.setAutoStart(false);
+    good.setFilename(avi);
+    ASSERT_EQ(good.PlayState(), StateWaiting) << "the undamaged file opens";
+    EXPECT_NEAR(good.Duration(), 2, 0.2);
+
+    CtlPlayer_CLS p(engines);
+    p.setAutoStart(false);
+    p.setFilename(damaged);
+    EXPECT_EQ(p.PlayState(), StateClosed);
+    ASSERT_FALSE(services.prompter.boxes.empty());
+    EXPECT_TRUE(services.prompter.last().text.contains(QStringLiteral("Durée annoncée invraisemblable")))
+        << services.prompter.last().text.toStdString();
 }
 
 TEST_F(PlayerTest, FullScreenFollowsTheEngine)

@@ -38,8 +38,9 @@ protected:
         dir = freshDir(QStringLiteral("player"));
         appDirs().logDir = dir + u'/';
         appDirs().userCfgDir = dir + QStringLiteral("/cfg/");
-        song = writeFile(dir + QStringLiteral("/song.mp3"), QByteArray(64, '\0'));
-        clip = writeFile(dir + QStringLiteral("/clip.mpg"), QByteArray(64, '\0'));
+        // Big enough for the durations the fake engine gives them (the player refuses what a size cannot hold).
+        song = writeFile(dir + QStringLiteral("/song.mp3"), QByteArray(8192, '\0'));
+        clip = writeFile(dir + QStringLiteral("/clip.mpg"), QByteArray(8192, '\0'));
         factory.media[QStringLiteral("song.mp3")] = {180, QSize()};
         factory.media[QStringLiteral("clip.mpg")] = {60, QSize(320, 240)};
         session = std::make_unique<MainSession>(&factory);
