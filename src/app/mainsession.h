@@ -15,6 +15,7 @@
 
 namespace au {
 
+class ListCoordinator;
 class MediaEngineFactory;
 class MediaList;
 class PlayerController;
@@ -52,12 +53,11 @@ public:
     Princip &princip() { return *m_princip; }
     MediaList &mediaList() { return *m_list; }
     PlayerController &player() { return *m_player; }
+    ListCoordinator &lists() { return *m_lists; }
 
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
 
-    // "&Ouvrir..." with an audio or video file: it becomes the only line of the list, selected.
-    void openMediaFile(const QString &path);
     // The start-up's media file of the command line, and "&Ouvrir...": played as the only file.
     bool playFile(const QString &path);
     // Text of a column of the line that shows `path` (empty when no line does).
@@ -74,6 +74,7 @@ private:
     std::unique_ptr<MediaEngineFactory> m_noEngines;
     std::unique_ptr<MediaList> m_list;
     std::unique_ptr<Princip> m_princip;
+    std::unique_ptr<ListCoordinator> m_lists;
     std::unique_ptr<PlayerController> m_player;
     SessionWindow *m_window = nullptr;
 };

@@ -42,7 +42,6 @@ WindowGeometry checkWindowSize(WindowGeometry g, int screenWidth, int screenHeig
 
 namespace {
 Princip *g_princip = nullptr;
-Princip *g_listingHooksOwner = nullptr;
 }
 
 Princip::Princip(QObject *parent) : QObject(parent)
@@ -59,20 +58,12 @@ Princip::~Princip()
 {
     if (g_princip == this)
         g_princip = nullptr;
-    if (g_listingHooksOwner == this) {
-        listingHooks().running = nullptr;
-        listingHooks().progress = nullptr;
-        g_listingHooksOwner = nullptr;
-    }
 }
 
 Princip *Princip::instance() { return g_princip; }
 
 void Princip::changed()
 {
-    // The list keeps the mode the profile saves and the word of the second panel.
-    if (m_list && m_list->listMode() != m_state.listMode)
-        m_list->setListMode(m_state.listMode);
     refreshToolBar();
     Q_EMIT commandsChanged();
 }
@@ -90,6 +81,14 @@ void Princip::setListCounts(int lines, int selected)
 {
     m_state.lineCount = std::max(0, lines);
     m_state.selectedCount = std::clamp(selected, 0, m_state.lineCount);
+    changed();
+}
+void Princip::setListSelection(int lines, int selected, const QString &path, bool exists)
+{
+    m_state.lineCount = std::max(0, lines);
+    m_state.selectedCount = std::clamp(selected, 0, m_state.lineCount);
+    m_state.selectedPath = path;
+    m_state.selectedFileExists = exists;
     changed();
 }
 void Princip::setSelectedFile(const QString &path, bool exists)
@@ -537,254 +536,6 @@ void Princip::statusPanelDoubleClicked(int index, const QString &text)
     if (message.isEmpty())
         return;
     prompter->message(message, Box::Information, product::title(QStringLiteral("Information mode actuelle")));
-}
-
-// ---- The media file list ----
-
-namespace {
-// The view numbers of the state: 0 list, 1 details, 2 small icons, 3 large icons.
-int viewNumber(MediaList::View v)
-{
-    switch (v) {
-    case MediaList::View::List: return 0;
-    case MediaList::View::SmallIcons: return 2;
-    case MediaList::View::LargeIcons: return 3;
-    default: return 1;
-    }
-}
-
-QString progressText(int lines, bool cancellable)
-{
-    QString text = QStringLiteral("Chargement en cours : ") + QString::number(lines) + QStringLiteral(" objet(s)");
-    if (cancellable)
-        text += QStringLiteral(" (Échap pour interrompre)");
-    return text;
-}
-} // namespace
-
-void Princip::attachList(MediaList *list)
-{
-    m_list = list;
-    if (!list)
-        return;
-    connect(list, &QObject::destroyed, this, [this] { m_list = nullptr; });
-    connect(list, &MediaList::statusPanelChanged, this, [this](int panel, const QString &) {
-        if (panel == 2 && m_list && m_list->listMode() != m_state.listMode) {
-            m_state.listMode = m_list->listMode();
-            changed();
-        }
-    });
-    connect(list, &MediaList::toolbarRefreshRequested, this, &Princip::listSelectionChanged);
-    connect(list, &QAbstractItemModel::modelReset, this, &Princip::listSelectionChanged);
-    // Lines come one by one during a listing: their count is taken once the events run again.
-    auto later = [this] {
-        if (m_countsPending)
-            return;
-        m_countsPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_countsPending = false;
-            if (!m_state.busy)
-                listSelectionChanged();
-        });
-    };
-    connect(list, &QAbstractItemModel::rowsInserted, this, later);
-    connect(list, &QAbstractItemModel::rowsRemoved, this, later);
-    connect(list->selection(), &QItemSelectionModel::selectionChanged, this, &Princip::listSelectionChanged);
-    connect(list, &MediaList::lineClicked, this, &Princip::listLineClicked);
-    connect(list, &MediaList::displayModeChanged, this, &Princip::changed);
-    connect(list, &MediaList::viewChanged, this, [this](MediaList::View v) {
-        m_state.listView = viewNumber(v);
-        changed();
-    });
-    connect(list, &MediaList::selectorSelectionReset, this, [this] {
-        if (m_state.node == SelectorNode::Playlist || m_state.nodeUnderDirectoryPart)
-            setSelectorNode(SelectorNode::None, false);
-    });
-
-    g_listingHooksOwner = this;
-    listingHooks().running = [this](MediaList &l, bool running) {
-        if (&l == m_list)
-            listRunning(running);
-    };
-    listingHooks().progress = [this](MediaList &l, int lines, bool cancellable) {
-        if (&l != m_list)
-            return true;
-        l.setPanel(4, progressText(lines, cancellable));
-        return !m_cancelRequested;
-    };
-
-    m_state.listView = viewNumber(list->view());
-    list->setListMode(m_state.listMode);
-    list->setPanel(3, MediaList::displayModeWord(list->displayMode()));
-    list->showCount();
-    syncMediaDirectories();
-    installListActions();
-}
-
-void Princip::installListActions()
-{
-    const char16_t *modes[] = {u"MNAffichageModeNomFichier", u"MNAffichageModeTagV1", u"MNAffichageModeTagV2"};
-    for (int mode = 0; mode < 3; ++mode)
-        setAction(QString::fromUtf16(modes[mode]), [this, mode] {
-            if (m_list)
-                m_list->setDisplayMode(mode);
-        });
-    const std::pair<const char16_t *, MediaList::View> views[] = {
-        {u"MNAffichageListe", MediaList::View::List},
-        {u"MNAffichageDetails", MediaList::View::Details},
-        {u"MNOptionSupplementPetitesIcones", MediaList::View::SmallIcons},
-        {u"MNOptionSupplementGrandesIcones", MediaList::View::LargeIcons},
-    };
-    for (const auto &[name, view] : views)
-        setAction(QString::fromUtf16(name), [this, view = view] {
-            if (m_list)
-                m_list->setView(view);
-        });
-    setAction(QStringLiteral("MNAffichageLargeurAuto"), [this] {
-        if (m_list)
-            m_list->boundColumnWidths(true);
-    });
-    setAction(QStringLiteral("MNLectureAfficherRepertoire"), [this] { listCurrentDirectory(); });
-    setAction(QStringLiteral("MNLectureAfficherRepertoires"), [this] { listAllDirectories(); });
-    setAction(QStringLiteral("MNOptionSupplementForcerSelection"), [this] {
-        if (m_list)
-            m_list->finishAsSelection();
-    });
-    setAction(QStringLiteral("MNOptionSupplementExplorer"), [this] {
-        const QStringList paths = m_list ? m_list->selectedPaths() : QStringList();
-        Shell *shell = services().shell;
-        if (paths.size() != 1 || !shell || !shell->showInFileManager(paths.first())) {
-            if (Prompter *p = services().prompter)
-                p->beep();
-        }
-    });
-}
-
-void Princip::syncMediaDirectories()
-{
-    m_state.mediaDirCount = int(mediaDirectories().size());
-    m_state.currentMediaDir = currentMediaDirectory();
-    changed();
-}
-
-void Princip::listSelectionChanged()
-{
-    if (!m_list)
-        return;
-    m_state.lineCount = m_list->count();
-    const QStringList selected = m_list->selectedPaths();
-    m_state.selectedCount = int(selected.size());
-    if (selected.size() == 1) {
-        if (m_state.selectedPath != selected.first()) {
-            m_state.selectedPath = selected.first();
-            m_state.selectedFileExists = QFileInfo::exists(m_state.selectedPath);
-        }
-    } else {
-        m_state.selectedPath.clear();
-        m_state.selectedFileExists = false;
-        if (m_externalKey != tool::externalProgram)
-            setExternalProgram(QString());
-    }
-    changed();
-}
-
-void Princip::listLineClicked()
-{
-    listSelectionChanged();
-    // The external-program button follows the one selected file's type.
-    setExternalProgram(m_state.selectedCount == 1 ? ProgrammeExterne(m_state.selectedPath) : QString());
-}
-
-void Princip::listRunning(bool running)
-{
-    if (running) {
-        if (m_listingDepth++ == 0) {
-            m_cancelRequested = false;
-            setBusy(true);
-        }
-        return;
-    }
-    if (m_listingDepth == 0 || --m_listingDepth > 0)
-        return;
-    const bool stopped = m_cancelRequested;
-    m_cancelRequested = false;
-    setBusy(false);
-    listSelectionChanged();
-    if (stopped && m_list)
-        m_list->setPanel(4, QStringLiteral("Chargement interrompu"));
-}
-
-void Princip::cancelListing()
-{
-    if (m_listingDepth > 0)
-        m_cancelRequested = true;
-}
-
-void Princip::listCurrentDirectory()
-{
-    if (!m_list)
-        return;
-    commandRepertoire(*m_list);
-    m_state.albumDirectoryShown = isAlbumDirectory(currentMediaDirectory());
-    syncMediaDirectories();
-}
-
-void Princip::listAllDirectories()
-{
-    if (!m_list)
-        return;
-    commandRepertoires(*m_list);
-    m_state.albumDirectoryShown = false;
-    syncMediaDirectories();
-}
-
-void Princip::applyListDisplaySettings()
-{
-    if (!m_list)
-        return;
-    m_list->snapshot();
-    m_list->rebuild();
-    changed();
-}
-
-void Princip::showMediaDirectory(const QString &dir)
-{
-    setCurrentMediaDirectory(withSlash(dir));
-    listCurrentDirectory();
-}
-
-void Princip::restoreLastList(const QString &mediaFile)
-{
-    if (!m_list)
-        return;
-    // The profile has been read since the list was made: its columns, mode and widths apply now.
-    m_list->buildLayout();
-    m_list->setPanel(3, MediaList::displayModeWord(m_list->displayMode()));
-    if (m_list->count() == 0) {
-        setListMode(QStringLiteral("/0"));
-        listCurrentDirectory();
-    }
-    int row = -1;
-    if (!mediaFile.isEmpty()) {
-        row = int(m_list->paths().indexOf(mediaFile));
-        if (row < 0) {
-            // A file from elsewhere: the lines are no longer one directory's.
-            row = m_list->addLine(mediaFile) - 1;
-            if (row >= 0) {
-                setListMode(QStringLiteral("/1"));
-                m_list->showCount();
-            }
-        }
-        if (row >= 0) {
-            const QModelIndex index = m_list->index(row, 0);
-            m_list->selection()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                            | QItemSelectionModel::Rows);
-        }
-    }
-    if (m_list->count() > 0)
-        m_list->click();
-    if (row >= 0 && m_playCommandLine)
-        m_playCommandLine(mediaFile);
 }
 
 } // namespace au

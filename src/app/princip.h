@@ -1,7 +1,8 @@
 // The main window `Princip` without its widgets: the state its command rules read (list, selection,
 // player, selector node, rights), the dispatch of menu entries and tool-bar keys, the tool bar's layout
 // and button states, the external-program button, the rolled-up window, opening one file, and the
-// window-size check of start-up. The view in ui/ draws it; other features set its state.
+// window-size check of start-up. The view in ui/ draws it; other features set its state (the media file
+// list through `ListCoordinator`).
 #pragma once
 #include "app/commands.h"
 
@@ -14,8 +15,6 @@
 #include <functional>
 
 namespace au {
-
-class MediaList;
 
 // ---- Window geometry (twips) ----
 
@@ -142,6 +141,8 @@ public:
     void setListMode(const QString &mode);
     void setListCounts(int lines, int selected);
     void setSelectedFile(const QString &path, bool exists);
+    // Counts and the one selected file together, as the list reports them after each change.
+    void setListSelection(int lines, int selected, const QString &path, bool exists);
     void setListView(int view);
     void setAlbumDirectoryShown(bool shown);
     void setMoveButtons(bool up, bool down);
@@ -215,26 +216,6 @@ public:
     // Double click on a status panel (1..5) that shows `text`.
     void statusPanelDoubleClicked(int index, const QString &text);
 
-    // ---- The media file list ----
-    // The window's list: its counts, selection, mode and view feed the state above, and the list
-    // commands (display modes, views, "Répertoire", "Répertoires"...) act on it.
-    void attachList(MediaList *list);
-    MediaList *mediaList() const { return m_list; }
-    // The start-up restore of the last list. `mediaFile`: an audio or video file of the command line,
-    // shown and selected after the listing.
-    void restoreLastList(const QString &mediaFile);
-    // Whoever plays the command line's file installs this; the restore calls it with the file.
-    void setCommandLinePlayer(std::function<void(const QString &)> play) { m_playCommandLine = std::move(play); }
-    // Makes `dir` the current media directory and lists it as "Répertoire" does.
-    void showMediaDirectory(const QString &dir);
-    void listCurrentDirectory();
-    void listAllDirectories();
-    // After a change of the column or compact-layout settings: the lines are rebuilt in the new layout.
-    void applyListDisplaySettings();
-    // Asks a running listing to stop after the line it is adding.
-    void cancelListing();
-    bool listingRuns() const { return m_listingDepth > 0; }
-
 Q_SIGNALS:
     // The rules may give other answers: the window refreshes its actions.
     void commandsChanged();
@@ -244,11 +225,6 @@ Q_SIGNALS:
 private:
     void changed();
     void applyToolEnabled(const QString &key, bool enabled);
-    void installListActions();
-    void syncMediaDirectories();
-    void listSelectionChanged();
-    void listLineClicked();
-    void listRunning(bool running);
     QString buttonKey(const QString &key) const;
 
     PrincipState m_state;
@@ -264,11 +240,6 @@ private:
     QString m_lastOpened;
     std::function<void(const QString &)> m_openPlaylist;
     std::function<void(const QString &)> m_openMedia;
-    MediaList *m_list = nullptr;
-    std::function<void(const QString &)> m_playCommandLine;
-    int m_listingDepth = 0;
-    bool m_cancelRequested = false;
-    bool m_countsPending = false;
 };
 
 } // namespace au

@@ -226,8 +226,6 @@ void PlayerArea::wireCommands()
     p->setAction(QStringLiteral("MNLectureControles"), [this] { showRateWindow(); });
     p->setAction(QStringLiteral("MNFichierLibererControle"), [c] { c->NoFileMPL(); });
     p->setAction(QStringLiteral("MNAffichageVideoPleinEcran"), [c] { c->toggleFullScreen(); });
-    // Start-up shows a media file of the command line as the selected line, then hands it over here.
-    p->setCommandLinePlayer([this](const QString &path) { playFile(path); });
 }
 
 void PlayerArea::wireToolBar()

@@ -1,6 +1,7 @@
 #include "ui/princip.h"
 
 #include "app/appshell.h"
+#include "app/listcoordinator.h"
 #include "app/commands.h"
 #include "base/product.h"
 #include "config/configuration.h"
@@ -219,7 +220,7 @@ void PrincipWindow::buildList()
         m_panels[i - 1]->setText(m_list->panel(i));
     // Escape stops a listing between two files; what is listed so far stays.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stop, &QShortcut::activated, m_princip, &Princip::cancelListing);
+    connect(stop, &QShortcut::activated, &m_session.lists(), &ListCoordinator::cancelListing);
 }
 
 void PrincipWindow::setStatusPanel(int index, const QString &text)

@@ -1,3 +1,4 @@
+#include "app/listcoordinator.h"
 // The media file list inside the main window: commands reach it, its state drives the rules, its panels
 // show in the status bar, long listings hold the menus.
 #include "app/princip.h"
@@ -141,7 +142,7 @@ TEST_F(MainListTest, ColumnsFollowTheDisplayMode)
 {
     MainSession session(nullptr);
     PrincipWindow w(session);
-    w.controller()->listCurrentDirectory();
+    w.session().lists().listCurrentDirectory();
     EXPECT_EQ(shownHeaders(w), (QStringList{kTitle, kArtist, kAlbum, kFileName}));
     EXPECT_EQ(cell(w, 0, 0), QStringLiteral("Tit1"));
     EXPECT_EQ(w.statusPanel(3), QStringLiteral("Nom"));
@@ -170,7 +171,7 @@ TEST_F(MainListTest, ColumnsFollowTheDisplayMode)
 
     // The compact layout: one visible column holding title, artist and album, headers hidden.
     config().set(u"LV_ColsReduit", true);
-    w.controller()->applyListDisplaySettings();
+    w.session().lists().applyListDisplaySettings();
     EXPECT_EQ(shownHeaders(w), QStringList{kTitle});
     EXPECT_FALSE(w.mediaListView()->details()->header()->isVisibleTo(&w));
     EXPECT_EQ(cell(w, 0, 0), QStringLiteral("Tit1 - Art1 - Alb1"));
@@ -188,7 +189,7 @@ TEST_F(MainListTest, RulesFollowTheListAndItsSelection)
     PrincipWindow w(session);
     Princip *p = w.controller();
     p->setAction(QStringLiteral("MNFichierRenFichier"), [] {});
-    p->listCurrentDirectory();
+    w.session().lists().listCurrentDirectory();
     const int missing = w.mediaList()->addLine(music + QStringLiteral("Parti.mp3")) - 1;
     QAction *rename = w.action(QStringLiteral("MNFichierRenFichier"));
     QAction *explore = w.action(QStringLiteral("MNOptionSupplementExplorer"));
@@ -230,7 +231,7 @@ TEST_F(MainListTest, StatusBarCountsAndAnswersDoubleClicks)
     MainSession session(nullptr);
     PrincipWindow w(session);
     w.show();
-    w.controller()->listCurrentDirectory();
+    w.session().lists().listCurrentDirectory();
     EXPECT_EQ(w.statusPanel(1), QStringLiteral("2 objet(s)"));
     w.mediaList()->selection()->select(w.mediaList()->index(1, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -258,7 +259,7 @@ TEST_F(MainListTest, MissingFileLine)
     config().set(u"Fichier_DateModified", true);
     MainSession session(nullptr);
     PrincipWindow w(session);
-    w.controller()->restoreLastList(QString()); // the layout of the settings above
+    w.session().lists().restoreLastList(QString()); // the layout of the settings above
     const int row = w.mediaList()->addLine(QStringLiteral("/nulle/part/Art - Titre.mp3")) - 1;
     ASSERT_GE(row, 0);
     const QStringList headers = shownHeaders(w);
@@ -304,7 +305,7 @@ TEST_F(MainListTest, LongListingHoldsTheMenusAndCanBeStopped)
 
     // The next listing runs to its end.
     fakes.pump.onPump = nullptr;
-    w.controller()->listCurrentDirectory();
+    w.session().lists().listCurrentDirectory();
     EXPECT_EQ(w.mediaList()->count(), 32);
     EXPECT_EQ(w.statusPanel(4), QString());
 }
@@ -328,8 +329,8 @@ TEST_F(MainListTest, StartUpRestoresTheDirectoryAndTheCommandLineFile)
         MainSession session(nullptr);
         PrincipWindow w(session);
         QStringList played;
-        w.controller()->setCommandLinePlayer([&](const QString &f) { played << f; });
-        w.controller()->restoreLastList(c.file);
+        w.session().lists().setCommandLinePlayer([&](const QString &f) { played << f; });
+        w.session().lists().restoreLastList(c.file);
         EXPECT_EQ(w.mediaList()->paths(), c.paths) << c.file.toStdString();
         EXPECT_EQ(w.controller()->state().listMode, c.mode) << c.file.toStdString();
         EXPECT_EQ(w.statusPanel(2), MediaList::listModeWord(c.mode));

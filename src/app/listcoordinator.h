@@ -1,0 +1,54 @@
+// Joins the main window's media file list to its controller: the list's counts, selection, mode and view
+// feed the command rules; the list commands (display modes, views, "Répertoire", "Répertoires"...) act
+// on the list; a listing marks the window busy, shows its progress and stops on request.
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace au {
+
+class MediaList;
+class Princip;
+
+class ListCoordinator : public QObject {
+    Q_OBJECT
+public:
+    ListCoordinator(Princip &princip, MediaList &list, QObject *parent = nullptr);
+    ~ListCoordinator() override;
+
+    MediaList &list() { return m_list; }
+
+    // The start-up restore of the last list. `mediaFile`: an audio or video file of the command line,
+    // shown and selected after the listing, then handed to the command-line player.
+    void restoreLastList(const QString &mediaFile);
+    void setCommandLinePlayer(std::function<void(const QString &)> play) { m_playCommandLine = std::move(play); }
+    // Makes `dir` the current media directory and lists it as "Répertoire" does.
+    void showMediaDirectory(const QString &dir);
+    void listCurrentDirectory();
+    void listAllDirectories();
+    // One file as the only line, selected (an audio or video file opened with "&Ouvrir...").
+    void showOnly(const QString &path);
+    // After a change of the column or compact-layout settings: the lines are rebuilt in the new layout.
+    void applyListDisplaySettings();
+    // Asks a running listing to stop after the line it is adding.
+    void cancelListing();
+    bool listingRuns() const { return m_listingDepth > 0; }
+
+private:
+    void installActions();
+    void syncMediaDirectories();
+    void selectionChanged();
+    void lineClicked();
+    void running(bool on);
+
+    Princip &m_princip;
+    MediaList &m_list;
+    std::function<void(const QString &)> m_playCommandLine;
+    int m_listingDepth = 0;
+    bool m_cancelRequested = false;
+    bool m_countsPending = false;
+};
+
+} // namespace au

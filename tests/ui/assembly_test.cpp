@@ -1,0 +1,109 @@
+// The program as it starts for real: the start-up sequence with the desktop windows over one session.
+// Every hook that the lower folders offer is filled, and the commands built on them reach their work.
+#include "app/listcoordinator.h"
+#include "app/mainsession.h"
+#include "app/princip.h"
+#include "app/program.h"
+#include "config/appdirs.h"
+#include "config/configuration.h"
+#include "config/confighooks.h"
+#include "library/medialist.h"
+#include "support/fakeengine.h"
+#include "support/fakes.h"
+#include "support/qtprint.h"
+#include "support/testenv.h"
+#include "ui/princip.h"
+#include "ui/startupui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+class AssemblyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        appDir = test::freshDir(QStringLiteral("app"));
+        program = std::make_unique<Program>(ui, QStringList{}, appDir);
+        program->setMediaEngines(&engines);
+        ASSERT_TRUE(program->start());
+        session = program->session();
+        ASSERT_NE(session, nullptr);
+    }
+    void TearDown() override
+    {
+        if (program && !program->quitting())
+            program->quit(true);
+        program.reset();
+        config().resetDefaults();
+    }
+
+    test::FakeServices fakes;
+    test::FakeEngineFactory engines;
+    DesktopStartupUi ui;
+    QString appDir;
+    std::unique_ptr<Program> program;
+    MainSession *session = nullptr;
+};
+} // namespace
+
+TEST_F(AssemblyTest, EveryHookIsFilledAndTheWindowDrawsTheSessionsObjects)
+{
+    EXPECT_EQ(MainSession::emptyHooks(), QStringList());
+    ASSERT_NE(ui.mainWindow(), nullptr);
+    EXPECT_EQ(ui.mainWindow()->controller(), &session->princip());
+    EXPECT_EQ(ui.mainWindow()->mediaList(), &session->mediaList());
+    EXPECT_EQ(session->window(), static_cast<SessionWindow *>(ui.mainWindow()));
+    for (const char16_t *name : {u"MNConfig_SaveNow", u"MNExportCfg", u"MNImportCfg", u"MNFichierOuvrir"})
+        EXPECT_TRUE(session->princip().isAvailable(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+
+    // The live state of the window reaches the saves through the hooks.
+    const ConfigHooks &h = configHooks();
+    EXPECT_EQ(h.liveWindowState(), std::optional<int>(0));
+    ASSERT_TRUE(h.windowListColours().has_value());
+    EXPECT_EQ((*h.windowListColours())[0], qint32(config().number(u"LV_ColorB")));
+
+    // After the session is gone, nothing points at it any more.
+    program->quit(true);
+    program.reset();
+    EXPECT_FALSE(configHooks().saveNowPlaying);
+    EXPECT_EQ(MainSession::instance(), nullptr);
+}
+
+TEST_F(AssemblyTest, OpeningAMediaFileMakesItTheOnlyLine)
+{
+    const QString dir = test::freshDir(QStringLiteral("music"));
+    for (const char *name : {"/a.mp3", "/b.mp3", "/c.mp3"})
+        test::writeFile(dir + QString::fromLatin1(name), {});
+    MediaList &list = session->mediaList();
+    session->lists().showMediaDirectory(dir);
+    ASSERT_EQ(list.count(), 3);
+
+    fakes.prompter.files = {dir + QStringLiteral("/b.mp3")};
+    ASSERT_TRUE(session->princip().run(u"MNFichierOuvrir"));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.pathAt(0), dir + QStringLiteral("/b.mp3"));
+    EXPECT_EQ(list.selectedPaths(), QStringList{dir + QStringLiteral("/b.mp3")});
+    EXPECT_EQ(list.panel(1), QStringLiteral(" 1"));
+    EXPECT_EQ(session->princip().state().listMode, QStringLiteral("/1"));
+
+    // Another kind of file leaves the list as it was.
+    test::writeFile(dir + QStringLiteral("/notes.txt"), "x");
+    fakes.prompter.files = {dir + QStringLiteral("/notes.txt")};
+    session->princip().run(u"MNFichierOuvrir");
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Ouvrir un fichier\nExtension de fichier non reconnu."));
+}
+
+TEST_F(AssemblyTest, SavingTheNowPlayingListSaysItIsNotThereYetAndFails)
+{
+    // Nothing saves the now-playing list yet: the command must not claim it did.
+    EXPECT_FALSE(configHooks().saveNowPlaying(true, false));
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("pas encore disponible")));
+    SaveNowChoice choice;
+    choice.playing = true;
+    EXPECT_FALSE(saveConfigurationNow(choice));
+}
