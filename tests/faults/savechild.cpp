@@ -1,0 +1,62 @@
+// Runs the saves of the shut-down once (the profile file with its two backups, then the tool-bar layout)
+// in a profile directory, with the error log in a second directory, for the fault tests that run it with
+// the fault library preloaded. Each box goes to standard output as one line: "BOX", the title and the
+// text (line ends as "|"), separated by tabs; then "profile=<0|1> toolbar=<0|1>".
+#include "app/commands.h"
+#include "base/paths.h"
+#include "config/appdirs.h"
+#include "config/configuration.h"
+#include "config/fichierinit.h"
+#include "config/profiledirs.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+class PrintingPrompter : public au::Prompter {
+public:
+    au::Answer message(const QString &text, int, const QString &title) override
+    {
+        QString flat = text;
+        flat.replace(u'\n', u'|');
+        std::printf("BOX\t%s\t%s\n", title.toUtf8().constData(), flat.toUtf8().constData());
+        return au::Answer::Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFile(const QString &, const QString &, const QStringList &) override { return QString(); }
+    QString saveFile(const QString &, const QString &, const QStringList &) override { return QString(); }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
+    void beep() override {}
+    void setWaitCursor(bool) override {}
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <profile directory> <log directory>\n", argv[0]);
+        return 2;
+    }
+    PrintingPrompter prompter;
+    au::services() = au::Services{&prompter, nullptr, nullptr, nullptr, nullptr};
+    au::appDirs().userCfgDir = au::withSlash(QString::fromLocal8Bit(argv[1]));
+    au::appDirs().logDir = au::withSlash(QString::fromLocal8Bit(argv[2]));
+    au::setOpenProfileName(au::DefaultProfileName);
+    au::config().resetDefaults();
+    au::config().set(u"SafeSaveCfgBak", true);
+    au::config().set(u"ConfigEncBak", true);
+    au::config().set(u"SafeSaveFileLog", true);
+    const bool profile = au::saveConfigurationAtExit();
+    const bool toolBar = au::saveToolBar({QStringLiteral("Play"), QStringLiteral("SEP1"), QStringLiteral("Stop")});
+    std::printf("profile=%d toolbar=%d\n", int(profile), int(toolBar));
+    std::fflush(stdout);
+    au::services() = au::Services{};
+    return 0;
+}
