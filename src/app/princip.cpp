@@ -44,12 +44,8 @@ namespace {
 Princip *g_princip = nullptr;
 }
 
-Princip::Princip(QObject *parent) : QObject(parent)
+Princip::Princip(QObject *parent) : QObject(parent), m_tools(*this)
 {
-    m_toolKeys = defaultToolBar();
-    m_externalKey = tool::externalProgram;
-    applyToolEnabled(tool::externalProgram, false);
-    setToolTip(tool::externalProgram, findToolImage(tool::externalNotFound)->toolTip);
     if (!g_princip)
         g_princip = this;
 }
@@ -202,7 +198,7 @@ CommandState Princip::evaluate(QStringView name) const
             c.enabled = false;
         // A tool-only command follows its button.
         if (d->menu.isEmpty() && !d->toolKey.isEmpty() && !toolEnabled(d->toolKey == tool::externalProgram
-                                                                            ? m_externalKey
+                                                                            ? externalButtonKey()
                                                                             : d->toolKey))
             c.enabled = false;
     }
@@ -248,163 +244,6 @@ void Princip::setAction(const QString &name, std::function<void()> action)
     else
         m_actions.remove(name);
     changed();
-}
-
-// ---- Tool bar ----
-
-QString Princip::buttonKey(const QString &key) const
-{
-    if (key.startsWith(tool::externalProgram))
-        return tool::externalProgram;
-    return tool::commandKey(key);
-}
-
-void Princip::setToolBarKeys(const QStringList &keys)
-{
-    m_toolKeys = sanitizeToolBar(keys);
-    refreshToolBar();
-    Q_EMIT toolBarChanged();
-}
-
-void Princip::setToolBarCustomizable(bool on)
-{
-    m_customizable = on;
-    Q_EMIT toolBarChanged();
-}
-
-void Princip::restoreToolBar()
-{
-    setToolBarKeys(m_customizable ? loadToolBar() : defaultToolBar());
-}
-
-bool Princip::saveToolBarLayout() const
-{
-    if (!m_customizable)
-        return true;
-    return saveToolBar(m_toolKeys);
-}
-
-void Princip::applyToolEnabled(const QString &key, bool enabled)
-{
-    const QString k = buttonKey(key);
-    m_toolEnabled.insert(k, enabled);
-    if (enabled)
-        m_state.disabledTools.remove(k);
-    else
-        m_state.disabledTools.insert(k);
-}
-
-void Princip::enableTool(const QString &key, bool enabled)
-{
-    const QString k = buttonKey(key);
-    if (k.isEmpty() || tool::isSeparator(k))
-        return;
-    applyToolEnabled(k, enabled);
-    Q_EMIT toolBarChanged();
-}
-
-bool Princip::toolEnabled(const QString &key) const
-{
-    const QString k = buttonKey(key);
-    if (tool::isSpace(k) || tool::isSeparator(k) || k.isEmpty())
-        return false;
-    // The buttons wait with the menus while a long loop runs.
-    if (m_state.busy)
-        return false;
-    if (k != tool::volumePlaceholder && k != tool::externalProgram) {
-        const CommandDef *d = findCommandByToolKey(k);
-        if (!d || !isAvailable(d->name))
-            return false;
-    }
-    return m_toolEnabled.value(k, true);
-}
-
-void Princip::setToolTip(const QString &key, const QString &text)
-{
-    const QString k = buttonKey(key);
-    if (k.isEmpty())
-        return;
-    m_toolTips.insert(k, text);
-    Q_EMIT toolBarChanged();
-}
-
-QString Princip::toolTip(const QString &key) const
-{
-    const QString k = buttonKey(key);
-    if (auto it = m_toolTips.constFind(k); it != m_toolTips.constEnd())
-        return *it;
-    return tool::description(k);
-}
-
-void Princip::refreshToolBar()
-{
-    if (m_refreshing)
-        return;
-    m_refreshing = true;
-    const PrincipState &s = m_state;
-    const bool selection = s.selectedCount > 0;
-    applyToolEnabled(QStringLiteral("ViderAffichage"), s.lineCount > 0);
-    applyToolEnabled(QStringLiteral("NoFileMPL"), s.playerHoldsFile);
-    applyToolEnabled(QStringLiteral("ChansonRepertoires"), s.mediaDirCount != 1);
-    applyToolEnabled(QStringLiteral("EnrExistPlaylist"), s.playlistDirHasM3u && selection);
-    applyToolEnabled(QStringLiteral("JoueSelectionCours"), selection);
-    applyToolEnabled(QStringLiteral("InfoChanson"), selection);
-    applyToolEnabled(QStringLiteral("EnrNouvPlaylist"), selection && s.playlistDirLocalFixed);
-    applyToolEnabled(QStringLiteral("AffichePlayListEnCour"), s.listMode != u"/3" && s.nowPlayingCount > 0);
-    applyToolEnabled(QStringLiteral("SauveEcran.Precedent"), s.screenPrevious);
-    applyToolEnabled(QStringLiteral("SauveEcran.Efface"), s.screenErase);
-    applyToolEnabled(QStringLiteral("SauveEcran.Suivant"), s.screenNext);
-    const bool safeDel = config().has(u"SafeDelInProgress") ? config().flag(u"SafeDelInProgress") : true;
-    if (!safeDel && s.nowPlayingCount > 0) {
-        applyToolEnabled(QStringLiteral("JoueSelectionCours"), false);
-        if (s.listMode == u"/3" || s.listMode == u"/4")
-            applyToolEnabled(QStringLiteral("ViderAffichage"), false);
-    }
-    applyToolEnabled(QStringLiteral("MonteSelection1"), s.canMoveUp);
-    applyToolEnabled(QStringLiteral("DescendSelection1"), s.canMoveDown);
-    m_refreshing = false;
-    Q_EMIT toolBarChanged();
-}
-
-void Princip::runToolKey(const QString &key)
-{
-    if (key.startsWith(tool::externalProgram)) {
-        runExternalProgram();
-        return;
-    }
-    const CommandDef *d = findCommandByToolKey(tool::commandKey(key));
-    if (!d || !toolEnabled(key))
-        return;
-    run(d->name);
-}
-
-void Princip::setExternalProgram(const QString &program)
-{
-    const bool found = !program.isEmpty() && m_state.selectedCount == 1;
-    m_externalKey = found ? tool::externalProgram + program : tool::externalProgram;
-    applyToolEnabled(tool::externalProgram, found);
-    m_toolTips.insert(tool::externalProgram,
-                      findToolImage(found ? tool::externalProgram : tool::externalNotFound)->toolTip);
-    Q_EMIT toolBarChanged();
-}
-
-void Princip::runExternalProgram()
-{
-    // The key must carry a program path of some length besides its prefix.
-    if (m_externalKey.size() < tool::externalProgram.size() + 6 || !toolEnabled(m_externalKey))
-        return;
-    const QString program = m_externalKey.mid(tool::externalProgram.size());
-    Prompter *prompter = services().prompter;
-    const QFileInfo info(program);
-    const QString self = QCoreApplication::applicationFilePath();
-    const bool isSelf = sameNoCase(baseNameOf(program), baseNameOf(self))
-        || (info.exists() && info.canonicalFilePath() == QFileInfo(self).canonicalFilePath());
-    if (!info.isFile() || isSelf || m_state.selectedPath.isEmpty() || !services().shell) {
-        if (prompter)
-            prompter->beep();
-        return;
-    }
-    services().shell->launch(program, {m_state.selectedPath});
 }
 
 // ---- Commands built here ----

@@ -117,6 +117,53 @@ public:
     virtual void customizeToolBar() = 0;
 };
 
+// ---- The tool bar's state ----
+
+class Princip;
+
+// The tool bar of the main window without its widgets: the layout (keys, restored from and saved to
+// toolbar.ini when customisation is allowed), the enabling of each button by the window's state, tool
+// tips, and the external-program button that follows the clicked line.
+class ToolBarState {
+public:
+    explicit ToolBarState(Princip &owner);
+
+    QStringList keys() const { return m_keys; }
+    void setToolBarKeys(const QStringList &keys);
+    bool customizable() const { return m_customizable; }
+    void setToolBarCustomizable(bool on);
+    // Layout restored from toolbar.ini when customisation is allowed, else the default.
+    void restoreToolBar();
+    // Saves the layout when customisation is allowed (the shut-down sequence calls it).
+    bool saveToolBarLayout() const;
+    // By key; keys not on the tool bar do nothing (enable) or answer false / empty.
+    void enableTool(const QString &key, bool enabled);
+    bool toolEnabled(const QString &key) const;
+    void setToolTip(const QString &key, const QString &text);
+    QString toolTip(const QString &key) const;
+    // The current key of the external-program button ("ProgramExternal|" and the program, or bare).
+    QString externalButtonKey() const { return m_externalKey; }
+    // Runs the enabling of the buttons for the current state; a run inside a run is skipped.
+    void refreshToolBar();
+    // A click on a tool-bar button.
+    void runToolKey(const QString &key);
+    // The external-program button for the clicked line: the associated program (empty: none found).
+    void setExternalProgram(const QString &program);
+    void runExternalProgram();
+
+private:
+    void applyToolEnabled(const QString &key, bool enabled);
+    QString buttonKey(const QString &key) const;
+
+    Princip &m_p;
+    QStringList m_keys;
+    QHash<QString, bool> m_toolEnabled; // by command key; absent means enabled
+    QHash<QString, QString> m_toolTips; // overrides of the image table's tool tips
+    QString m_externalKey;
+    bool m_customizable = true;
+    bool m_refreshing = false;
+};
+
 // ---- The controller ----
 
 class Princip : public QObject {
@@ -178,30 +225,22 @@ public:
     // Lets a feature provide or replace the action of a command.
     void setAction(const QString &name, std::function<void()> action);
 
-    // ---- Tool bar ----
-    QStringList toolBarKeys() const { return m_toolKeys; }
-    void setToolBarKeys(const QStringList &keys);
-    bool toolBarCustomizable() const { return m_customizable; }
-    void setToolBarCustomizable(bool on);
-    // Layout restored from toolbar.ini when customisation is allowed, else the default.
-    void restoreToolBar();
-    // Saves the layout when customisation is allowed (the shut-down sequence calls it).
-    bool saveToolBarLayout() const;
-    // By key; keys not on the tool bar do nothing (enable) or answer false / empty.
-    void enableTool(const QString &key, bool enabled);
-    bool toolEnabled(const QString &key) const;
-    void setToolTip(const QString &key, const QString &text);
-    QString toolTip(const QString &key) const;
-    // The current key of the external-program button ("ProgramExternal|" and the program, or bare).
-    QString externalButtonKey() const { return m_externalKey; }
-    // Runs the enabling of the buttons for the current state; a run inside a run is skipped.
-    void refreshToolBar();
-    // A click on a tool-bar button.
-    void runToolKey(const QString &key);
-
-    // The external-program button for the clicked line: the associated program (empty: none found).
-    void setExternalProgram(const QString &program);
-    void runExternalProgram();
+    // ---- Tool bar (see ToolBarState) ----
+    QStringList toolBarKeys() const { return m_tools.keys(); }
+    void setToolBarKeys(const QStringList &keys) { m_tools.setToolBarKeys(keys); }
+    bool toolBarCustomizable() const { return m_tools.customizable(); }
+    void setToolBarCustomizable(bool on) { m_tools.setToolBarCustomizable(on); }
+    void restoreToolBar() { m_tools.restoreToolBar(); }
+    bool saveToolBarLayout() const { return m_tools.saveToolBarLayout(); }
+    void enableTool(const QString &key, bool enabled) { m_tools.enableTool(key, enabled); }
+    bool toolEnabled(const QString &key) const { return m_tools.toolEnabled(key); }
+    void setToolTip(const QString &key, const QString &text) { m_tools.setToolTip(key, text); }
+    QString toolTip(const QString &key) const { return m_tools.toolTip(key); }
+    QString externalButtonKey() const { return m_tools.externalButtonKey(); }
+    void refreshToolBar() { m_tools.refreshToolBar(); }
+    void runToolKey(const QString &key) { m_tools.runToolKey(key); }
+    void setExternalProgram(const QString &program) { m_tools.setExternalProgram(program); }
+    void runExternalProgram() { m_tools.runExternalProgram(); }
 
     // ---- Commands built here ----
     void quit(bool withoutSaving);
@@ -223,19 +262,13 @@ Q_SIGNALS:
     void toolBarChanged();
 
 private:
+    friend class ToolBarState; // mirrors the disabled keys into the state its rules read
     void changed();
-    void applyToolEnabled(const QString &key, bool enabled);
-    QString buttonKey(const QString &key) const;
 
     PrincipState m_state;
     PrincipView *m_view = nullptr;
     QHash<QString, std::function<void()>> m_actions;
-    QStringList m_toolKeys;
-    QHash<QString, bool> m_toolEnabled;   // by command key; absent means enabled
-    QHash<QString, QString> m_toolTips;   // overrides of the image table's tool tips
-    QString m_externalKey;
-    bool m_customizable = true;
-    bool m_refreshing = false;
+    ToolBarState m_tools;
     int m_heightBeforeRoll = 0;
     QString m_lastOpened;
     std::function<void(const QString &)> m_openPlaylist;
