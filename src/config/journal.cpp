@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/err.h"
 #include "base/product.h"
+#include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "config/report.h"
@@ -26,14 +27,20 @@ QString timeText(const QDateTime &t) { return t.time().toString(QStringLiteral("
 // Appends (or, with replace, rewrites) one CR LF line; the current error is set on failure.
 bool putLine(const QString &path, const QString &line, bool replace)
 {
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (replace) { // a rewrite: through the checked writer, the old journal stays whole on failure
+        int error = 0;
+        if (writeFileAtomic(path, bytes, &error))
+            return true;
+        raiseError(error);
+        return false;
+    }
     QFile f(path);
     errno = 0;
-    const QIODevice::OpenMode mode = replace ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append);
-    if (!f.open(mode)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
         raiseErrno(errno ? errno : EACCES);
         return false;
     }
-    const QByteArray bytes = line.toUtf8() + "\r\n";
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         raiseErrno(errno ? errno : ENOSPC);
         return false;

@@ -1,4 +1,5 @@
 #include "base/err.h"
+#include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "config/journal.h"
@@ -113,6 +114,14 @@ TEST_F(ReportFixture, JournalRecordsAndHeaders)
                        QStringLiteral("Suppression de fichiers (avec corbeille)"), 70);
     EXPECT_EQ(journal(), QByteArray("<begin>05-04-2012|14:03:09|V2.7.11||CopieFichier|||FileSource=/a.mp3 FileTarget=/b/a.mp3|Copie de fichier|</begin>\r\n"
                                     "<begin>05-04-2012|14:03:09|V2.7.11||EffaceVersCorbeille|||File=/c.mp3|Suppression de fichiers (avec corbeille) Erreur n\xC2\xB0" "70|</begin>\r\n"));
+    // A clearing that fails in the middle leaves the journal whole, and says so.
+    const QByteArray records = journal();
+    setAtomicWriteFailureHook([](const QString &) { return true; });
+    clearJournal();
+    setAtomicWriteFailureHook(nullptr);
+    EXPECT_EQ(journal(), records);
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Procédure : Clear_JournalCmd")));
     clearJournal();
     EXPECT_EQ(journal(), QByteArray("' *** Donn\xC3\xA9" "es effac\xC3\xA9" "es le : 05-04-2012 - 14:03:09 [administrateur] ***\r\n"));
 }
