@@ -584,7 +584,8 @@ QString keepDamagedFileAside(const QString &file)
         return QStringLiteral("\n\nLe fichier défectueux est conservé sous le nom :\n") + kept + backupNote;
     damagedFileInPlace() = file;
     raiseError(error);
-    reportError(QStringLiteral("OpenFichierInit"), QStringLiteral("Fichier '") + file + QStringLiteral("' -> .bad"), false, true);
+    reportError(QStringLiteral("OpenFichierInit"), QStringLiteral("Fichier '") + file + QStringLiteral("' -> '") + file + QStringLiteral(".bad'"),
+                false, true);
     return QStringLiteral("\n\nLe fichier défectueux n'a pas pu être mis de côté (")
            + errorLine(error, errorDescription(error)) + QStringLiteral(").") + backupNote;
 }

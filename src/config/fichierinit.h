@@ -28,13 +28,16 @@ struct OpenFichierInitResult {
     bool autoConfigured = false;
 };
 
-// Opens the open profile's file into the running configuration (see the record table in the .cpp).
+// Opens the open profile's file into the running configuration (see the record table in the .cpp). A file
+// that cannot be opened, or whose opening ends in the automatic configuration, is moved aside as
+// "Auralith.cfg.bad" (".bad1", ".bad2"... when taken) and the box says so; the backup is left as it was.
 OpenFichierInitResult OpenFichierInit();
 // The automatic configuration of a first start or of an unreadable file (the wizard hook runs at its end).
 void ConfigurationAutomatique();
 
-// Writes the running configuration into the open profile's file, atomically, after the backup copies.
-// False when anything failed (reported through the error report; the old file stays whole).
+// Writes the running configuration into the open profile's file, atomically, after the backup copies (a
+// damaged file that could not be moved aside is never copied over the backup). False when anything
+// failed (reported through the error report; the old files stay whole).
 bool SaveFichierInit();
 
 // The version text of a profile's file; "<Fichier absent>" when it is missing.
