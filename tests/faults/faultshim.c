@@ -2,7 +2,8 @@
  *
  *   AURALITH_FAULT="<call>:<fault>:<n>"   AURALITH_FAULT_DIR=<directory>
  *
- * makes the n-th matching call on a path under the directory fail. <call> is one of
+ * makes the n-th matching call on a path under the directory fail ("<n>+": that call and every later
+ * one). <call> is one of
  *   write   a write to a file under the directory
  *   creat   an open with O_CREAT of a path under the directory
  *   fsync   a sync of a file or of the directory itself
@@ -26,6 +27,7 @@ static char g_call[16];
 static int g_errno;
 static int g_short;
 static int g_nth;
+static int g_onwards;
 static int g_count;
 static char g_dir[4096];
 static size_t g_dirLen;
@@ -47,8 +49,11 @@ __attribute__((constructor)) static void setUp(void)
     const char *fault = getenv("AURALITH_FAULT");
     const char *dir = getenv("AURALITH_FAULT_DIR");
     char kind[32];
-    if (!fault || !dir || sscanf(fault, "%15[^:]:%31[^:]:%d", g_call, kind, &g_nth) != 3)
+    char more = 0;
+    const int fields = fault && dir ? sscanf(fault, "%15[^:]:%31[^:]:%d%c", g_call, kind, &g_nth, &more) : 0;
+    if (fields < 3)
         return;
+    g_onwards = more == '+';
     static const struct {
         const char *name;
         int value;
@@ -83,7 +88,8 @@ static int fires(const char *call, const char *path)
     if (!g_active || strcmp(call, g_call) != 0 || !path || strncmp(path, g_dir, g_dirLen) != 0
         || (path[g_dirLen] != 0 && path[g_dirLen] != '/'))
         return 0;
-    if (++g_count != g_nth)
+    ++g_count;
+    if (g_count != g_nth && !(g_onwards && g_count > g_nth))
         return 0;
     char line[4200];
     const int len = snprintf(line, sizeof line, "faultshim: %s %s\n", call, path);
