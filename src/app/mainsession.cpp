@@ -1,6 +1,7 @@
 #include "app/mainsession.h"
 
 #include "app/listcoordinator.h"
+#include "app/playercommands.h"
 #include "app/princip.h"
 #include "base/paths.h"
 #include "config/configexport.h"
@@ -72,6 +73,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     // The picture associated with a file is not looked for yet: the still image stays empty.
     hooks.showPicture = [](const QString &) {};
     m_player = std::make_unique<PlayerController>(*engines, nullptr, std::move(hooks));
+    m_playerCommands = std::make_unique<PlayerCommands>(*m_princip, *m_player, *m_list);
 
     m_lists = std::make_unique<ListCoordinator>(*m_princip, *m_list);
     // "&Ouvrir..." with an audio or video file: the file becomes the only line. Playlists come later.
@@ -89,7 +91,8 @@ MainSession::~MainSession()
         removeHooks();
         g_session = nullptr;
     }
-    // The player lets its file go before the list it reads its labels from.
+    // The player lets its file go before the list it reads its labels from; its commands go first.
+    m_playerCommands.reset();
     m_player.reset();
     m_lists.reset();
 }

@@ -18,6 +18,7 @@ namespace au {
 class ListCoordinator;
 class MediaEngineFactory;
 class MediaList;
+class PlayerCommands;
 class PlayerController;
 class Princip;
 
@@ -53,6 +54,8 @@ public:
     Princip &princip() { return *m_princip; }
     MediaList &mediaList() { return *m_list; }
     PlayerController &player() { return *m_player; }
+    // The player's command actions and the reduced window's player; the window attaches its view.
+    PlayerCommands &playerCommands() { return *m_playerCommands; }
     ListCoordinator &lists() { return *m_lists; }
 
     void attachWindow(SessionWindow *window) { m_window = window; }
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<Princip> m_princip;
     std::unique_ptr<ListCoordinator> m_lists;
     std::unique_ptr<PlayerController> m_player;
+    std::unique_ptr<PlayerCommands> m_playerCommands;
     SessionWindow *m_window = nullptr;
 };
 

@@ -23,6 +23,8 @@ public:
     // Keeps the screen saver off while `inhibit` is true.
     virtual void inhibitScreenSaver(bool inhibit) = 0;
     virtual bool screenSaverInhibited() const = 0;
+    // The desktop's screen-saver delay in seconds (0: never); -1 when the desktop does not tell it.
+    virtual int screenSaverDelay() const { return -1; }
 };
 
 } // namespace au

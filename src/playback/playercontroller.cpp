@@ -427,6 +427,12 @@ void PlayerController::showStateReport()
     box(m_player->stateReport(), Box::Information, product::title(QStringLiteral("Etat du player")));
 }
 
+void PlayerController::infoLineDoubleClicked(int button, int modifiers)
+{
+    if (buttonSharesModifier(button, modifiers))
+        showStateReport();
+}
+
 QStringList PlayerController::rateButtons()
 {
     return {QStringLiteral("0.5x"), QStringLiteral("0.75x"), QStringLiteral("1x"), QStringLiteral("1.5x"),

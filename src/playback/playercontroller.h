@@ -104,6 +104,9 @@ public:
     void tick();
     bool ProgPlayer(const QString &file);
     void showStateReport();
+    // A double click on the information line after a press of `button` with `modifiers` (as in
+    // `buttonSharesModifier`): the state report when they share a bit.
+    void infoLineDoubleClicked(int button, int modifiers);
 
     // ---- "Contrôles du lecteur" ----
     static QStringList rateButtons();          // "0.5x" .. "2x"

@@ -47,8 +47,9 @@ ControlesPlayer::ControlesPlayer(PlayerController &player, QWidget *parent) : QD
     }
     layout->addLayout(buttons);
 
-    // The desktop does not tell the screen saver's delay, so the caption goes without it.
-    m_screenSaver = new QCheckBox(PlayerController::screenSaverCaption(-1), this);
+    // The delay as the desktop tells it; without one the caption goes without it.
+    Shell *shell = services().shell;
+    m_screenSaver = new QCheckBox(PlayerController::screenSaverCaption(shell ? shell->screenSaverDelay() : -1), this);
     m_screenSaver->setObjectName(QStringLiteral("ChkEcranVeille"));
     connect(m_screenSaver, &QCheckBox::toggled, this, [this](bool on) { m_player.setScreenSaverActive(on); });
     layout->addWidget(m_screenSaver);

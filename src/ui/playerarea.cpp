@@ -1,26 +1,59 @@
 #include "ui/playerarea.h"
 
 #include "app/commands.h"
+#include "app/mainsession.h"
 #include "app/princip.h"
-#include "base/paths.h"
 #include "library/medialist.h"
 #include "ui/controlesplayer.h"
 #include "ui/medialistview.h"
 #include "ui/princip.h"
+#include "ui/reducedmode.h"
 #include "ui/toolbar.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTreeView>
 
 namespace au {
 
+// ---------------------------------------------------------------- InfoLine
+
 namespace {
-const QStringList playerKeys = {QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Stop"),
-                                QStringLiteral("Recule"), QStringLiteral("Avance")};
+int buttonBits(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int modifierBits(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+InfoLine::InfoLine(QWidget *parent) : QLabel(parent) {}
+
+void InfoLine::mousePressEvent(QMouseEvent *event)
+{
+    m_pressButton = buttonBits(event->button());
+    m_pressModifiers = modifierBits(event->modifiers());
+    QLabel::mousePressEvent(event);
+}
+
+void InfoLine::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Q_EMIT doubleClicked(m_pressButton, m_pressModifiers);
+    QLabel::mouseDoubleClickEvent(event);
 }
 
 // ---------------------------------------------------------------- VideoHost
@@ -87,7 +120,7 @@ void SeekBar::mouseMoveEvent(QMouseEvent *event)
 // ---------------------------------------------------------------- PlayerArea
 
 PlayerArea::PlayerArea(PrincipWindow *window, PlayerController &controller, QWidget *parent)
-    : QWidget(parent), m_window(window), m_controller(&controller)
+    : QWidget(parent), m_window(window), m_controller(&controller), m_commands(&window->session().playerCommands())
 {
     setObjectName(QStringLiteral("Player"));
 
@@ -95,7 +128,7 @@ PlayerArea::PlayerArea(PrincipWindow *window, PlayerController &controller, QWid
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
     auto *line = new QHBoxLayout;
-    m_info = new QLabel(this);
+    m_info = new InfoLine(this);
     m_info->setObjectName(QStringLiteral("LblInfoFM"));
     m_info->setTextFormat(Qt::PlainText);
     m_info->setMinimumWidth(40);
@@ -141,7 +174,17 @@ PlayerArea::PlayerArea(PrincipWindow *window, PlayerController &controller, QWid
             m_controller->toggleFullScreen();
     });
 
-    wireCommands();
+    connect(m_info, &InfoLine::doubleClicked, this,
+            [this](int button, int modifiers) { m_controller->infoLineDoubleClicked(button, modifiers); });
+    // "Alt + Entrée", as the menu shows it, anywhere in the main window.
+    for (const QKeyCombination keys : {Qt::ALT | Qt::Key_Return, Qt::ALT | Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), m_window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { m_window->controller()->run(u"MNAffichageVideoPleinEcran"); });
+    }
+
+    m_commands->attachView(this);
     wireToolBar();
     connect(m_window->controller(), &Princip::toolBarChanged, this, &PlayerArea::wireToolBar);
     syncPanel();
@@ -149,6 +192,8 @@ PlayerArea::PlayerArea(PrincipWindow *window, PlayerController &controller, QWid
 
 PlayerArea::~PlayerArea()
 {
+    if (m_commands->view() == this)
+        m_commands->attachView(nullptr);
     m_timer.stop();
     if (m_fullScreenWindow) {
         // The host belongs to this area: take it back before the full-screen window goes.
@@ -165,30 +210,7 @@ PlayerArea *PlayerArea::install(PrincipWindow *window, PlayerController &control
     return area;
 }
 
-MediaList *PlayerArea::mediaList() const
-{
-    auto *view = m_window->listArea()->findChild<MediaListView *>();
-    return view ? view->model() : nullptr;
-}
-
-QString PlayerArea::firstSelectedPath() const
-{
-    if (MediaList *list = mediaList())
-        return list->selectedPaths().value(0);
-    return m_window->controller()->state().selectedPath;
-}
-
-void PlayerArea::play()
-{
-    MediaList *list = mediaList();
-    const bool empty = list ? list->count() == 0 : m_window->controller()->state().lineCount == 0;
-    m_controller->PlayNorm(firstSelectedPath(), empty);
-}
-
-bool PlayerArea::playFile(const QString &path)
-{
-    return m_controller->JouePlayer(path, true, false, false, true);
-}
+MediaList *PlayerArea::mediaList() const { return &m_window->session().mediaList(); }
 
 void PlayerArea::showRateWindow()
 {
@@ -208,24 +230,22 @@ void PlayerArea::setStillImage(const QPixmap &picture)
     syncPanel();
 }
 
-void PlayerArea::wireCommands()
+void PlayerArea::enterReducedMode()
 {
-    Princip *p = m_window->controller();
-    PlayerController *c = m_controller;
-    p->setAction(QStringLiteral("Play"), [this] { play(); });
-    p->setAction(QStringLiteral("Pause"), [c] { c->PauseNorm(); });
-    p->setAction(QStringLiteral("Stop"), [c] { c->StopNorm(); });
-    p->setAction(QStringLiteral("Recule"), [c] { c->ReculeNorm(); });
-    p->setAction(QStringLiteral("Avance"), [c] { c->AvanceNorm(); });
-    p->setAction(QStringLiteral("VolOff"), [c] { c->toggleMute(); });
-    p->setAction(QStringLiteral("VolOn"), [c] {
-        if (c->MonPlayer().Mute())
-            c->toggleMute();
-    });
-    p->setAction(QStringLiteral("Rate"), [this] { showRateWindow(); });
-    p->setAction(QStringLiteral("MNLectureControles"), [this] { showRateWindow(); });
-    p->setAction(QStringLiteral("MNFichierLibererControle"), [c] { c->NoFileMPL(); });
-    p->setAction(QStringLiteral("MNAffichageVideoPleinEcran"), [c] { c->toggleFullScreen(); });
+    if (m_reduced)
+        m_reduced->enter();
+}
+
+void PlayerArea::leaveReducedMode()
+{
+    if (m_reduced)
+        m_reduced->leave();
+}
+
+void PlayerArea::setColumnHeadersVisible(bool on)
+{
+    if (auto *view = m_window->listArea()->findChild<MediaListView *>())
+        view->details()->header()->setVisible(on);
 }
 
 void PlayerArea::wireToolBar()
@@ -274,6 +294,9 @@ void PlayerArea::syncPanel()
     m_progress->setRange(0, maximum);
     m_progress->setValue(panel.progressMax > 0 ? std::clamp(panel.progressValue, 0, maximum) : 0);
 
+    // The end of a video and "Stop" leave full screen; a window left up would hold the last frame.
+    if (videoFullScreen() && m_controller->MonPlayer().DisplaySize() != 3)
+        setVideoFullScreen(false);
     const bool video = panel.hostVisible;
     if (!videoFullScreen())
         m_host->setVisible(video);
@@ -290,26 +313,11 @@ void PlayerArea::syncPanel()
     else if (!panel.timerOn)
         m_timer.stop();
 
-    Princip *p = m_window->controller();
-    for (const QString &key : playerKeys)
-        if (p->state().toolDisabled(key) == panel.key(key))
-            p->enableTool(key, panel.key(key));
-    const CtlPlayer_CLS &player = m_controller->MonPlayer();
-    const bool holds = !player.Filename().isEmpty();
-    const bool isVideo = holds && player.isVideo();
-    const PrincipState &s = p->state();
-    if (s.playerHoldsFile != holds || s.playerIsVideo != isVideo || s.playerAtEnd != panel.ended)
-        p->setPlayer(holds, isVideo, panel.ended);
-
     if (ToolBarView *bar = m_window->toolBar())
         if (QAction *mute = bar->button(QStringLiteral("VolOff"))) {
             mute->setCheckable(true);
             mute->setChecked(panel.volOffPressed);
         }
-    const QString muteTip = panel.volOffPressed ? findToolImage(QStringLiteral("VolOn"))->toolTip
-                                                : findToolImage(QStringLiteral("VolOff"))->toolTip;
-    if (p->toolTip(QStringLiteral("VolOff")) != muteTip)
-        p->setToolTip(QStringLiteral("VolOff"), muteTip);
     if (m_slider && m_slider->value() != panel.volume)
         m_slider->setValue(panel.volume);
     if (panel.statusPanel4 != m_lastPanel4) {

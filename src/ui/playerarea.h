@@ -1,12 +1,14 @@
 // The player of the main window (`MonPlayer` with its controls): the information line, the time labels,
 // the progress bar that seeks under the mouse, the video host whose native window the engine draws into,
-// the still image, and the one-second playback timer. It wires the player's tool-bar keys and menu
-// entries into the `Princip` controller and keeps the state its rules read; the rules and the playback
-// operations themselves live in `PlayerController`.
+// the still image, the full-screen window and the one-second playback timer. It draws the panel of
+// `PlayerController` and forwards the user's actions; the commands, their rules and the playback
+// operations live in the core (`PlayerCommands`, `PlayerController`). It is the commands' `PlayerView`.
 #pragma once
+#include "app/playercommands.h"
 #include "playback/playercontroller.h"
 #include "ui/controlesplayer.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSlider>
@@ -15,12 +17,31 @@
 
 #include <memory>
 
-class QLabel;
 
 namespace au {
 
 class PrincipWindow;
 class MediaList;
+class ReducedMode;
+
+// The information line: reports a double click with the button and the modifier keys of the press before
+// it (1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt).
+class InfoLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit InfoLine(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void doubleClicked(int button, int modifiers);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int m_pressButton = 0;
+    int m_pressModifiers = 0;
+};
 
 // The native window the engine draws the video into. Nothing of Qt paints over it.
 class VideoHost : public QWidget {
@@ -56,7 +77,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 };
 
-class PlayerArea : public QWidget {
+class PlayerArea : public QWidget, public PlayerView {
     Q_OBJECT
 public:
     PlayerArea(PrincipWindow *window, PlayerController &controller, QWidget *parent = nullptr);
@@ -66,10 +87,11 @@ public:
     static PlayerArea *install(PrincipWindow *window, PlayerController &controller);
 
     PlayerController &controller() { return *m_controller; }
+    PlayerCommands &commands() { return *m_commands; }
     PrincipWindow *window() const { return m_window; }
     VideoHost *videoHost() const { return m_host; }
     SeekBar *progressBar() const { return m_progress; }
-    QLabel *infoLine() const { return m_info; }
+    InfoLine *infoLine() const { return m_info; }
     QLabel *elapsedLabel() const { return m_elapsed; }
     QLabel *totalLabel() const { return m_total; }
     QLabel *stillImage() const { return m_picture; }
@@ -78,16 +100,18 @@ public:
     // The rate window while it is open (nullptr otherwise).
     ControlesPlayer *rateWindow() const { return m_rateWindow; }
 
-    // The media file list shown in the window, when there is one.
+    // The media file list shown in the window.
     MediaList *mediaList() const;
-    // The first selected line of the media file list (empty when none).
-    QString firstSelectedPath() const;
 
-    // The "Play" key: the selected line of the list when nothing is loaded.
-    void play();
-    // Plays one file given from outside (the command line, "&Ouvrir..."), as the only file.
-    bool playFile(const QString &path);
-    void showRateWindow();
+    // The reduced form of the window, which registers itself here.
+    void setReducedMode(ReducedMode *reduced) { m_reduced = reduced; }
+
+    // PlayerView
+    void showRateWindow() override;
+    void enterReducedMode() override;
+    void leaveReducedMode() override;
+    void setColumnHeadersVisible(bool on) override;
+
     // Shown under the host area when no video plays (the associated picture of the file).
     void setStillImage(const QPixmap &picture);
 
@@ -104,14 +128,15 @@ Q_SIGNALS:
     void panelChanged();
 
 private:
-    void wireCommands();
     void wireToolBar();
     void syncPanel();
     void pushHost();
 
     PrincipWindow *m_window;
     PlayerController *m_controller;
-    QLabel *m_info = nullptr;
+    PlayerCommands *m_commands;
+    QPointer<ReducedMode> m_reduced;
+    InfoLine *m_info = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_total = nullptr;
     SeekBar *m_progress = nullptr;

@@ -1,14 +1,17 @@
 #include "ui/reducedmode.h"
 
+#include "app/playercommands.h"
 #include "app/princip.h"
 #include "config/configuration.h"
 #include "library/medialist.h"
+#include "playback/reducedplayer.h"
 #include "ui/medialistview.h"
 #include "ui/playerarea.h"
 #include "ui/princip.h"
 #include "ui/toolbar.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -116,40 +119,42 @@ QPushButton *MiniPlayer::button(const QString &name) const
 
 void MiniPlayer::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The reduced window has no menu bar: its commands are offered here.
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Taille &Normale"), this, [this] { Q_EMIT clicked(QStringLiteral("Normal")); });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("P&revious"), this, [this] { Q_EMIT clicked(QStringLiteral("Previous")); });
-    menu.addAction(QStringLiteral("&Play"), this, [this] { Q_EMIT clicked(QStringLiteral("Play")); });
-    menu.addAction(QStringLiteral("P&ause"), this, [this] { Q_EMIT clicked(QStringLiteral("Pause")); });
-    menu.addAction(QStringLiteral("&Stop"), this, [this] { Q_EMIT clicked(QStringLiteral("Stop")); });
-    menu.addAction(QStringLiteral("&Next"), this, [this] { Q_EMIT clicked(QStringLiteral("Next")); });
-    menu.addAction(QStringLiteral("&Mute"), this, [this] { Q_EMIT clicked(QStringLiteral("Mute")); });
-    menu.exec(event->globalPos());
+    // The reduced window has no menu bar: its pop-up menu is offered here.
+    Q_EMIT menuRequested(event->globalPos());
+}
+
+void MiniPlayer::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
 }
 
 // ---------------------------------------------------------------- ReducedMode
 
 ReducedMode::ReducedMode(PrincipWindow *window, PlayerArea *player)
-    : QObject(window), m_window(window), m_player(player)
+    : QObject(window), m_window(window), m_player(player), m_commands(player->commands())
 {
     m_timer.setObjectName(QStringLiteral("TimerReduit"));
-    m_timer.setInterval(500);
-    connect(&m_timer, &QTimer::timeout, this, &ReducedMode::tick);
+    m_timer.setInterval(ReducedPlayer::timerInterval);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_commands.reduced().tick(); });
+    connect(&m_commands.reduced(), &ReducedPlayer::changed, this, &ReducedMode::syncTimer);
     connect(m_player, &PlayerArea::panelChanged, this, &ReducedMode::sync);
-    window->controller()->setAction(QStringLiteral("MNAffichageTailleReduite"), [this] { enter(); });
+    connect(window->controller(), &Princip::commandsChanged, this, &ReducedMode::sync);
+    connect(window->controller(), &Princip::toolBarChanged, this, &ReducedMode::sync);
+    player->setReducedMode(this);
 }
 
 ReducedMode::~ReducedMode() = default;
 
-void ReducedMode::setReducedState(bool on)
+ReducedPlayer &ReducedMode::player() { return m_commands.reduced(); }
+
+void ReducedMode::syncTimer()
 {
-    Princip *p = m_window->controller();
-    PrincipState s = p->state();
-    s.reduced = on;
-    p->setState(s);
-    config().set(u"Reduit_Actif", on);
+    const bool on = m_active && m_commands.reduced().timerOn();
+    if (on && !m_timer.isActive())
+        m_timer.start();
+    else if (!on)
+        m_timer.stop();
 }
 
 void ReducedMode::enter()
@@ -157,18 +162,13 @@ void ReducedMode::enter()
     if (m_active)
         return;
     MediaList *list = m_player->mediaList();
-    if (list && list->count() > 0) {
-        list->selection()->clearSelection();
-        list->selection()->setCurrentIndex(list->index(0, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
     m_normalMaximized = m_window->isMaximized();
     m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     m_normalGeometry = m_window->normalGeometry().isValid() ? m_window->normalGeometry() : m_window->geometry();
     m_normalView = list ? int(list->view()) : -1;
     // The state goes first, so the window stops taking its geometry for the normal one.
     m_active = true;
-    setReducedState(true);
+    m_commands.reduced().enter();
 
     m_hidden.clear();
     QWidget *selectorPane = m_window->selectorArea()->parentWidget();
@@ -178,12 +178,14 @@ void ReducedMode::enter()
             w->hide();
             m_hidden << w;
         }
-    if (auto *view = m_window->listArea()->findChild<MediaListView *>())
-        view->details()->header()->hide();
+    m_player->setColumnHeadersVisible(!m_commands.columnHeadersHidden());
 
     if (!m_mini) {
         m_mini = new MiniPlayer(m_window->centralWidget());
-        connect(m_mini, &MiniPlayer::clicked, this, &ReducedMode::clicked);
+        connect(m_mini, &MiniPlayer::clicked, this, [this](const QString &name) {
+            m_commands.miniButtonClicked(name);
+            sync();
+        });
         connect(m_mini, &MiniPlayer::volumeChanged, this, [this](int v) {
             if (m_active)
                 m_player->controller().setVolumeFromSlider(v);
@@ -191,8 +193,22 @@ void ReducedMode::enter()
         connect(m_mini, &MiniPlayer::seek, this, [this](bool left, int x, int width) {
             m_player->controller().MyProgrB_MouseMove(left, x, width);
         });
-        if (auto *central = qobject_cast<QBoxLayout *>(m_window->centralWidget()->layout()))
+        connect(m_mini, &MiniPlayer::menuRequested, this, [this](const QPoint &at) {
+            std::unique_ptr<QMenu> menu(buildMenu(m_mini));
+            menu->exec(at);
+        });
+        connect(m_mini, &MiniPlayer::doubleClicked, this, &ReducedMode::showDirectoryBox);
+        m_directories = new QComboBox(m_window->centralWidget());
+        m_directories->setObjectName(QStringLiteral("CboRepertoireReduit"));
+        m_directories->hide();
+        connect(m_directories, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+            hideDirectoryBox();
+            m_commands.chooseDirectory(index);
+        });
+        if (auto *central = qobject_cast<QBoxLayout *>(m_window->centralWidget()->layout())) {
             central->insertWidget(0, m_mini);
+            central->insertWidget(1, m_directories);
+        }
     }
     {
         const QSignalBlocker block(m_mini->volumeSlider());
@@ -233,37 +249,63 @@ void ReducedMode::leave()
     m_hidden.clear();
     if (m_mini)
         m_mini->hide();
-    if (auto *view = m_window->listArea()->findChild<MediaListView *>())
-        view->details()->header()->show();
+    if (m_directories)
+        m_directories->hide();
+    m_player->setColumnHeadersVisible(true);
     if (list && m_normalView >= 0)
         list->setView(MediaList::View(m_normalView));
     m_window->setGeometry(m_normalGeometry);
     if (m_normalMaximized)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
     m_active = false;
-    setReducedState(false);
+    m_commands.reduced().leave();
 }
 
-void ReducedMode::clicked(const QString &name)
+QMenu *ReducedMode::buildMenu(QWidget *parent)
 {
-    PlayerController &c = m_player->controller();
-    if (name == u"Play") {
-        m_player->play();
-        m_timer.start();
-    } else if (name == u"Pause") {
-        c.PauseNorm();
-    } else if (name == u"Stop") {
-        c.StopNorm();
-    } else if (name == u"Mute") {
-        c.toggleMute();
-    } else if (name == u"Previous") {
-        previous();
-    } else if (name == u"Next") {
-        next();
-    } else if (name == u"Normal") {
-        leave();
-    }
-    sync();
+    auto *menu = new QMenu(parent);
+    const std::function<void(QMenu *, const std::vector<ReducedMenuEntry> &)> fill =
+        [&](QMenu *into, const std::vector<ReducedMenuEntry> &entries) {
+            for (const ReducedMenuEntry &e : entries) {
+                if (e.separator) {
+                    into->addSeparator();
+                } else if (!e.entries.empty()) {
+                    fill(into->addMenu(e.caption), e.entries);
+                } else {
+                    QAction *a = into->addAction(e.caption);
+                    a->setEnabled(e.enabled);
+                    a->setCheckable(e.checkable);
+                    a->setChecked(e.checked);
+                    connect(a, &QAction::triggered, this, [this, e] {
+                        m_commands.runReducedMenuEntry(e);
+                        sync();
+                    });
+                }
+            }
+        };
+    fill(menu, m_commands.reducedMenu());
+    return menu;
+}
+
+void ReducedMode::showDirectoryBox()
+{
+    if (!m_active || !m_directories)
+        return;
+    const QSignalBlocker block(m_directories);
+    m_directories->clear();
+    m_directories->addItems(m_commands.directoryChoices());
+    m_directories->setCurrentIndex(m_commands.currentDirectoryChoice());
+    m_mini->hide();
+    m_directories->show();
+    m_directories->setFocus();
+}
+
+void ReducedMode::hideDirectoryBox()
+{
+    if (m_directories)
+        m_directories->hide();
+    if (m_active && m_mini)
+        m_mini->show();
 }
 
 void ReducedMode::sync()
@@ -273,68 +315,14 @@ void ReducedMode::sync()
     const PlayerPanel &panel = m_player->controller().panel();
     m_mini->elapsedLabel()->setText(panel.elapsedText);
     m_mini->totalLabel()->setText(panel.totalText.isEmpty() ? QString() : QStringLiteral("/ ") + panel.totalText);
-    m_mini->progressBar()->setRange(0, std::max(0, panel.progressMax));
-    m_mini->progressBar()->setValue(std::clamp(panel.progressValue, 0, std::max(0, panel.progressMax)));
-    const bool external = m_window->controller()->state().externalPlayerInUse;
-    for (const char *b : {"Previous", "Play", "Pause", "Stop", "Next", "Mute"})
-        m_mini->button(QString::fromLatin1(b))->setEnabled(!external);
-    QPushButton *mute = m_mini->button(QStringLiteral("Mute"));
-    mute->setChecked(panel.volOffPressed);
-}
-
-int ReducedMode::currentRow() const
-{
-    MediaList *list = m_player->mediaList();
-    if (!list)
-        return -1;
-    QModelIndexList rows = list->selection()->selectedRows();
-    if (rows.isEmpty())
-        return list->selection()->currentIndex().isValid() ? list->selection()->currentIndex().row() : -1;
-    int first = rows.first().row();
-    for (const QModelIndex &i : rows)
-        first = std::min(first, i.row());
-    return first;
-}
-
-void ReducedMode::playRow(int row)
-{
-    MediaList *list = m_player->mediaList();
-    if (!list || row < 0 || row >= list->count())
-        return;
-    list->selection()->setCurrentIndex(list->index(row, 0),
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_player->controller().JouePlayer(list->pathAt(row), true, false, false, true);
-}
-
-void ReducedMode::next()
-{
-    MediaList *list = m_player->mediaList();
-    if (!list || list->count() == 0)
-        return;
-    const int row = currentRow();
-    playRow(row + 1 >= list->count() ? 0 : row + 1);
-}
-
-void ReducedMode::previous()
-{
-    MediaList *list = m_player->mediaList();
-    if (!list || list->count() == 0)
-        return;
-    const int row = currentRow();
-    playRow(row <= 0 ? list->count() - 1 : row - 1);
-}
-
-void ReducedMode::tick()
-{
-    // Only a file that played to its end leads to the next line: "Stop" keeps the player stopped.
-    if (!m_active || !m_player->controller().panel().ended)
-        return;
-    // A line that cannot be played leaves the timer off, so a list of unplayable files is not walked
-    // round and round; "Play" starts it again.
-    m_timer.stop();
-    next();
-    if (m_player->controller().MonPlayer().PlayState() == StatePlaying)
-        m_timer.start();
+    const int maximum = std::max(1, panel.progressMax);
+    m_mini->progressBar()->setRange(0, maximum);
+    m_mini->progressBar()->setValue(panel.progressMax > 0 ? std::clamp(panel.progressValue, 0, maximum) : 0);
+    for (const char *b : {"Previous", "Play", "Pause", "Stop", "Next", "Mute", "Normal"}) {
+        const QString name = QString::fromLatin1(b);
+        m_mini->button(name)->setEnabled(m_commands.miniButtonEnabled(name));
+    }
+    m_mini->button(QStringLiteral("Mute"))->setChecked(panel.volOffPressed);
 }
 
 } // namespace au

@@ -1,13 +1,16 @@
 // The reduced mode of the main window ("Taille &réduite"): a small window that keeps only the media file
-// list and the mini player, and its half-second timer that goes on with the next line of the list when
-// a file has played to its end. Entering remembers the normal geometry and view; leaving saves the
-// reduced ones into the settings (`Reduit_*`) and puts everything back.
+// list and the mini player (or, after a double click on it, the media-directory box), its pop-up menu,
+// and the half-second timer that calls the reduced player's `tick()`. Entering remembers the normal
+// geometry and view; leaving saves the reduced ones into the settings (`Reduit_*`) and puts everything
+// back. What the buttons and entries do and when they are enabled is decided by `PlayerCommands`.
 #pragma once
+#include <QComboBox>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 
+class QMenu;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -15,7 +18,9 @@ class QSlider;
 namespace au {
 
 class PlayerArea;
+class PlayerCommands;
 class PrincipWindow;
+class ReducedPlayer;
 class SeekBar;
 
 class MiniPlayer : public QWidget {
@@ -33,9 +38,12 @@ Q_SIGNALS:
     void clicked(const QString &name);
     void volumeChanged(int value);
     void seek(bool leftButton, int x, int width);
+    void menuRequested(const QPoint &globalPos);
+    void doubleClicked();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QList<QPushButton *> m_buttons;
@@ -58,24 +66,24 @@ public:
     void stopTimer() { m_timer.stop(); }
 
     MiniPlayer *miniPlayer() const { return m_mini; }
+    // The media-directory box that a double click on the mini player shows in its place.
+    QComboBox *directoryBox() const { return m_directories; }
     QTimer *timer() { return &m_timer; }
-
-    // The reduced window's own previous and next: they walk the media file list, wrapping at both ends.
-    void previous();
-    void next();
-    // The half-second timer.
-    void tick();
+    ReducedPlayer &player();
+    // The pop-up menu as it opens now (the caller owns it).
+    QMenu *buildMenu(QWidget *parent);
+    void showDirectoryBox();
 
 private:
-    void clicked(const QString &name);
     void sync();
-    void playRow(int row);
-    int currentRow() const;
-    void setReducedState(bool on);
+    void syncTimer();
+    void hideDirectoryBox();
 
     PrincipWindow *m_window;
     PlayerArea *m_player;
+    PlayerCommands &m_commands;
     QPointer<MiniPlayer> m_mini;
+    QPointer<QComboBox> m_directories;
     QTimer m_timer;
     bool m_active = false;
     QRect m_normalGeometry;

@@ -1,3 +1,4 @@
+#include "platform/desktop/desktopshell.h"
 #include "platform/desktop/desktopvolumes.h"
 #include "platform/desktop/lockguard.h"
 #include "support/testenv.h"
@@ -27,6 +28,18 @@ TEST(DesktopVolumes, KindFromFileSystemTypeAndRemovableFlag)
     };
     for (const Case &c : cases)
         EXPECT_EQ(DesktopVolumes::kindFor(c.type, c.device, sys), c.kind) << c.type << ' ' << c.device;
+}
+
+TEST(DesktopShell, ScreenSaverDelayFromTheDesktopsAnswers)
+{
+    const std::pair<const char *, int> gsettings[] = {{"uint32 300\n", 300}, {"uint32 0\n", 0}, {"600", 600},
+                                                      {"", -1}, {"No such schema “org.gnome.desktop.session”\n", -1}};
+    for (const auto &[answer, delay] : gsettings)
+        EXPECT_EQ(DesktopShell::delayFromGsettings(QString::fromUtf8(answer)), delay) << answer;
+    const QString xset = QStringLiteral("Screen Saver:\n  prefer blanking:  yes    allow exposures:  yes\n"
+                                        "  timeout:  600    cycle:  600\n");
+    EXPECT_EQ(DesktopShell::delayFromXset(xset), 600);
+    EXPECT_EQ(DesktopShell::delayFromXset(QStringLiteral("Keyboard Control:\n")), -1);
 }
 
 TEST(LockFileGuard, OneHolderAtATimeAndAStaleLockIsTakenOver)

@@ -140,7 +140,7 @@ MediaStatus FakeMediaEngine::setVideoGeometry(int left, int top, int width, int 
 MediaStatus FakeMediaEngine::setFullScreen(bool on)
 {
     calls << QStringLiteral("setFullScreen %1").arg(on);
-    if (m_media.refuseFullScreen)
+    if (m_media.refuseFullScreen || (m_factory.fullScreenHandler && !m_factory.fullScreenHandler(on)))
         return MediaStatus::failure(MediaError::Failed);
     fullScreen = on;
     return MediaStatus::success();

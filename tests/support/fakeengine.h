@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace au::test {
@@ -82,6 +83,8 @@ public:
     FakeMedia defaults;
     QMap<QString, FakeMedia> media;   // by full path, or by file name when the path is not found
     int created = 0;
+    // Asked to put the video in full screen and back, as the window layer is by the real engine.
+    std::function<bool(bool on)> fullScreenHandler;
 
     std::unique_ptr<MediaEngine> create() override;
 

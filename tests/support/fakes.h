@@ -90,6 +90,8 @@ public:
     bool trash(const QString &path, QString *error) override;
     void inhibitScreenSaver(bool inhibit) override { inhibited = inhibit; }
     bool screenSaverInhibited() const override { return inhibited; }
+    int screenSaverDelay() const override { return saverDelay; }
+    int saverDelay = -1;
 };
 
 class FakeVolumes : public Volumes {

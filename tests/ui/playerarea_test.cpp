@@ -3,7 +3,9 @@
 #include "app/princip.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "playback/reducedplayer.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
@@ -14,12 +16,16 @@
 #include "ui/toolbar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include "support/qtprint.h"
 
@@ -230,6 +236,121 @@ TEST_F(PlayerAreaTest, VideoGoesFullScreenAndBack)
     EXPECT_FALSE(area->videoHost()->isVisible());
 }
 
+TEST_F(PlayerAreaTest, StopAndTheEndLeaveFullScreenAltEnterTogglesIt)
+{
+    // The engine asks the window for full screen, as the real one does.
+    factory.fullScreenHandler = [this](bool on) { return area->setVideoFullScreen(on); };
+    window->show();
+    select(clip);
+    princip->runToolKey(QStringLiteral("Play"));
+    QCoreApplication::processEvents();
+
+    // "Alt + Entrée" in the main window, as the menu shows it.
+    QShortcut *altEnter = nullptr;
+    for (QShortcut *s : window->findChildren<QShortcut *>())
+        if (s->key() == QKeySequence(Qt::ALT | Qt::Key_Return))
+            altEnter = s;
+    ASSERT_NE(altEnter, nullptr);
+    EXPECT_EQ(altEnter->context(), Qt::WindowShortcut);
+    Q_EMIT altEnter->activated();
+    EXPECT_TRUE(area->videoFullScreen());
+    Q_EMIT altEnter->activated();
+    EXPECT_FALSE(area->videoFullScreen());
+
+    Q_EMIT altEnter->activated();
+    ASSERT_TRUE(area->videoFullScreen());
+    princip->runToolKey(QStringLiteral("Stop"));
+    EXPECT_FALSE(area->videoFullScreen()) << "Stop leaves full screen";
+    EXPECT_EQ(area->videoHost()->window(), window.get());
+
+    princip->runToolKey(QStringLiteral("Play"));
+    Q_EMIT altEnter->activated();
+    ASSERT_TRUE(area->videoFullScreen());
+    factory.advance(100);
+    area->controller().tick();
+    EXPECT_FALSE(area->videoFullScreen()) << "the end leaves full screen";
+
+    // Without the engine (a released player) the window still comes back.
+    princip->runToolKey(QStringLiteral("Play"));
+    Q_EMIT altEnter->activated();
+    ASSERT_TRUE(area->videoFullScreen());
+    factory.fullScreenHandler = {};
+    EXPECT_TRUE(princip->run(u"MNFichierLibererControle"));
+    EXPECT_FALSE(area->videoFullScreen());
+}
+
+TEST_F(PlayerAreaTest, DoubleClickOnTheInformationLineShowsTheStateReport)
+{
+    select(song);
+    princip->runToolKey(QStringLiteral("Play"));
+    struct Row { Qt::MouseButton button; Qt::KeyboardModifiers modifiers; bool report; };
+    const Row rows[] = {{Qt::LeftButton, Qt::ShiftModifier, true},  {Qt::RightButton, Qt::ControlModifier, true},
+                        {Qt::MiddleButton, Qt::AltModifier, true},  {Qt::LeftButton, Qt::NoModifier, false},
+                        {Qt::LeftButton, Qt::ControlModifier, false}};
+    for (const Row &r : rows) {
+        fakes.prompter.boxes.clear();
+        QWidget *line = area->infoLine();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), line->mapToGlobal(QPointF(3, 3)), r.button, r.button,
+                          r.modifiers);
+        QCoreApplication::sendEvent(line, &press);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(3, 3), line->mapToGlobal(QPointF(3, 3)), r.button, r.button,
+                          r.modifiers);
+        QCoreApplication::sendEvent(line, &twice);
+        EXPECT_EQ(fakes.prompter.boxes.size(), r.report ? 1u : 0u) << int(r.button) << " " << int(r.modifiers);
+        if (r.report) {
+            EXPECT_EQ(fakes.prompter.last().title, "Auralith 2012 : Etat du player");
+        }
+    }
+}
+
+TEST_F(PlayerAreaTest, ReducedWindowButtonsMenuAndDirectoryBox)
+{
+    auto *reduced = new ReducedMode(window.get(), area);
+    const QString music = QFileInfo(song).absolutePath() + u'/';
+    config().set(u"SafeConfig", true);
+    ASSERT_EQ(addMediaDirectory(music, -1, true), DirAdded);
+    setCurrentMediaDirectory(music);
+    select(song);
+    window->show();
+    reduced->enter();
+    MiniPlayer *mini = reduced->miniPlayer();
+    EXPECT_TRUE(mini->button(QStringLiteral("Play"))->isEnabled());
+    EXPECT_FALSE(mini->button(QStringLiteral("Pause"))->isEnabled());
+    mini->button(QStringLiteral("Play"))->click();
+    EXPECT_FALSE(mini->button(QStringLiteral("Play"))->isEnabled());
+    EXPECT_TRUE(mini->button(QStringLiteral("Pause"))->isEnabled());
+
+    std::unique_ptr<QMenu> menu(reduced->buildMenu(nullptr));
+    QStringList titles;
+    for (QAction *a : menu->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"Affic&hage", "Fi&chier", "&?", "Play&back"}));
+    QMenu *playback = menu->actions().last()->menu();
+    ASSERT_NE(playback, nullptr);
+    QAction *pause = playback->actions().at(2);
+    EXPECT_EQ(pause->text(), "P&ause");
+    pause->trigger();
+    EXPECT_EQ(area->controller().MonPlayer().PlayState(), StatePaused);
+
+    // A double click on the mini player shows the directory box in its place.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), mini->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mini, &twice);
+    QComboBox *box = reduced->directoryBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(mini->isVisible());
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), music);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("Tous\u00A0"));
+    EXPECT_EQ(box->currentIndex(), 0);
+    Q_EMIT box->activated(0);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(mini->isVisible());
+    reduced->leave();
+    clearMediaDirectories();
+}
+
 TEST_F(PlayerAreaTest, RateWindowSetsTheSpeedAndTheScreenSaver)
 {
     select(song);
@@ -242,6 +363,7 @@ TEST_F(PlayerAreaTest, RateWindowSetsTheSpeedAndTheScreenSaver)
     EXPECT_EQ(engine().rate(), 1.5);
     EXPECT_EQ(rate->rateField()->text(), QStringLiteral("1.5"));
 
+    EXPECT_EQ(rate->screenSaverBox()->text(), "Active la mise en veille de l'écran") << "the desktop tells no delay";
     fakes.shell.inhibited = true; // start-up switched it off
     rate->refresh();
     EXPECT_FALSE(rate->screenSaverBox()->isChecked());
@@ -249,6 +371,15 @@ TEST_F(PlayerAreaTest, RateWindowSetsTheSpeedAndTheScreenSaver)
     EXPECT_FALSE(fakes.shell.inhibited);
     rate->screenSaverBox()->setChecked(false);
     EXPECT_TRUE(fakes.shell.inhibited);
+}
+
+TEST_F(PlayerAreaTest, RateWindowShowsTheDesktopsScreenSaverDelay)
+{
+    fakes.shell.saverDelay = 600;
+    select(song);
+    princip->runToolKey(QStringLiteral("Play"));
+    ASSERT_TRUE(princip->run(u"MNLectureControles"));
+    EXPECT_EQ(area->rateWindow()->screenSaverBox()->text(), "Active la mise en veille de l'écran (Délai=600 secondes)");
 }
 
 TEST_F(PlayerAreaTest, ReducedModeInAndOutKeepsBothGeometries)
@@ -301,15 +432,33 @@ TEST_F(PlayerAreaTest, ReducedModeInAndOutKeepsBothGeometries)
 TEST_F(PlayerAreaTest, ReducedTimerGoesOnOnlyAfterAFileEnded)
 {
     auto *reduced = new ReducedMode(window.get(), area);
-    select(song);
+    const QString second = writeFile(dir + QStringLiteral("/second.mp3"), QByteArray(8192, '\0'));
+    factory.media[QStringLiteral("second.mp3")] = {120, QSize()};
+    MediaList *list = area->mediaList();
+    list->clear();
+    list->addLine(song);
+    list->addLine(second);
     reduced->enter();
+    EXPECT_EQ(list->selectedPaths(), QStringList{list->pathAt(0)}) << "the first line is selected on entering";
     reduced->miniPlayer()->button(QStringLiteral("Play"))->click();
     ASSERT_EQ(area->controller().MonPlayer().PlayState(), StatePlaying);
+    const QString first = area->controller().MonPlayer().Filename();
     EXPECT_TRUE(reduced->timer()->isActive());
     EXPECT_EQ(reduced->timer()->interval(), 500);
 
+    // A file that played to its end: the half-second timer goes on with the next line.
+    factory.advance(400);
+    area->controller().tick();
+    ASSERT_TRUE(area->controller().panel().ended);
+    reduced->player().tick();
+    EXPECT_EQ(area->controller().MonPlayer().PlayState(), StatePlaying);
+    EXPECT_NE(area->controller().MonPlayer().Filename(), first);
+    EXPECT_EQ(list->selectedPaths(), QStringList{area->controller().MonPlayer().Filename()});
+    EXPECT_TRUE(reduced->timer()->isActive());
+
+    // "Stop" keeps the player stopped.
     reduced->miniPlayer()->button(QStringLiteral("Stop"))->click();
-    reduced->tick();
+    reduced->player().tick();
     EXPECT_EQ(area->controller().MonPlayer().PlayState(), StateStopped) << "Stop stays stopped";
     reduced->leave();
     EXPECT_FALSE(reduced->timer()->isActive());

@@ -92,8 +92,9 @@ TEST_F(PrincipWindowTest, UnbuiltEntriesAreDisabledWithATip)
     EXPECT_TRUE(w.action(QStringLiteral("MNEditionRechercher"))->isEnabled());
     EXPECT_NE(w.action(QStringLiteral("MNEditionRechercher"))->toolTip(), QStringLiteral("Pas encore disponible"));
     // Tool-bar buttons of missing features are disabled too.
-    EXPECT_FALSE(w.toolBar()->button(QStringLiteral("Play"))->isEnabled());
-    EXPECT_TRUE(w.toolBar()->button(QStringLiteral("Play"))->toolTip().startsWith(u"Play"));
+    ASSERT_NE(w.toolBar()->button(QStringLiteral("SauveEcran.Precedent")), nullptr);
+    EXPECT_FALSE(w.toolBar()->button(QStringLiteral("SauveEcran.Precedent"))->isEnabled());
+    EXPECT_TRUE(w.toolBar()->button(QStringLiteral("SauveEcran.Precedent"))->toolTip().startsWith(u"Ecran précédent"));
 }
 
 TEST_F(PrincipWindowTest, MenuEntryReachesItsCommand)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gio/gio.h>
@@ -122,6 +123,47 @@ bool DesktopShell::trash(const QString &path, QString *error)
     if (err)
         g_error_free(err);
     return ok;
+}
+
+namespace {
+// The standard output of a short desktop query; empty when the program is missing or fails.
+QString answerOf(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(2000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(500);
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+int DesktopShell::delayFromGsettings(const QString &answer)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*(?:uint32\\s+)?(\\d+)\\s*$"));
+    const QRegularExpressionMatch m = number.match(answer);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int DesktopShell::delayFromXset(const QString &answer)
+{
+    static const QRegularExpression timeout(QStringLiteral("\\btimeout:\\s*(\\d+)"));
+    const QRegularExpressionMatch m = timeout.match(answer);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int DesktopShell::screenSaverDelay() const
+{
+    const int gnome = delayFromGsettings(
+        answerOf(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.session"),
+                                               QStringLiteral("idle-delay")}));
+    if (gnome >= 0)
+        return gnome;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return -1;
+    return delayFromXset(answerOf(QStringLiteral("xset"), {QStringLiteral("q")}));
 }
 
 void DesktopShell::inhibitScreenSaver(bool inhibit)

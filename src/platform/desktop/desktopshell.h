@@ -17,6 +17,12 @@ public:
     bool trash(const QString &path, QString *error) override;
     void inhibitScreenSaver(bool inhibit) override;
     bool screenSaverInhibited() const override { return m_cookie != 0; }
+    // GNOME's idle delay (gsettings), else the X server's blanking timeout (xset).
+    int screenSaverDelay() const override;
+    // The delay in the answers of "gsettings get org.gnome.desktop.session idle-delay" ("uint32 300") and
+    // "xset q" ("  timeout:  600    cycle:  600"); -1 when the text holds none.
+    static int delayFromGsettings(const QString &answer);
+    static int delayFromXset(const QString &answer);
 
 private:
     quint32 m_cookie = 0;
