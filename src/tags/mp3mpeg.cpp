@@ -80,6 +80,8 @@ QString twoDigits(qint64 n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+constexpr qint64 kId3v1Length = 128;
+
 } // namespace
 
 // Random access over the file (or bytes in memory) through one read-ahead block, so the byte-by-byte
@@ -246,6 +248,15 @@ Mp3_Mpeg_CLS Mp3_Mpeg_CLS::analyse(Source &src, bool rejectLayerI, qint64 &start
     }
 }
 
+namespace {
+// 128 when the file ends with an ID3v1 block that lies wholly after the frame header at pos, else 0.
+qint64 trailingId3v1(Mp3_Mpeg_CLS::Source &src, qint64 pos)
+{
+    const qint64 at = src.size() - kId3v1Length;
+    return at > pos + 3 && src.read(at, 3) == "TAG" ? kId3v1Length : 0;
+}
+} // namespace
+
 bool Mp3_Mpeg_CLS::decodeCandidate(Source &src, qint64 pos, bool rejectLayerI)
 {
     const qint64 len = src.size();
@@ -311,8 +322,10 @@ bool Mp3_Mpeg_CLS::decodeCandidate(Source &src, qint64 pos, bool rejectLayerI)
 
     const bool mono = b3 >= 192;
     const qint64 gap = version == 3 ? (mono ? 21 : 36) : (mono ? 13 : 21);
-    // Both VBR headers count 38 frames a second whatever the sampling rate. A divisor or a bit rate
-    // that is not positive (fewer than 76 frames, a length before the header) abandons the candidate.
+    // Both VBR headers count 38 frames a second whatever the sampling rate. The average is taken over
+    // the stream's own bytes, never over a position in the file: a tag in front of the stream, however
+    // large, changes nothing. A divisor or a bit rate that is not positive (fewer than 76 frames, a
+    // stream of no bytes) abandons the candidate.
     auto vbrRates = [&](qint64 bytes) {
         const qint64 perSecond = qint64(m_frames) / 38 - 1;
         if (perSecond <= 0 || bytes <= 0)
@@ -337,10 +350,12 @@ bool Mp3_Mpeg_CLS::decodeCandidate(Source &src, qint64 pos, bool rejectLayerI)
         } else {
             m_valide = false;
         }
-        // The byte count follows the frame count only when that one is present.
+        // The byte count follows the frame count only when that one is present. Without it the stream
+        // is what the file holds from this frame on, less a trailing ID3v1 block.
         const qint64 n = (flags & 2) ? qint64(bigEndian32(xing, field)) : len;
         m_vbrLen = n;
-        if (m_valide && !vbrRates(n - pos))
+        const qint64 streamBytes = (flags & 2) ? n : len - pos - trailingId3v1(src, pos);
+        if (m_valide && !vbrRates(streamBytes))
             return false;
     } else {
         const QByteArray vbri = src.read(pos + 36, 18);
@@ -351,7 +366,7 @@ bool Mp3_Mpeg_CLS::decodeCandidate(Source &src, qint64 pos, bool rejectLayerI)
             const qint64 n = bigEndian32(vbri, 10);
             m_vbrLen = n;
             m_frames = bigEndian32(vbri, 14);
-            if (m_valide && !vbrRates(n - pos - delay))
+            if (m_valide && !vbrRates(n - delay))
                 return false;
         }
     }

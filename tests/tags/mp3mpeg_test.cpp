@@ -148,9 +148,9 @@ TEST(Mp3Mpeg, RealStreamsAgreeWithMutagen)
             EXPECT_EQ(r.Vbr_Gap(), c.gap);
             EXPECT_EQ(r.Frames(), frames);
             EXPECT_EQ(r.Vbr_Len(), bytes);
-            const qint64 rate = (bytes - r.EntetePos()) * 8 / 1000 / (frames / 38 - 1);
+            const qint64 rate = bytes * 8 / 1000 / (frames / 38 - 1);
             EXPECT_EQ(r.BitRate(), rate);
-            EXPECT_EQ(r.Duree(), (bytes - r.EntetePos()) * 8 / 1000 / rate);
+            EXPECT_EQ(r.Duree(), bytes * 8 / 1000 / rate);
         }
         EXPECT_EQ(Mp3_Mpeg_CLS::Analyse(mp3).Vbr().isEmpty(), !isMpegVbr(mp3));
     }
@@ -211,6 +211,118 @@ TEST(Mp3Mpeg, HeaderAfterTagAndInsideRiff)
     EXPECT_EQ(mpegHeaderOffset(wrapped, s, &kind, &found), r.EntetePos());
     EXPECT_TRUE(found);
     EXPECT_TRUE(kind.isEmpty());
+}
+
+namespace {
+
+// Puts an ID3v2.3 tag in front of the file with mutagen: a title and, when `picture` is not negative, a
+// picture of that many bytes (none of them 0xFF, so the picture holds no false frame header); an ID3v1
+// block at the end when asked.
+const char *kTagInFront = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, APIC
+path, picture, v1 = sys.argv[1], int(sys.argv[2]), sys.argv[3] == '1'
+t = ID3()
+t.add(TIT2(encoding=0, text='Titre'))
+if picture >= 0:
+    t.add(APIC(encoding=0, mime='image/jpeg', type=3, desc='', data=bytes(i % 251 for i in range(picture))))
+t.save(path, v2_version=3, v1=2 if v1 else 0)
+)";
+
+// The duration ffprobe gives the audio stream, in seconds; -1 when it cannot tell.
+double ffprobeDuration(const QString &path)
+{
+    QByteArray out;
+    if (!test::runTool(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                                   QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                                                   QStringLiteral("stream=duration"), QStringLiteral("-of"),
+                                                   QStringLiteral("default=nw=1:nk=1"), path},
+                       &out))
+        return -1;
+    bool ok = false;
+    const double d = QString::fromLatin1(out).trimmed().toDouble(&ok);
+    return ok ? d : -1;
+}
+
+} // namespace
+
+// A minute of lame-encoded sound behind ID3v2 tags of every size, up to tags larger than the stream: the
+// VBR average comes from the stream's own bytes (the Xing byte count), so the tag in front changes
+// nothing. Against mutagen (frame offset, Xing counts, bit rate) and ffprobe (duration); the program's
+// figures count 38 frames a second and whole seconds, hence the tolerances.
+TEST(Mp3Mpeg, VbrAverageWhateverTheTagInFront)
+{
+    if (!haveTools({QStringLiteral("lame"), QStringLiteral("sox"), QStringLiteral("ffprobe"), QStringLiteral("/usr/bin/python3")}))
+        GTEST_SKIP() << "lame, sox, ffprobe or python3 missing";
+    if (!test::haveMutagen())
+        GTEST_SKIP() << "mutagen missing";
+    const QString dir = test::freshDir(QStringLiteral("vbrtag"));
+    const QString wav = dir + QStringLiteral("/s.wav");
+    ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                      QStringLiteral("-c"), QStringLiteral("2"), wav, QStringLiteral("synth"),
+                                                      QStringLiteral("60"), QStringLiteral("pinknoise")}));
+    const struct {
+        const char *encoding;
+        QStringList lame;
+    } encodings[] = {
+        {"V2", {"-V", "2"}},
+        {"V6", {"-V", "6"}},
+        {"MPEG-2 V4", {"--resample", "22.05", "-V", "4"}},
+        {"CBR 128", {"-b", "128", "--cbr"}},
+    };
+    for (const auto &e : encodings)
+        ASSERT_TRUE(test::runTool(QStringLiteral("lame"), QStringList{QStringLiteral("--quiet")} + e.lame
+                                      + QStringList{wav, dir + QLatin1Char('/') + QLatin1String(e.encoding) + QStringLiteral(".mp3")}));
+
+    const struct {
+        const char *encoding;
+        int picture; // bytes; -1: no tag at all
+        bool id3v1;
+    } cases[] = {
+        {"V2", -1, false},
+        {"V2", 60000, false},          // a tag much smaller than the stream
+        {"V2", 900000, true},          // larger than the stream (about 800 KB)
+        {"V6", 500000, false},         // larger than the stream (about 450 KB)
+        {"MPEG-2 V4", 400000, true},   // larger than the stream (about 340 KB)
+        {"CBR 128", 1200000, false},   // constant bit rate: the whole rest of the file counts
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString what = QStringLiteral("%1, picture %2, ID3v1 %3").arg(QLatin1String(c.encoding)).arg(c.picture).arg(c.id3v1);
+        SCOPED_TRACE(what.toStdString());
+        const QString mp3 = dir + QStringLiteral("/c%1.mp3").arg(n++);
+        ASSERT_TRUE(QFile::copy(dir + QLatin1Char('/') + QLatin1String(c.encoding) + QStringLiteral(".mp3"), mp3));
+        if (c.picture >= 0 || c.id3v1) {
+            ASSERT_TRUE(test::runPython(QString::fromLatin1(kTagInFront),
+                                        {mp3, QString::number(c.picture), c.id3v1 ? QStringLiteral("1") : QStringLiteral("0")}));
+        }
+        const QJsonObject m = mutagen(mp3);
+        ASSERT_FALSE(m.isEmpty());
+        const double seconds = ffprobeDuration(mp3);
+        ASSERT_GT(seconds, 59);
+
+        // From the start of the file (the VBR search, the tag writer) and from the end of the tag (the
+        // file information dialog): the same stream.
+        qint64 afterTag = m[u"offset"].toInteger() + 1;
+        for (qint64 start : {qint64(1), afterTag}) {
+            const Mp3_Mpeg_CLS r = Mp3_Mpeg_CLS::Analyse(mp3, true, start);
+            ASSERT_TRUE(r.Valide());
+            EXPECT_EQ(r.EntetePos(), m[u"offset"].toInteger());
+            EXPECT_NEAR(r.Duree(), seconds, 2.0);
+            EXPECT_NEAR(r.BitRate(), m[u"bitrate"].toInt() / 1000.0, 1 + m[u"bitrate"].toInt() * 0.03 / 1000);
+            if (QLatin1String(c.encoding).startsWith(QLatin1String("CBR"))) {
+                EXPECT_TRUE(r.Vbr().isEmpty());
+                EXPECT_EQ(r.BitRate(), 128);
+                continue;
+            }
+            EXPECT_EQ(r.Vbr(), QStringLiteral("VBR Xing"));
+            const qint64 frames = m[u"frames"].toInteger(), bytes = m[u"bytes"].toInteger();
+            EXPECT_EQ(r.Frames(), frames);
+            EXPECT_EQ(r.Vbr_Len(), bytes);
+            EXPECT_EQ(r.BitRate(), bytes * 8 / 1000 / (frames / 38 - 1));
+            EXPECT_EQ(r.Duree(), bytes * 8 / 1000 / r.BitRate());
+        }
+    }
 }
 
 // Header decoding, frame count and duration on hand-made streams.
@@ -397,6 +509,66 @@ TEST(Mp3Mpeg, XingAndVbriHeaders)
         EXPECT_EQ(m.Frames(), 1140);
         EXPECT_EQ(m.BitRate(), (300000 - 1000) * 8 / 1000 / 29);
         EXPECT_EQ(m.Duree(), (300000 - 1000) * 8 / 1000 / m.BitRate());
+    }
+}
+
+// The VBR average over the stream's bytes: the byte count of the VBR header wherever the stream starts,
+// else the rest of the file less a trailing ID3v1 block. Streams made by hand behind a block of NULs
+// standing for a tag.
+TEST(Mp3Mpeg, VbrAverageOverTheStreamBytes)
+{
+    // A frame header with a Xing header (flags, frame count, byte count when given) or a VBRI header.
+    auto xingFrame = [](quint32 frames, qint64 bytes) {
+        QByteArray f = kM1L3 + QByteArray(200, '\0');
+        f.replace(36, 4, "Xing");
+        putBE32(f, 40, bytes < 0 ? 1 : 3);
+        putBE32(f, 44, frames);
+        if (bytes >= 0)
+            putBE32(f, 48, quint32(bytes));
+        return f;
+    };
+    auto vbriFrame = [](quint16 delay, quint32 bytes, quint32 frames) {
+        QByteArray f = kM1L3 + QByteArray(200, '\0');
+        f.replace(36, 4, "VBRI");
+        f[42] = char(delay >> 8), f[43] = char(delay & 0xFF);
+        putBE32(f, 46, bytes);
+        putBE32(f, 50, frames);
+        return f;
+    };
+    QByteArray id3v1("TAG");
+    id3v1 += QByteArray(125, ' ');
+    const struct {
+        const char *what;
+        qint64 tag;         // bytes in front of the stream
+        QByteArray frame;
+        qint64 streamBytes; // bytes of the file from the frame on, before any ID3v1 block
+        bool withId3v1;
+        int bitRate;
+        qint64 duration;
+    } rows[] = {
+        // 760 frames: 19 "seconds"; 300,000 bytes: trunc(2,400 / 19) = 126 kbit/s, trunc(2,400 / 126) = 19 s.
+        {"Xing, no tag", 0, xingFrame(760, 300000), 300000, false, 126, 19},
+        {"Xing behind a smaller tag", 100000, xingFrame(760, 300000), 300000, false, 126, 19},
+        {"Xing behind a larger tag", 1000000, xingFrame(760, 300000), 300000, true, 126, 19},
+        // No byte count: 76 frames, 1 "second"; 100,100 bytes: trunc(800.8) = 800, an ID3v1 block not
+        // counted (with its 128 bytes it would be 801).
+        {"Xing without byte count", 5000, xingFrame(76, -1), 100100, false, 800, 1},
+        {"Xing without byte count, ID3v1", 5000, xingFrame(76, -1), 100100, true, 800, 1},
+        // VBRI: the delay is taken off the byte count: trunc(299,000 x 8 / 1000 / 29) = 82, trunc(2,392 / 82) = 29.
+        {"VBRI behind a larger tag", 400000, vbriFrame(1000, 300000, 1140), 300000, false, 82, 29},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        QByteArray file = QByteArray(r.tag, '\0') + r.frame;
+        file += QByteArray(r.streamBytes - r.frame.size(), '\0');
+        if (r.withId3v1)
+            file += id3v1;
+        const Mp3_Mpeg_CLS m = analyse(file);
+        ASSERT_TRUE(m.Valide());
+        EXPECT_EQ(m.EntetePos(), r.tag);
+        EXPECT_FALSE(m.Vbr().isEmpty());
+        EXPECT_EQ(m.BitRate(), r.bitRate);
+        EXPECT_EQ(m.Duree(), r.duration);
     }
 }
 
