@@ -1,4 +1,5 @@
-// libFuzzer target: the ID3v2 reader on arbitrary bytes, full and fast reads, then every accessor.
+// libFuzzer target: the ID3v2 reader on arbitrary bytes, full and fast reads, then every accessor, and
+// the frames built back from their value lists.
 #include "tags/id3v2.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         t.loadBytes(bytes);
         (void)t.Header_VersionSTR();
         (void)t.Genre();
+        (void)t.Annee();
         (void)t.Comment();
         (void)t.Parole();
         (void)t.Url();
@@ -28,7 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)t.FrameX_TextEncoding(k);
             (void)t.FrameX_Valide(k);
             int n = k;
-            (void)t.ID_Data_Get(QString(), n);
+            const QStringList values = t.ID_Data_Get(QString(), n);
+            // The value list built back into frame data, and that data decoded again.
+            au::Id3v2Frame rebuilt;
+            rebuilt.name = t.FrameX_Name(k);
+            rebuilt.data = au::buildId3v2FrameData(values, QStringLiteral("fre"));
+            rebuilt.valid = true;
+            (void)au::decodeId3v2Frame(rebuilt);
         }
         int n = 0;
         (void)t.ID_Data_Get(QStringLiteral("COMM\\eng"), n);
