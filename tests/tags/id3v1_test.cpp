@@ -244,8 +244,9 @@ TEST(Id3v1, WritingAppendsOrReplacesAndNeverLosesAudio)
     EXPECT_EQ(back.title, QStringLiteral("Autre"));
     EXPECT_EQ(back.track, QStringLiteral("4"));
     EXPECT_EQ(back.genre, QStringLiteral("Jazz"));
-    if (haveMutagen())
+    if (haveMutagen()) {
         EXPECT_EQ(mutagenV1(untagged).value(QStringLiteral("TIT2")).toString(), QStringLiteral("Autre"));
+    }
 
     // Other extensions are written only when the console allows it.
     const QString ogg = writeFile(d + QStringLiteral("/b.ogg"), audio);

@@ -149,10 +149,12 @@ TEST(OggComments, RealFilesAgreeWithMutagen)
         EXPECT_TRUE(r.vorbis);
         EXPECT_EQ(r.diagnostic, QString());
         EXPECT_EQ(r.title, QString::fromUtf8(c.title));
-        if (c.artist)
+        if (c.artist) {
             EXPECT_EQ(r.artist, QString::fromUtf8(c.artist));
-        if (c.album)
+        }
+        if (c.album) {
             EXPECT_EQ(r.album, QString::fromUtf8(c.album));
+        }
         EXPECT_EQ(r.track, c.track);
         EXPECT_EQ(r.disc, c.disc);
 
