@@ -86,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             int at = 0;
             GetValeurDansSectionTab(kv.key, section, QStringLiteral("d"), &at);
             check(at >= 0 && at <= section.size());
+            // A value read as a list (the tool-bar layout) is written back to the same list.
+            const QStringList items = iniListValue(kv.value);
+            check(iniListValue(iniListText(items)) == items);
         }
         GetValeurDansSectionTab(u"Count", section, QString());
         QStringList errors;
