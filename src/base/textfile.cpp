@@ -132,6 +132,9 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
     const bool replacing = ::stat(targetName.constData(), &previous) == 0;
     if (replacing && S_ISDIR(previous.st_mode))
         return failWith(oldErrorFromErrno(EISDIR));
+    // A file the user may not write stays as it is, although the directory would let it be replaced.
+    if (replacing && ::access(targetName.constData(), W_OK) != 0)
+        return failWith(oldErrorFromErrno(errno));
 
     // The temporary name stays within the length limit of a name, whatever the target's length.
     const QString stem = dir + QStringLiteral("/.") + targetInfo.fileName().left(200) + u'.';

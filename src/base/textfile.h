@@ -21,6 +21,7 @@ bool readTextLines(const QString &path, QStringList &lines, int *error = nullptr
 // with the mode of the file it replaces, else 0666 less the umask); every write is checked and continued
 // after a short count or an interruption, the file is synced and closed (both checked), then renamed over
 // the target, and the directory is synced. A symbolic link is followed: the file it names is rewritten.
+// A file that may not be written (by its mode or a read-only file system) is refused, not replaced.
 // Any failure up to the rename removes the temporary file, leaves the previous file byte for byte as it
 // was, and returns false with the old error number in `error` (61 disk full, 57 input/output error, 74
 // rename across file systems, 70 permission denied...). When only the final sync of the directory fails,

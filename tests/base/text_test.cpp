@@ -131,6 +131,15 @@ TEST(TextFile, AtomicWriteKeepsModeAndLinks)
     EXPECT_EQ(st.st_mode & 07777, 0604u);
     EXPECT_EQ(test::readFile(dir + "/kept.txt"), "new");
 
+    // A file its owner made read-only is refused, not replaced (root may write it all the same).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir + "/kept.txt").constData(), 0444), 0);
+        int err = 0;
+        EXPECT_FALSE(writeFileAtomic(dir + "/kept.txt", "newer", &err));
+        EXPECT_EQ(err, 70);
+        EXPECT_EQ(test::readFile(dir + "/kept.txt"), "new");
+    }
+
     QDir().mkpath(dir + "/real");
     test::writeFile(dir + "/real/target.ini", "old");
     ASSERT_TRUE(QFile::link(dir + "/real/target.ini", dir + "/link.ini"));
