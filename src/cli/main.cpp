@@ -8,7 +8,7 @@ namespace {
 int usage()
 {
     std::fputs("usage : auralith-cli tags [--json] FICHIER...\n"
-               "        auralith-cli play FICHIER...\n"
+               "        auralith-cli play [--] FICHIER...\n"
                "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n",
                stderr);
     return 2;

@@ -1,59 +1,19 @@
 // auralith-cli play [--] FICHIER... : the files one after the other through the window's player object
 // and the GStreamer engine, with the time text "elapsed / total" once a second. Status 1 when a file
 // could not be played to its end.
+#include "cli/clisupport.h"
 #include "cli/commands.h"
 
-#include "config/filetypes.h"
 #include "platform/gst/gstengine.h"
-#include "platform/prompter.h"
-#include "platform/services.h"
 #include "playback/playercontroller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <cstdio>
 
 namespace au::cli {
-
-namespace {
-
-void writeTo(FILE *stream, const QString &text)
-{
-    const QByteArray b = text.toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stream);
-    std::fflush(stream);
-}
-
-// The player's boxes become lines on stderr; questions get their default answer.
-class StderrPrompter final : public Prompter {
-public:
-    int shown = 0;
-    Answer message(const QString &text, int style, const QString &title) override
-    {
-        ++shown;
-        writeTo(stderr, title + QStringLiteral(" :\n") + text + u'\n');
-        switch (style & Box::ButtonsMask) {
-        case Box::YesNo:
-        case Box::YesNoCancel: return Answer::Yes;
-        case Box::RetryCancel: return Answer::Retry;
-        default: return Answer::Ok;
-        }
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFile(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
-};
-
-} // namespace
 
 int play(const QStringList &args)
 {
@@ -79,16 +39,9 @@ int play(const QStringList &args)
         writeTo(stderr, QStringLiteral("Lecture impossible : ") + reason + u'\n');
         return 1;
     }
-    // The video types the user added in the common settings file, as the window knows them.
-    const QString cmu = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                        + QStringLiteral("/auralith/Auralith.cmu");
-    if (QFileInfo(cmu).isFile())
-        buildFileTypeLists(cmu);
-
-    StderrPrompter prompter;
-    Prompter *const savedPrompter = services().prompter;
-    if (!savedPrompter)
-        services().prompter = &prompter;
+    StderrBoxes boxes;
+    // The user's settings as the window has them: the video types of the common settings file among them.
+    loadUserSettings();
 
     GstMediaEngineFactory factory;
     PlayerController controller(factory);
@@ -122,9 +75,6 @@ int play(const QStringList &args)
         player.Stop1();
     }
     controller.NoFileMPL();
-
-    if (!savedPrompter)
-        services().prompter = nullptr;
     return failures == 0 ? 0 : 1;
 }
 
