@@ -57,9 +57,10 @@ void Configuration::resetDefaults()
 
 void Configuration::resetToDefault(QStringView name)
 {
-    if (const SettingDef *d = findSetting(name))
+    if (const SettingDef *d = findSetting(name)) {
         m_values[size_t(indexOf(d))] = d->defaultValue();
         ++m_generation;
+    }
 }
 
 void Configuration::resetGroup(SettingGroup group)
@@ -68,7 +69,7 @@ void Configuration::resetGroup(SettingGroup group)
     for (size_t i = 0; i < t.size(); ++i)
         if (t[i].group == group)
             m_values[i] = t[i].defaultValue();
-            ++m_generation;
+    ++m_generation;
 }
 
 QVariant Configuration::defaultOf(QStringView name) const

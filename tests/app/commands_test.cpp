@@ -86,9 +86,11 @@ TEST_F(CommandsTest, TableIsConsistent)
             continue;
         EXPECT_NE(findCommandByToolKey(tool::commandKey(img.key)), nullptr) << img.key.toStdString();
     }
-    for (const QString &key : defaultToolBar())
-        if (!tool::isSeparator(key) && key != tool::volumePlaceholder)
+    for (const QString &key : defaultToolBar()) {
+        if (!tool::isSeparator(key) && key != tool::volumePlaceholder) {
             EXPECT_NE(findCommandByToolKey(key), nullptr) << key.toStdString();
+        }
+    }
 }
 
 TEST_F(CommandsTest, ImageTableAndDefaultToolBar)

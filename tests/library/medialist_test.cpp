@@ -91,8 +91,15 @@ TEST_F(MediaListTest, TrackCompactAndIcons)
         EXPECT_EQ(trackText(t.in), t.out);
 
     const ListSettings s = ListSettings::current();
-    EXPECT_EQ(compactText({QStringLiteral("T"), U, QStringLiteral("Alb")}, s), QStringLiteral("T - Alb"));
-    EXPECT_EQ(compactText({QStringLiteral(" T "), QStringLiteral("A"), U}, s), QStringLiteral("T - A"));
+    auto fields = [](const QString &title, const QString &artist, const QString &album) {
+        LineFields f;
+        f.title = title;
+        f.artist = artist;
+        f.album = album;
+        return f;
+    };
+    EXPECT_EQ(compactText(fields(QStringLiteral("T"), U, QStringLiteral("Alb")), s), QStringLiteral("T - Alb"));
+    EXPECT_EQ(compactText(fields(QStringLiteral(" T "), QStringLiteral("A"), U), s), QStringLiteral("T - A"));
 
     const QStringList filter{QStringLiteral("*.mp3"), QStringLiteral("*.flac")};
     struct { QString path; int icon; } icons[] = {
