@@ -37,12 +37,7 @@ Q_LOGGING_CATEGORY(lcSteps, "auralith.steps", QtInfoMsg)
 
 const QString kMoveTitle = QStringLiteral("Migration du répertoire de configuration");
 
-Answer box(const QString &text, int style, const QString &kind)
-{
-    if (Prompter *p = services().prompter)
-        return p->message(text, style, product::title(kind));
-    return Answer::Ok;
-}
+Answer box(const QString &text, int style, const QString &kind) { return showBox(text, style, product::title(kind)); }
 
 QString xdgDir(const char *variable, const QString &fallbackUnderHome)
 {

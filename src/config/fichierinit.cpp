@@ -449,11 +449,7 @@ std::array<qint32, 4> listColours()
 // ---------------------------------------------------------------------------------------------------
 // Opening
 
-void show(const QString &text, int style, const QString &title)
-{
-    if (Prompter *p = services().prompter)
-        p->message(text, style, title);
-}
+void show(const QString &text, int style, const QString &title) { showBox(text, style, title); }
 
 QString musicFolder()
 {

@@ -20,12 +20,7 @@ QString &lastMessage()
     return m;
 }
 
-Answer show(const QString &text, int style, const QString &title)
-{
-    if (Prompter *p = services().prompter)
-        return p->message(text, style, title);
-    return Answer::Ok;
-}
+Answer show(const QString &text, int style, const QString &title) { return showBox(text, style, title); }
 
 bool logOnLocalDisk(const QString &dir)
 {

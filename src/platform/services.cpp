@@ -8,4 +8,11 @@ Services &services()
     return s;
 }
 
+Answer showBox(const QString &text, int style, const QString &title)
+{
+    if (Prompter *p = services().prompter)
+        return p->message(text, style, title);
+    return Answer::Ok;
+}
+
 } // namespace au

@@ -18,12 +18,7 @@ namespace au {
 
 namespace {
 
-Answer box(const QString &text, int style, const QString &title)
-{
-    if (Prompter *p = services().prompter)
-        return p->message(text, style, title);
-    return Answer::Ok;
-}
+Answer box(const QString &text, int style, const QString &title) { return showBox(text, style, title); }
 
 QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 

@@ -19,12 +19,7 @@ namespace au {
 
 namespace {
 
-Answer box(const QString &text, int style, const QString &title)
-{
-    if (Prompter *p = services().prompter)
-        return p->message(text, style, title);
-    return Answer::Ok;
-}
+Answer box(const QString &text, int style, const QString &title) { return showBox(text, style, title); }
 
 bool isCdTrack(const QString &path, bool message)
 {
