@@ -66,6 +66,19 @@ TEST_F(AssemblyTest, EveryHookIsFilledAndTheWindowDrawsTheSessionsObjects)
     ASSERT_TRUE(h.windowListColours().has_value());
     EXPECT_EQ((*h.windowListColours())[0], qint32(config().number(u"LV_ColorB")));
 
+    // An import applies the window's size and state at once (twips: 15 to a pixel).
+    PrincipWindow *w = ui.mainWindow();
+    config().set(u"Width1", 12000);
+    config().set(u"Height1", 7500);
+    h.afterImport();
+    EXPECT_EQ(w->width(), 800);
+    EXPECT_EQ(w->height(), 500);
+    h.applyWindowState(2);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(h.liveWindowState(), std::optional<int>(2));
+    h.applyWindowState(0);
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+
     // After the session is gone, nothing points at it any more.
     program->quit(true);
     program.reset();
