@@ -163,7 +163,6 @@ bool Program::endStartup()
     if (!m_profileOpened)
         setQuitWithoutSaving(true);
     quit(m_endWithoutSaving);
-    m_exitCode = 0;
     return false;
 }
 
@@ -476,16 +475,19 @@ bool Program::releasePlayer()
     return true;
 }
 
+// A save that failed at exit is reported inside (box or error log) and ends the program with status 1,
+// so a session manager or a script knows the user's files were not all written.
 bool Program::saveConfiguration()
 {
-    saveConfigurationAtExit(); // skipped when quitting without saving; failures are reported inside
+    if (!saveConfigurationAtExit()) // skipped when quitting without saving
+        m_exitCode = 1;
     return true;
 }
 
 bool Program::saveToolBar()
 {
-    if (m_session && !quitWithoutSaving())
-        m_session->princip().saveToolBarLayout();
+    if (m_session && !quitWithoutSaving() && !m_session->princip().saveToolBarLayout())
+        m_exitCode = 1;
     return true;
 }
 
@@ -522,7 +524,7 @@ bool Program::releaseAndEnd()
     if (InstanceGuard *g = services().instance)
         g->release();
     setAppShell(nullptr);
-    m_ui.endProgram(0);
+    m_ui.endProgram(m_exitCode);
     return true;
 }
 

@@ -419,7 +419,7 @@ TEST_F(ProgramFixture, UnderTerminationTheShutDownBoxesGoToTheErrorLog)
                 EXPECT_TRUE(prompter.boxes.empty());
             }
             EXPECT_EQ(ui.calls.count("end"), 1);
-            EXPECT_EQ(ui.exitCode, 0);
+            EXPECT_EQ(ui.exitCode, 1); // the profile could not be saved
             // Each error once in the log, the save's among them.
             const QList<QByteArray> lines = test::readFile(appDirs().errorLogFile()).split('\n');
             EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.contains("SaveFichierInit"); }), 1);

@@ -180,6 +180,7 @@ TEST(ProfileSafetyRun, FullDiskAtExitKeepsEveryFileAndLogsTheFailures)
     ASSERT_TRUE(run.waitFor([&] { return run.steps().contains(QStringLiteral("Fin du chargement")); })) << run.err.constData();
     EXPECT_EQ(run.boxes(), QStringList{});
     ASSERT_TRUE(run.endBySigterm()) << run.err.constData();
+    EXPECT_EQ(run.p.exitCode(), 1); // the saves failed: the status says so
     EXPECT_TRUE(run.err.contains("faultshim: write ")) << run.err.constData();
     for (const QString &n : names)
         EXPECT_EQ(readFile(profileDir() + n), before[n]) << n.toStdString();
