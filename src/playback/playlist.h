@@ -1,0 +1,105 @@
+// Playlist files: the ".m3u" text files of the playlist directory, in their standard form (one path a
+// line) and their extended form ("#EXTM3U", each path after its "#EXTINF:" line). Reading accepts UTF-8
+// or Windows-1252 and any line end; every write is UTF-8 with CR LF through the checked atomic writer.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace au {
+
+enum class PlaylistType { Missing = 0, Unknown = 1, Standard = 2, Extended = 3 };
+
+// "Inexistant", "Inconnu", "Standard 'm3u'", "Winamp 'm3u'".
+QString playlistTypeText(PlaylistType type);
+
+// True for the extensions read as playlists: "m3u", "m3u8" (the same format, always UTF-8) and "pls"
+// (whose "[playlist]" header makes it a type this program does not read).
+bool isPlaylistExtension(const QString &path);
+
+// The type of decoded lines: "#EXTM3U" first gives Extended, "[" first gives Unknown, no text at all
+// gives Unknown, anything else Standard.
+PlaylistType playlistTypeOfLines(const QStringList &lines);
+// The entries of decoded lines, in order, duplicates kept. A line that begins with "#" is never an
+// entry. Extended: only the line right after an "#EXTINF:..." line. A relative entry is resolved from
+// `playlistDir` (ending with "/"); an absolute one, or a URL ("scheme://..."), stays as written.
+QStringList playlistEntriesOfLines(const QStringList &lines, PlaylistType type, const QString &playlistDir);
+
+// The type of a file on disk (Missing when it does not exist; Unknown for another extension).
+PlaylistType playlistTypeOf(const QString &path);
+// Reads a playlist. Returns false with the old error number in `error` when the file exists but cannot be
+// read; a missing file or a type without entries gives true and no entries.
+bool readPlaylist(const QString &path, QStringList &entries, PlaylistType *type = nullptr, int *error = nullptr);
+QStringList readPlaylist(const QString &path);
+
+// The playlist directory of the configuration (`Playlist_Path`), ending with "/".
+QString playlistDirectory();
+// The files of `dir` whose extension is `kind` (without case), sorted by name without case.
+QStringList playlistFilesOf(const QString &dir, const QString &kind = QStringLiteral("m3u"));
+// The playlist name: file name without directory and extension.
+QString playlistName(const QString &path);
+
+// Writes `entries` as a standard playlist (the only type written): the directory is made when missing,
+// one full path a line, CR LF, no header. Another type shows its "Opération annulée" box and writes
+// nothing; a refused write shows "Erreur n°..." with `procedure`; other errors go to the error report.
+bool writePlaylist(const QString &path, const QStringList &entries, PlaylistType type = PlaylistType::Standard,
+                   const QString &procedure = QStringLiteral("Enregistrer une playlist"));
+
+// Rights on playlists: every playlist may be changed while `SafePlaylist` is on, else only those named in
+// the profile's `Auralith.plb`; a playlist named in the playlist directory's `Auralith.pl1` is protected.
+bool playlistMayChange(const QString &path);
+bool playlistNotProtected(const QString &path);
+
+// The bytes of a playlist after appending `paths` to its old bytes: the old bytes stay as they were (a
+// Windows-1252 file is turned into UTF-8 first, so that the file stays in one encoding), a last line
+// without its end gets CR LF, then one line per path, each after "#EXTINF:-1,<name>" in an extended
+// playlist, where the reader would skip a bare path.
+QByteArray playlistBytesWithAppended(const QByteArray &old, const QStringList &paths);
+
+// Adds `paths` to the existing playlist `path`: refused with the permission box when the playlist may not
+// be changed or is protected; a path already among its lines is asked about (`ConfigMsgBoxPlaylistAddItemExist`);
+// the file is rewritten atomically. Returns the paths added (empty on refusal, cancel or failure);
+// `ok` tells a failure from a run that added nothing.
+QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool *ok = nullptr);
+
+// Saves `paths` as the standard playlist `path` (`EnregistrePlayList`): a target not on a fixed local
+// disk is refused; missing files are asked about when `allFilesMustExist`, else refused; `message` shows
+// the refusals. Returns true when the file was written.
+bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMustExist, bool message);
+
+// "PlayList1", or the first "PlayList<n>" whose ".m3u" does not exist in `dir`.
+QString proposedPlaylistName(const QString &dir);
+// Asks a name and saves `paths` as a new playlist of the playlist directory (`EnrSelecNouvPlaylist`);
+// the new file joins the changeable list. Returns the full path written, or an empty text.
+QString saveAsNewPlaylist(const QStringList &paths, bool allFilesMustExist);
+// Appends a name to the profile's changeable list (`Auralith.plb`) unless `SafePlaylist` is on or it is
+// there already.
+bool addChangeablePlaylist(const QString &fileName);
+
+// The order of "&Afficher aléatoirement": positions 1..n shuffled by swapping i with
+// j = int((n - i + 1) * r) + i for i = 1..n-1, r uniform in [0, 1). Fewer than 2 items stay as they are.
+template <typename T>
+void shufflePlaylistOrder(QList<T> &items, const std::function<double()> &random)
+{
+    const qsizetype n = items.size();
+    for (qsizetype i = 1; i < n; ++i) {
+        double r = random();
+        if (!(r >= 0.0) || r >= 1.0)
+            r = 0.0;
+        qsizetype j = qsizetype(double(n - i + 1) * r) + i;
+        if (j > n)
+            j = n;
+        items.swapItemsAt(i - 1, j - 1);
+    }
+}
+
+// Replaces the references to a renamed file in every playlist of `dir` whose extension is `kind`, and in
+// `internalFile` (the juke box file, named "<Fichier interne>" in messages) when given: each line that
+// names `oldPath` (as written, or relative to the playlist's directory) becomes `newPath`, or is dropped
+// when `newPath` is empty. A file is rewritten only when a line matched. Returns the number of files
+// rewritten; `internalDropped` receives the number of lines dropped from `internalFile`.
+int replacePlaylistReferences(const QString &dir, const QString &kind, const QString &oldPath, const QString &newPath,
+                              const QString &internalFile = QString(), int *internalDropped = nullptr);
+
+} // namespace au
