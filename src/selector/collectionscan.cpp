@@ -1,0 +1,200 @@
+#include "selector/collectionscan.h"
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "config/albumname.h"
+#include "library/mediadirs.h"
+#include "platform/eventpump.h"
+#include "platform/services.h"
+
+#include <QFileInfo>
+
+namespace au {
+
+namespace {
+
+constexpr int kInterval = 30; // ms between two reports, as a listing does
+
+bool countable(const QString &v) { return !v.isEmpty() && v.at(0) != QChar(0); }
+
+// The names of a read directory put under the first pattern that takes them, patterns in filter order.
+QStringList grouped(const QStringList &files, const QStringList &patterns)
+{
+    QList<QStringList> groups(patterns.size());
+    for (const QString &f : files) {
+        const QString name = fileNameOf(f);
+        for (qsizetype i = 0; i < patterns.size(); ++i)
+            if (matchesPattern(name, patterns[i])) {
+                groups[i] << f;
+                break;
+            }
+    }
+    QStringList out;
+    for (const QStringList &g : groups)
+        out += g;
+    return out;
+}
+
+} // namespace
+
+QString ValueSet::foldKey(const QString &value) { return value.toCaseFolded(); }
+
+bool ValueSet::add(const QString &value)
+{
+    if (!countable(value))
+        return false;
+    const QString key = foldKey(value);
+    auto it = m_index.constFind(key);
+    if (it != m_index.constEnd()) {
+        ++m_counts[*it];
+        return false;
+    }
+    m_index.insert(key, int(m_values.size()));
+    m_values << value;
+    m_counts << 1;
+    return true;
+}
+
+int ValueSet::countOf(const QString &value) const
+{
+    const auto it = m_index.constFind(foldKey(value));
+    return it == m_index.constEnd() ? 0 : m_counts[*it];
+}
+
+QStringList ValueSet::sorted() const
+{
+    QStringList s = m_values;
+    sortNoCase(s);
+    return s;
+}
+
+void ValueSet::clear()
+{
+    m_values.clear();
+    m_counts.clear();
+    m_index.clear();
+}
+
+SelectorHooks &selectorHooks()
+{
+    static SelectorHooks h;
+    return h;
+}
+
+CollectionScan::CollectionScan(const QStringList &patterns, const ListSettings &settings)
+    : m_patterns(patterns), m_settings(settings)
+{
+    m_clock.start();
+}
+
+QString CollectionScan::statusText(int mode)
+{
+    static const char16_t *const words[] = {u" (Mode Nom de fichier)", u" (Mode Tag v1.1)", u" (Mode Tag v2.3)"};
+    return QStringLiteral("Initialisation du sélecteur hiérarchique...")
+           + QString::fromUtf16(words[mode >= 0 && mode <= 2 ? mode : 0]);
+}
+
+void CollectionScan::listDirectories(const QStringList &mediaDirs)
+{
+    m_dirs.clear();
+    m_files.clear();
+    m_topNames.clear();
+    m_filesByDir.clear();
+    const QStringList all{QStringLiteral("*")};
+    for (const QString &d : mediaDirs) {
+        ScannedDirectory sd;
+        sd.path = withSlash(d);
+        DirectoryEntries top;
+        sd.exists = !trimBlanks(d).isEmpty() && QFileInfo(sd.path).isDir() && readDirectory(sd.path, all, top);
+        if (sd.exists) {
+            if (m_settings.viewPath) {
+                for (const QString &sub : top.subdirs) {
+                    if (!isAlbumDirectory(sub))
+                        continue;
+                    DirectoryEntries inner;
+                    if (!readDirectory(sub, all, inner))
+                        continue;
+                    sd.albumDirs << sub;
+                    const QStringList files = grouped(inner.files, m_patterns);
+                    m_filesByDir.insert(sub, files);
+                    m_files += files;
+                }
+            }
+            const QStringList files = grouped(top.files, m_patterns);
+            m_filesByDir.insert(sd.path, files);
+            m_files += files;
+            for (const QString &f : top.files)
+                m_topNames << fileNameOf(f);
+        }
+        m_dirs << sd;
+    }
+}
+
+bool CollectionScan::patternHasFiles(const QString &pattern) const
+{
+    for (const QString &n : m_topNames)
+        if (matchesPattern(n, pattern))
+            return true;
+    return false;
+}
+
+LineFields CollectionScan::fieldsOf(const QString &path) const
+{
+    LineFields f;
+    if (m_settings.displayMode == ModeFileName) {
+        f = fieldsFromFileName(path, m_settings);
+    } else {
+        TagInfo tag;
+        readListTags(path, m_settings.displayMode, tag);
+        f.artist = tag.artist;
+        f.album = tag.album;
+        f.genre = tag.genre;
+        f.year = tag.year;
+    }
+    f.artist = trimBlanks(f.artist, true);
+    f.album = trimBlanks(f.album, true);
+    f.genre = trimBlanks(f.genre, true);
+    f.year = trimBlanks(f.year, true);
+    return f;
+}
+
+bool CollectionScan::tick(const QString &panel)
+{
+    if (m_clock.elapsed() < kInterval)
+        return true;
+    if (EventPump *pump = services().pump)
+        pump->processPending();
+    if (selectorHooks().progress && !selectorHooks().progress(panel, m_read))
+        m_stopped = true;
+    m_clock.restart();
+    return !m_stopped;
+}
+
+bool CollectionScan::readValues(int fields)
+{
+    m_stopped = false;
+    if (m_settings.displayMode == ModeFileName)
+        fields &= Artist | Album; // file names carry no genre or year
+    if (fields == 0)
+        return true;
+    QString panel;
+    for (const QString &path : m_files) {
+        if (hiddenByParentalFilter(path, m_settings))
+            continue;
+        const LineFields f = fieldsOf(path);
+        ++m_read;
+        if ((fields & Artist) && artists.add(f.artist))
+            panel = QStringLiteral("Artiste : ") + f.artist;
+        if ((fields & Album) && albums.add(f.album))
+            panel = QStringLiteral("Album : ") + f.album;
+        if ((fields & Genre) && genres.add(f.genre))
+            panel = QStringLiteral("Genre : ") + f.genre;
+        if ((fields & Year) && years.add(f.year))
+            panel = QStringLiteral("Annee : ") + f.year;
+        if (!tick(panel))
+            return false;
+    }
+    return true;
+}
+
+} // namespace au
