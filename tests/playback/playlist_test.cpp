@@ -1,0 +1,374 @@
+// Playlist files: both forms read from hand-written bytes, the exact bytes of writes and appends, the
+// rights checked before an append, the questions of a new playlist, the shuffle and the replacement of a
+// renamed file's references.
+#include "config/appdirs.h"
+#include "config/configuration.h"
+#include "playback/playlist.h"
+#include "support/fakes.h"
+#include "support/qtprint.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace au;
+using namespace au::test;
+
+namespace {
+
+class PlaylistTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config().resetDefaults();
+        dir = freshDir(QStringLiteral("lists")) + u'/';
+        config().set(u"Playlist_Path", dir);
+        config().set(u"SafePlaylist", true);
+        appDirs().userCfgDir = freshDir(QStringLiteral("cfg")) + u'/';
+    }
+    FakePrompter &prompter() { return fakes.prompter; }
+
+    FakeServices fakes;
+    QString dir;
+};
+
+// "@" in an expected entry stands for the playlist's own directory.
+struct ReadCase {
+    const char *name;
+    const char *fileName;
+    QByteArray bytes;
+    PlaylistType type;
+    QStringList entries;
+};
+
+TEST_F(PlaylistTest, ReadsBothFormsWithAnyLineEndEncodingAndMark)
+{
+    const std::vector<ReadCase> cases = {
+        {"standard, LF, relative and absolute", "a.m3u", "a.mp3\nsub/b.mp3\n/abs/c.mp3\n", PlaylistType::Standard,
+         {"@a.mp3", "@sub/b.mp3", "/abs/c.mp3"}},
+        {"CR LF, blanks, empty lines, no last line end", "a.m3u", "a.mp3\r\n  b c.mp3  \r\n\r\nc.mp3", PlaylistType::Standard,
+         {"@a.mp3", "@b c.mp3", "@c.mp3"}},
+        {"CR alone", "a.m3u", "/x/a.mp3\r/x/b.mp3\r", PlaylistType::Standard, {"/x/a.mp3", "/x/b.mp3"}},
+        {"comment lines are never entries", "a.m3u", "# made by hand\n/x/a.mp3\n#EXTINF:3,B\n/x/b.mp3\n  #x\n",
+         PlaylistType::Standard, {"/x/a.mp3", "/x/b.mp3"}},
+        {"extended with a mark: only lines after #EXTINF", "a.m3u",
+         "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:12,A\r\na.mp3\r\nbare.mp3\r\n#EXTINF:-1,B\r\n/abs/b.mp3\r\n",
+         PlaylistType::Extended, {"@a.mp3", "/abs/b.mp3"}},
+        {"extended: header without case after an empty line, #EXTINF: alone, directive after #EXTINF", "a.m3u",
+         "\r\n  #extm3u \r\n#EXTINF:\r\nx.mp3\r\n#extinf:1,t\r\n#EXTVLCOPT:a\r\ny.mp3\r\n#EXTINF:2,u\r\n\r\n#EXTINF:3,v\r\nz.mp3",
+         PlaylistType::Extended, {"@z.mp3"}},
+        {"Windows-1252", "a.m3u", "Caf\xE9 \x80.mp3\r\n", PlaylistType::Standard, {"@Café €.mp3"}},
+        {"UTF-8, .m3u8 read like .m3u", "a.m3u8", "Caf\xC3\xA9.mp3\n", PlaylistType::Standard, {"@Café.mp3"}},
+        {"parent directory", "a.m3u", "../up.mp3\n", PlaylistType::Standard, {"^up.mp3"}},
+        {"a URL stays as written", "a.m3u", "http://host/x.mp3\n", PlaylistType::Standard, {"http://host/x.mp3"}},
+        {"section header", "a.m3u", "[playlist]\nFile1=/x/a.mp3\n", PlaylistType::Unknown, {}},
+        {"empty file", "a.m3u", "", PlaylistType::Unknown, {}},
+        {"blank lines only", "a.m3u", "\r\n   \r\n", PlaylistType::Unknown, {}},
+        {"another extension", "a.txt", "/x/a.mp3\n", PlaylistType::Unknown, {}},
+    };
+    for (const ReadCase &c : cases) {
+        const QString sub = freshDir(QStringLiteral("case"));
+        const QString here = QFileInfo(sub).canonicalFilePath() + u'/';
+        const QString up = QFileInfo(sub + QStringLiteral("/..")).canonicalFilePath() + u'/';
+        const QString path = writeFile(here + QString::fromUtf8(c.fileName), c.bytes);
+        QStringList expected;
+        for (const QString &e : c.entries) {
+            QString x = e;
+            if (x.startsWith(u'@'))
+                x = here + x.mid(1);
+            else if (x.startsWith(u'^'))
+                x = up + x.mid(1);
+            expected.append(x);
+        }
+        QStringList entries;
+        PlaylistType type = PlaylistType::Missing;
+        int error = -1;
+        EXPECT_TRUE(readPlaylist(path, entries, &type, &error)) << c.name;
+        EXPECT_EQ(int(type), int(c.type)) << c.name;
+        EXPECT_EQ(int(playlistTypeOf(path)), int(c.type)) << c.name;
+        EXPECT_EQ(entries, expected) << c.name;
+    }
+    QStringList entries;
+    PlaylistType type = PlaylistType::Standard;
+    EXPECT_TRUE(readPlaylist(dir + QStringLiteral("absente.m3u"), entries, &type));
+    EXPECT_EQ(int(type), int(PlaylistType::Missing));
+    EXPECT_TRUE(entries.isEmpty());
+}
+
+TEST_F(PlaylistTest, WritesUtf8CrLfWithoutHeaderAndRefusesOtherTypes)
+{
+    const QString path = dir + QStringLiteral("neuf/sous/liste.m3u");
+    ASSERT_TRUE(writePlaylist(path, {QStringLiteral("/m/Café.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/b.mp3")}));
+    EXPECT_EQ(readFile(path), QByteArray("/m/Caf\xC3\xA9.mp3\r\n/m/b.mp3\r\n/m/b.mp3\r\n"));
+    EXPECT_TRUE(prompter().boxes.empty());
+
+    struct TypeCase { PlaylistType type; const char *text; };
+    for (const TypeCase &c : {TypeCase{PlaylistType::Extended, "Procédure : SavePlaylist\nType : Winamp"},
+                              TypeCase{PlaylistType::Unknown, "Procédure : SavePlaylist\nType : Inexistant ou Inconnu"},
+                              TypeCase{PlaylistType::Missing, "Procédure : SavePlaylist\nType : Inexistant ou Inconnu"}}) {
+        prompter().boxes.clear();
+        EXPECT_FALSE(writePlaylist(path, {QStringLiteral("/x.mp3")}, c.type));
+        ASSERT_EQ(prompter().boxes.size(), 1u);
+        EXPECT_EQ(prompter().last().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Opération annulée"));
+        EXPECT_EQ(readFile(path), QByteArray("/m/Caf\xC3\xA9.mp3\r\n/m/b.mp3\r\n/m/b.mp3\r\n"));
+    }
+
+    // A directory that cannot be made (a file stands in its way): the refused-write box, nothing written.
+    writeFile(dir + QStringLiteral("fichier"), "x");
+    prompter().boxes.clear();
+    const QString blocked = dir + QStringLiteral("fichier/liste.m3u");
+    EXPECT_FALSE(writePlaylist(blocked, {QStringLiteral("/x.mp3")}));
+    ASSERT_EQ(prompter().boxes.size(), 1u);
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Erreur n°75: Erreur d'accès au chemin ou au fichier\n\n"
+                                                     "Procédure : Enregistrer une playlist\nFichier : '")
+                                          + blocked + u'\'');
+    EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
+}
+
+TEST_F(PlaylistTest, AppendedBytesKeepTheOldBytesAndFollowTheForm)
+{
+    struct AppendCase {
+        const char *name;
+        QByteArray old;
+        QByteArray expected;
+    };
+    const QStringList added = {QStringLiteral("/m/Bé.mp3"), QStringLiteral("/m/c.d.ogg")};
+    const QByteArray tail = "/m/B\xC3\xA9.mp3\r\n/m/c.d.ogg\r\n";
+    const std::vector<AppendCase> cases = {
+        {"CR LF", "/m/a.mp3\r\n", "/m/a.mp3\r\n" + tail},
+        {"no last line end", "/m/a.mp3", "/m/a.mp3\r\n" + tail},
+        {"LF kept", "/m/a.mp3\n", "/m/a.mp3\n" + tail},
+        {"CR kept", "/m/a.mp3\r", "/m/a.mp3\r" + tail},
+        {"empty file", "", tail},
+        {"mark only", "\xEF\xBB\xBF", "\xEF\xBB\xBF" + tail},
+        {"mark and lines", "\xEF\xBB\xBF/m/\xC3\xA0.mp3", "\xEF\xBB\xBF/m/\xC3\xA0.mp3\r\n" + tail},
+        {"Windows-1252 turned into UTF-8", "/m/Caf\xE9.mp3\r\n/m/\x80", "/m/Caf\xC3\xA9.mp3\r\n/m/\xE2\x82\xAC\r\n" + tail},
+        {"extended", "#EXTM3U\r\n#EXTINF:5,A\r\n/m/a.mp3",
+         "#EXTM3U\r\n#EXTINF:5,A\r\n/m/a.mp3\r\n#EXTINF:-1,B\xC3\xA9\r\n/m/B\xC3\xA9.mp3\r\n#EXTINF:-1,c.d\r\n/m/c.d.ogg\r\n"},
+    };
+    for (const AppendCase &c : cases) {
+        const QByteArray out = playlistBytesWithAppended(c.old, added);
+        EXPECT_EQ(out, c.expected) << c.name;
+        // What was added is read back, after what was there.
+        const QString path = writeFile(dir + QStringLiteral("rt.m3u"), out);
+        const QStringList entries = readPlaylist(path);
+        ASSERT_GE(entries.size(), 2) << c.name;
+        EXPECT_EQ(entries.mid(entries.size() - 2), added) << c.name;
+    }
+}
+
+TEST_F(PlaylistTest, AppendAsksAboutPathsAlreadyThereAndRewritesAtomically)
+{
+    const QString path = writeFile(dir + QStringLiteral("liste.m3u"), "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3");
+    prompter().answers = {Answer::No};
+    bool ok = false;
+    const QStringList added = appendToPlaylist(path, {QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"),
+                                                      QStringLiteral("/m/b.mp3")}, &ok);
+    EXPECT_TRUE(ok);
+    // Paths added in the same run are not compared with each other.
+    EXPECT_EQ(added, QStringList({QStringLiteral("/m/b.mp3"), QStringLiteral("/m/b.mp3")}));
+    ASSERT_EQ(prompter().boxes.size(), 1u);
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Le fichier '/m/a.mp3'\nexiste déjà dans la playlist 'liste'\n\n"
+                                                     "Voulez-vous réellement l'additionner ?"));
+    EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Additionner un fichier dans une playlist"));
+    EXPECT_EQ(readFile(path), QByteArray("#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\r\n#EXTINF:-1,b\r\n/m/b.mp3\r\n#EXTINF:-1,b\r\n/m/b.mp3\r\n"));
+
+    // Without the question, the path goes in again.
+    config().set(u"ConfigMsgBoxPlaylistAddItemExist", false);
+    prompter().boxes.clear();
+    EXPECT_EQ(appendToPlaylist(path, {QStringLiteral("/m/a.mp3")}), QStringList{QStringLiteral("/m/a.mp3")});
+    EXPECT_TRUE(prompter().boxes.empty());
+    EXPECT_EQ(readPlaylist(path).count(QStringLiteral("/m/a.mp3")), 2);
+
+    // A section-headed file would never read the lines back: refused, untouched.
+    const QString pls = writeFile(dir + QStringLiteral("autre.m3u"), "[playlist]\nFile1=/m/a.mp3\n");
+    EXPECT_TRUE(appendToPlaylist(pls, {QStringLiteral("/m/b.mp3")}).isEmpty());
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Procédure : Enregistrer une playlist existante\nType : Inexistant ou Inconnu"));
+    EXPECT_EQ(readFile(pls), QByteArray("[playlist]\nFile1=/m/a.mp3\n"));
+}
+
+TEST_F(PlaylistTest, AppendChecksTheRightsAndTheProtectionOfTheTarget)
+{
+    const QByteArray before = "/m/a.mp3\r\n";
+    const QString path = writeFile(dir + QStringLiteral("Liste.m3u"), before);
+    struct RightsCase {
+        const char *name;
+        bool safePlaylist;
+        QByteArray changeable;  // Auralith.plb, null: none
+        QByteArray protectedList; // Auralith.pl1, null: none
+        bool allowed;
+        const char *box;
+    };
+    const std::vector<RightsCase> cases = {
+        {"every playlist changeable", true, {}, {}, true, ""},
+        {"protected even while every playlist is changeable", true, {}, "autre.m3u\r\n  liste.M3U  \r\n", false,
+         "Procédure : Additionner sélection dans PlayList existante.\n\nAutorisation(s) non accordée(s).\nPlaylist protégée"},
+        {"not in the changeable list", false, "autre.m3u\r\n", {}, false,
+         "Procédure : Additionner sélection dans PlayList existante.\n\nAutorisation(s) non accordée(s)."},
+        {"in the changeable list", false, "LISTE.m3u\r\n", {}, true, ""},
+    };
+    for (const RightsCase &c : cases) {
+        writeFile(path, before);
+        QFile::remove(appDirs().userCfgDir + QStringLiteral("Auralith.plb"));
+        QFile::remove(dir + QStringLiteral("Auralith.pl1"));
+        if (!c.changeable.isNull())
+            writeFile(appDirs().userCfgDir + QStringLiteral("Auralith.plb"), c.changeable);
+        if (!c.protectedList.isNull())
+            writeFile(dir + QStringLiteral("Auralith.pl1"), c.protectedList);
+        config().set(u"SafePlaylist", c.safePlaylist);
+        prompter().boxes.clear();
+        const QStringList added = appendToPlaylist(path, {QStringLiteral("/m/b.mp3")});
+        EXPECT_EQ(!added.isEmpty(), c.allowed) << c.name;
+        EXPECT_EQ(readFile(path), c.allowed ? before + "/m/b.mp3\r\n" : before) << c.name;
+        if (c.allowed) {
+            EXPECT_TRUE(prompter().boxes.empty()) << c.name;
+        } else {
+            ASSERT_EQ(prompter().boxes.size(), 1u) << c.name;
+            EXPECT_EQ(prompter().last().text, QString::fromUtf8(c.box)) << c.name;
+            EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Opération annulée")) << c.name;
+        }
+    }
+}
+
+TEST_F(PlaylistTest, ProposedNameIsTheFirstFreeNumber)
+{
+    EXPECT_EQ(proposedPlaylistName(dir), QStringLiteral("PlayList1"));
+    for (int n = 1; n <= 11; ++n)
+        writeFile(dir + QStringLiteral("PlayList%1.m3u").arg(n), "");
+    EXPECT_EQ(proposedPlaylistName(dir), QStringLiteral("PlayList12"));
+    QFile::remove(dir + QStringLiteral("PlayList3.m3u"));
+    EXPECT_EQ(proposedPlaylistName(dir), QStringLiteral("PlayList3"));
+}
+
+TEST_F(PlaylistTest, NewPlaylistAsksANameAndSavesTheSelection)
+{
+    const QString music = freshDir(QStringLiteral("music")) + u'/';
+    const QString a = writeFile(music + QStringLiteral("a.mp3"), "x");
+    const QString b = writeFile(music + QStringLiteral("b.mp3"), "x");
+    writeFile(dir + QStringLiteral("PlayList1.m3u"), "old\r\n");
+
+    // The existing name is refused by "No"; a name with a forbidden character, and one that reduces to
+    // nothing, are asked again; the proposal stays the same (the last, unanswered input takes it).
+    prompter().answers = {Answer::No};
+    prompter().inputs = {QStringLiteral("PlayList1"), QStringLiteral("a*b"), QStringLiteral("sous/.m3u")};
+    config().set(u"SafePlaylist", false);
+    const QString plb = appDirs().userCfgDir + QStringLiteral("Auralith.plb");
+    writeFile(plb, "PlayList1.m3u\r\n");
+    const QString saved = saveAsNewPlaylist({a, b}, true);
+    EXPECT_EQ(saved, dir + QStringLiteral("PlayList2.m3u"));
+    EXPECT_EQ(readFile(saved), (a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(readFile(dir + QStringLiteral("PlayList1.m3u")), QByteArray("old\r\n"));
+    EXPECT_EQ(readFile(plb), QByteArray("PlayList1.m3u\r\nPlayList2.m3u\r\n"));
+    EXPECT_EQ(prompter().beeps, 1);
+    QStringList texts;
+    for (const BoxRecord &r : prompter().boxes)
+        texts << r.text;
+    const QString ask = QStringLiteral("Inscrire le nom du fichier à enregistrer (sans l'extension). Ce fichier sera "
+                                       "enregistré dans le réperoire par défaut avec l'extension m3u :");
+    EXPECT_EQ(texts, QStringList({ask, QStringLiteral("Remplacer la Playlist PlayList1 existante?"), ask,
+                                  QStringLiteral("Vous ne pouvez pas utiliser les caractères suivants :\n\\/:*?\"<>|"), ask, ask}));
+
+    // An existing playlist that may not be changed is refused before the question.
+    prompter().boxes.clear();
+    prompter().inputs = {QStringLiteral("Autre"), std::nullopt};
+    writeFile(dir + QStringLiteral("Autre.m3u"), "");
+    EXPECT_TRUE(saveAsNewPlaylist({a}, true).isEmpty());
+    ASSERT_GE(prompter().boxes.size(), 2u);
+    EXPECT_EQ(prompter().boxes[1].text, QStringLiteral("PlayList Autre déja existante!\nEcrasement fichier non autorisé."));
+}
+
+TEST_F(PlaylistTest, SavingASelectionWithMissingFilesOrOffAFixedDisk)
+{
+    const QString music = freshDir(QStringLiteral("music")) + u'/';
+    const QString a = writeFile(music + QStringLiteral("a.mp3"), "x");
+    const QString gone = music + QStringLiteral("parti.mp3");
+    const QString path = dir + QStringLiteral("sel.m3u");
+
+    prompter().answers = {Answer::No};
+    EXPECT_FALSE(savePlaylist(path, {a, gone}, true, true));
+    ASSERT_EQ(prompter().boxes.size(), 2u);
+    EXPECT_EQ(prompter().boxes[0].text, QStringLiteral("Parmi la sélection, des fichiers sont inexistants.\n"
+                                                       "Désirez-vous tout de même enregistrer cette sélection?"));
+    EXPECT_EQ(prompter().boxes[0].style, Box::YesNo | Box::Question | Box::DefaultButton2);
+    EXPECT_EQ(prompter().boxes[1].text, QStringLiteral("Fichier '") + gone + QStringLiteral("' inexistant !"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    prompter().answers = {Answer::Yes};
+    EXPECT_TRUE(savePlaylist(path, {a, gone}, true, true));
+    EXPECT_EQ(readFile(path), (a + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n")).toUtf8());
+
+    prompter().boxes.clear();
+    fakes.volumes.kind = DriveKind::Removable;
+    EXPECT_FALSE(savePlaylist(dir + QStringLiteral("usb.m3u"), {a}, true, true));
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur"));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("usb.m3u")));
+}
+
+TEST(PlaylistShuffle, SwapsEachPositionWithADrawnLaterOne)
+{
+    struct ShuffleCase {
+        QStringList items;
+        std::vector<double> draws;
+        QStringList expected;
+    };
+    const std::vector<ShuffleCase> cases = {
+        // i=1: j=int(4*0.5)+1=3; i=2: j=2; i=3: j=int(2*0.99)+3=4.
+        {{"a", "b", "c", "d"}, {0.5, 0.0, 0.99}, {"c", "b", "d", "a"}},
+        // The largest draw never leaves the list: j=int(3*0.9999999)+1=3, then int(2*0.9999999)+2=3.
+        {{"a", "b", "c"}, {0.9999999, 0.9999999}, {"c", "a", "b"}},
+        {{"seul"}, {}, {"seul"}},
+    };
+    for (const ShuffleCase &c : cases) {
+        QStringList items = c.items;
+        size_t next = 0;
+        shufflePlaylistOrder(items, std::function<double()>([&] { return c.draws.at(next++); }));
+        EXPECT_EQ(items, c.expected);
+        EXPECT_EQ(next, c.draws.size());
+    }
+}
+
+TEST_F(PlaylistTest, ReplacesARenamedFilesReferencesInEveryPlaylist)
+{
+    const QString here = QFileInfo(dir).canonicalFilePath() + u'/';
+    config().set(u"Playlist_Path", here);
+    const QString oldPath = here + QStringLiteral("sous/a.mp3");
+    const QByteArray one = "/x/b.mp3\r\n" + oldPath.toUtf8() + "\n# " + oldPath.toUtf8() + "\r\n"
+                           + here.toUtf8() + "SOUS/a.mp3\r\nsous/a.mp3\r\n#EXTINF:1,a\r\n" + oldPath.toUtf8();
+    const QByteArray two = "/x/b.mp3\n/x/c.mp3\n";
+    const QByteArray other = oldPath.toUtf8() + "\r\n";
+    writeFile(here + QStringLiteral("un.m3u"), one);
+    writeFile(here + QStringLiteral("deux.M3U"), two);
+    writeFile(here + QStringLiteral("trois.m3u8"), other);
+    const QString juke = writeFile(freshDir(QStringLiteral("session")) + QStringLiteral("/juke.m3u"),
+                                   oldPath.toUtf8() + "\r\n/x/b.mp3\r\n" + oldPath.toUtf8() + "\r\n");
+
+    struct ReplaceCase {
+        QString newPath;
+        QByteArray one;
+        QByteArray juke;
+        int dropped;
+    };
+    const QByteArray keptCase = "# " + oldPath.toUtf8() + "\r\n" + here.toUtf8() + "SOUS/a.mp3\r\n";
+    const std::vector<ReplaceCase> cases = {
+        {QStringLiteral("/n/é.mp3"),
+         "/x/b.mp3\r\n/n/\xC3\xA9.mp3\r\n" + keptCase + "/n/\xC3\xA9.mp3\r\n#EXTINF:1,a\r\n/n/\xC3\xA9.mp3\r\n",
+         "/n/\xC3\xA9.mp3\r\n/x/b.mp3\r\n/n/\xC3\xA9.mp3\r\n", 0},
+        {QString(), "/x/b.mp3\r\n" + keptCase + "#EXTINF:1,a\r\n", "/x/b.mp3\r\n", 2},
+    };
+    for (const ReplaceCase &c : cases) {
+        writeFile(here + QStringLiteral("un.m3u"), one);
+        writeFile(juke, oldPath.toUtf8() + "\r\n/x/b.mp3\r\n" + oldPath.toUtf8() + "\r\n");
+        int dropped = -1;
+        EXPECT_EQ(replacePlaylistReferences(here, QStringLiteral("m3u"), oldPath, c.newPath, juke, &dropped), 2);
+        EXPECT_EQ(readFile(here + QStringLiteral("un.m3u")), c.one);
+        EXPECT_EQ(readFile(juke), c.juke);
+        EXPECT_EQ(dropped, c.dropped);
+        EXPECT_EQ(readFile(here + QStringLiteral("deux.M3U")), two);
+        EXPECT_EQ(readFile(here + QStringLiteral("trois.m3u8")), other);
+    }
+    EXPECT_TRUE(prompter().boxes.empty());
+}
+
+} // namespace
