@@ -9,7 +9,8 @@ int usage()
 {
     std::fputs("usage : auralith-cli tags [--json] FICHIER...\n"
                "        auralith-cli play [--] FICHIER...\n"
-               "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n",
+               "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n"
+               "        auralith-cli playlist [--] FICHIER...\n",
                stderr);
     return 2;
 }
@@ -28,5 +29,7 @@ int main(int argc, char **argv)
         return au::cli::play(args);
     if (command == u"list")
         return au::cli::list(args);
+    if (command == u"playlist")
+        return au::cli::playlist(args);
     return usage();
 }

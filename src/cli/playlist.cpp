@@ -1,0 +1,77 @@
+// auralith-cli playlist [--] FICHIER... : the entries of playlists as the program reads them, one absolute
+// path a line; an entry whose file is missing is marked by a leading "! ". With several playlists each
+// one's entries follow a line "# " and the playlist's path. Status 1 when a playlist cannot be read.
+#include "cli/clisupport.h"
+#include "cli/commands.h"
+
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/textfile.h"
+#include "playback/playlist.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+namespace au::cli {
+
+int playlist(const QStringList &args)
+{
+    QStringList files;
+    bool options = true;
+    for (const QString &a : args) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            writeTo(stderr, QStringLiteral("auralith-cli playlist : option inconnue : ") + a + u'\n');
+            return 2;
+        } else {
+            files << a;
+        }
+    }
+    if (files.isEmpty()) {
+        std::fputs("usage : auralith-cli playlist [--] FICHIER...\n", stderr);
+        return 2;
+    }
+    int status = 0;
+    QByteArray out;
+    for (const QString &file : std::as_const(files)) {
+        const QFileInfo info(file);
+        if (!info.exists()) {
+            writeTo(stderr, QStringLiteral("auralith-cli playlist : fichier inexistant : ") + file + u'\n');
+            status = 1;
+            continue;
+        }
+        QStringList entries;
+        PlaylistType type = PlaylistType::Missing;
+        int error = 0;
+        if (!readPlaylist(file, entries, &type, &error)) {
+            writeTo(stderr, QStringLiteral("auralith-cli playlist : lecture impossible de ") + file + QStringLiteral(" : ")
+                                + errorDescription(error ? error : 75) + u'\n');
+            status = 1;
+            continue;
+        }
+        if (type == PlaylistType::Unknown) {
+            // An empty file is an empty playlist; anything else is a form the program does not read.
+            QByteArray bytes;
+            if (!readFileBytes(file, bytes) || !trimBlanks(splitLines(decodeText(bytes)).join(QString())).isEmpty()) {
+                writeTo(stderr, QStringLiteral("auralith-cli playlist : ") + file
+                                    + QStringLiteral(" : type de playlist inconnu, aucune entrée lue.\n"));
+                status = 1;
+                continue;
+            }
+        }
+        if (files.size() > 1)
+            out += "# " + info.absoluteFilePath().toUtf8() + '\n';
+        for (const QString &e : std::as_const(entries)) {
+            if (!QFileInfo::exists(e))
+                out += "! ";
+            out += e.toUtf8() + '\n';
+        }
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        out.clear();
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace au::cli
