@@ -89,7 +89,7 @@ QString PlayerController::lineFor(const QString &prefix, const QString &path) co
 }
 
 bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt,
-                                  bool Message)
+                                  bool Message, const QString &drawnPrefix)
 {
     if (isCdTrack(NomFichierEntier, Message))
         return false;
@@ -111,7 +111,9 @@ bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, b
     // now-playing list, that entry rather than the argument (which may be the list's hand-over file).
     QString target = argument;
     QString prefix;
-    if (UneChanson) {
+    if (!drawnPrefix.isEmpty()) {
+        prefix = drawnPrefix;
+    } else if (UneChanson) {
         prefix = QStringLiteral("...1-1");
     } else if (hasCurrentEntry()) {
         target = pathWithoutMarker(trimBlanks(m_queue->entry(m_queue->current())));
@@ -129,7 +131,8 @@ bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, b
     const bool video = EstVideo(extensionOf(target));
     m_panel.hostVisible = video;
     m_player->setVisible(video);
-    m_panel.infoLine = lineFor(prefix, target);
+    m_panel.infoLine = drawnPrefix.isEmpty() ? lineFor(prefix, target)
+                                             : lineFor(QString(), target).mid(3).prepend(drawnPrefix);
     if (UneChanson)
         m_panel.statusPanel4.clear();
 
@@ -380,7 +383,8 @@ void PlayerController::tick()
         m_queue->markCurrent();
     Q_EMIT changed();
     const int state = m_player->PlayState();
-    if (m_queue && m_queue->count() > 0) {
+    // A list without a current entry is not in progress: what plays then ends as a file alone.
+    if (hasCurrentEntry()) {
         if (m_player->isEndPlaying())
             m_queue->advanceAtEnd();
     } else if ((state == StatePlaying || state == StatePaused) && m_player->isEndPlaying()) {

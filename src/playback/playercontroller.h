@@ -79,8 +79,11 @@ public:
     void setQueue(PlayQueue *queue) { m_queue = queue; }
     void setHost(quintptr nativeWindow, QSize size);
 
-    // The one entry that plays a file; false when nothing was started.
-    bool JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt, bool Message);
+    // The one entry that plays a file; false when nothing was started. `drawnPrefix` (the juke box's
+    // "Al:n / count "): the argument itself plays and the information line is that text, the artist,
+    // " - " and the title.
+    bool JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt, bool Message,
+                    const QString &drawnPrefix = QString());
     // The "Play" key. `selectedPath` is the first selected line of the media file list (may be empty).
     void PlayNorm(const QString &selectedPath = QString(), bool mediaListEmpty = false);
     void PauseNorm();
