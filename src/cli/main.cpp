@@ -10,7 +10,9 @@ int usage()
     std::fputs("usage : auralith-cli tags [--json] FICHIER...\n"
                "        auralith-cli play [--] FICHIER...\n"
                "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n"
-               "        auralith-cli playlist [--] FICHIER...\n",
+               "        auralith-cli playlist [--] FICHIER...\n"
+               "        auralith-cli browse [--by artiste|album|genre|annee|type] [--mode 0|1|2] [--filter MOTIFS]"
+               " [--count] [--] REPERTOIRE...\n",
                stderr);
     return 2;
 }
@@ -31,5 +33,7 @@ int main(int argc, char **argv)
         return au::cli::list(args);
     if (command == u"playlist")
         return au::cli::playlist(args);
+    if (command == u"browse")
+        return au::cli::browse(args);
     return usage();
 }

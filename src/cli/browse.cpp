@@ -1,0 +1,125 @@
+// auralith-cli browse: the values of one part of the hierarchical selector (artists, albums, genres,
+// years or media types), one per line in the tree's order, built by the same code as the window's tree
+// over the directories given. With --count, each value is followed by a tab and its number of files.
+// Nothing is written: the saved branches file is neither read nor replaced.
+#include "cli/clisupport.h"
+#include "cli/commands.h"
+
+#include "base/paths.h"
+#include "config/configuration.h"
+#include "selector/selectormodel.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+namespace au::cli {
+
+namespace {
+
+int browseUsage()
+{
+    std::fputs("usage : auralith-cli browse [--by artiste|album|genre|annee|type] [--mode 0|1|2] "
+               "[--filter MOTIFS] [--count] [--] REPERTOIRE...\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int browse(const QStringList &args)
+{
+    StderrBoxes boxes;
+    loadUserSettings();
+    int mode = int(config().number(u"Media_View_File"));
+    QString filter = config().text(u"Media_File_Filter");
+    QString by = QStringLiteral("artiste");
+    bool count = false;
+    QStringList dirs;
+    bool options = true;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && a == u"--by" && i + 1 < args.size()) {
+            by = args[++i];
+            static const QStringList parts{QStringLiteral("artiste"), QStringLiteral("album"), QStringLiteral("genre"),
+                                           QStringLiteral("annee"), QStringLiteral("type")};
+            if (!parts.contains(by)) {
+                std::fputs("auralith-cli browse : --by attend artiste, album, genre, annee ou type.\n", stderr);
+                return 2;
+            }
+        } else if (options && a == u"--mode" && i + 1 < args.size()) {
+            bool ok = false;
+            mode = args[++i].toInt(&ok);
+            if (!ok || mode < 0 || mode > 2) {
+                std::fputs("auralith-cli browse : le mode d'affichage doit être 0, 1 ou 2.\n", stderr);
+                return 2;
+            }
+        } else if (options && a == u"--filter" && i + 1 < args.size()) {
+            filter = args[++i];
+        } else if (options && a == u"--count") {
+            count = true;
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            return browseUsage();
+        } else {
+            dirs << a;
+        }
+    }
+    if (dirs.isEmpty())
+        return browseUsage();
+    if ((by == u"genre" || by == u"annee") && mode == ModeFileName) {
+        std::fputs("auralith-cli browse : Tag impossible en mode Nom de fichier! (--mode 1 ou 2 pour les genres et "
+                   "les années)\n",
+                   stderr);
+        return 2;
+    }
+    for (QString &d : dirs) {
+        if (!QFileInfo(d).isDir()) {
+            writeTo(stderr, QStringLiteral("auralith-cli browse : répertoire inexistant : ") + d + u'\n');
+            return 1;
+        }
+        d = withSlash(QFileInfo(d).absoluteFilePath());
+    }
+
+    SelectorOptions o = SelectorOptions::current();
+    o.mode = mode;
+    o.filter = filter;
+    o.mediaDirs = dirs;
+    o.playlistDir.clear();
+    o.savedBranches.clear();
+    o.list.filterPatterns = splitFilter(filter);
+    SelectorModel tree;
+    tree.build(o, false, true);
+
+    QList<QStandardItem *> nodes;
+    if (by == u"artiste") {
+        nodes = tree.valueNodes(seltext::artists());
+    } else if (by == u"album") {
+        nodes = tree.valueNodes(seltext::albums());
+    } else if (by == u"genre" || by == u"annee") {
+        if (QStandardItem *p = tree.part(by == u"genre" ? seltext::genres() : seltext::years()))
+            for (int i = 0; i < p->rowCount(); ++i)
+                nodes << p->child(i);
+    } else if (QStandardItem *types = tree.part(seltext::mediaTypes())) {
+        // The extensions, audio then video then the others; the nodes of all files of a type are left out.
+        for (int g = 0; g < types->rowCount(); ++g)
+            for (int i = 0; i < types->child(g)->rowCount(); ++i)
+                if (SelectorModel::keyOf(types->child(g)->child(i)).contains(u"_ItemNomExt|"))
+                    nodes << types->child(g)->child(i);
+    }
+
+    QByteArray out;
+    for (const QStandardItem *n : nodes) {
+        out += n->text().toUtf8();
+        if (count) {
+            const QVariant c = n->data(SelectorModel::CountRole);
+            out += '\t' + QByteArray::number(c.isValid() ? c.toInt() : int(tree.filesOf(n).size()));
+        }
+        out += '\n';
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace au::cli
