@@ -42,7 +42,9 @@ QString resolveEntry(const QString &entry, const QString &dir)
 {
     if (entry.startsWith(u'/') || isUrl(entry) || dir.isEmpty())
         return entry;
-    return QDir::cleanPath(dir + entry);
+    // Not cleaned: ".." through a symbolic link is the kernel's to follow, and a cleaned "a /" would end
+    // with a blank the reader trims.
+    return dir + entry;
 }
 
 QString absoluteDirOf(const QString &path) { return withSlash(QFileInfo(path).absolutePath()); }

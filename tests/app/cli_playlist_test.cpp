@@ -59,7 +59,7 @@ TEST(CliPlaylist, PrintsAbsoluteEntriesAndMarksMissingFiles)
         QStringList args;
         QByteArray out;
     };
-    const QByteArray standard = r + "/listes/a.mp3\n" + r + "/listes/sous/Caf\xC3\xA9.mp3\n" + r + "/haut.ogg\n! " + r + "/absent.mp3\n";
+    const QByteArray standard = r + "/listes/a.mp3\n" + r + "/listes/sous/Caf\xC3\xA9.mp3\n" + r + "/listes/../haut.ogg\n! " + r + "/absent.mp3\n";
     const QByteArray ext = r + "/listes/a.mp3\n" + r + "/haut.ogg\n";
     const std::vector<Case> cases = {
         {{root + QStringLiteral("/listes/std.m3u")}, standard},

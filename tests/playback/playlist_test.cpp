@@ -60,7 +60,9 @@ TEST_F(PlaylistTest, ReadsBothFormsWithAnyLineEndEncodingAndMark)
          PlaylistType::Extended, {"@z.mp3"}},
         {"Windows-1252", "a.m3u", "Caf\xE9 \x80.mp3\r\n", PlaylistType::Standard, {"@Café €.mp3"}},
         {"UTF-8, .m3u8 read like .m3u", "a.m3u8", "Caf\xC3\xA9.mp3\n", PlaylistType::Standard, {"@Café.mp3"}},
-        {"parent directory", "a.m3u", "../up.mp3\n", PlaylistType::Standard, {"^up.mp3"}},
+        {"parent directory, kept as written after the playlist's directory", "a.m3u", "../up.mp3\n", PlaylistType::Standard,
+         {"@../up.mp3"}},
+        {"a blank before a last slash stays inside the entry", "a.m3u", "a /\n", PlaylistType::Standard, {"@a /"}},
         {"a URL stays as written", "a.m3u", "http://host/x.mp3\n", PlaylistType::Standard, {"http://host/x.mp3"}},
         {"section header", "a.m3u", "[playlist]\nFile1=/x/a.mp3\n", PlaylistType::Unknown, {}},
         {"empty file", "a.m3u", "", PlaylistType::Unknown, {}},
@@ -70,15 +72,12 @@ TEST_F(PlaylistTest, ReadsBothFormsWithAnyLineEndEncodingAndMark)
     for (const ReadCase &c : cases) {
         const QString sub = freshDir(QStringLiteral("case"));
         const QString here = QFileInfo(sub).canonicalFilePath() + u'/';
-        const QString up = QFileInfo(sub + QStringLiteral("/..")).canonicalFilePath() + u'/';
         const QString path = writeFile(here + QString::fromUtf8(c.fileName), c.bytes);
         QStringList expected;
         for (const QString &e : c.entries) {
             QString x = e;
             if (x.startsWith(u'@'))
                 x = here + x.mid(1);
-            else if (x.startsWith(u'^'))
-                x = up + x.mid(1);
             expected.append(x);
         }
         QStringList entries;
