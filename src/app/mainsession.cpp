@@ -10,7 +10,9 @@
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "platform/mediaengine.h"
+#include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
+#include "playback/reducedplayer.h"
 
 #include <QFileInfo>
 
@@ -73,6 +75,8 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     // The picture associated with a file is not looked for yet: the still image stays empty.
     hooks.showPicture = [](const QString &) {};
     m_player = std::make_unique<PlayerController>(*engines, nullptr, std::move(hooks));
+    m_nowPlaying = std::make_unique<NowPlaying>(*m_player, *m_list);
+    m_player->setQueue(m_nowPlaying.get());
     m_playerCommands = std::make_unique<PlayerCommands>(*m_princip, *m_player, *m_list);
 
     m_lists = std::make_unique<ListCoordinator>(*m_princip, *m_list);
@@ -83,6 +87,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
         g_session = this;
     installHooks();
     installActions();
+    installNowPlayingActions();
 }
 
 MainSession::~MainSession()
@@ -93,6 +98,13 @@ MainSession::~MainSession()
     }
     // The player lets its file go before the list it reads its labels from; its commands go first.
     m_playerCommands.reset();
+    for (const char *name : {"MNLectureJouerSelection", "MNLectureAdditionnerEnCours", "MNLectureJouerRapide",
+                             "MNLectureForcerProgExterne", "MNLectureAfficherEnCours", "MNLectureViderAffichage",
+                             "MNOptionLectureBoucle", "MNOptionJukeBoxAfficher", "MNOptionJukeBoxDemarrer",
+                             "MNOptionJukeBoxStopper", "MNOptionSommeilProgrammer", "MNOptionSommeilDesactive"})
+        m_princip->setAction(QString::fromLatin1(name), {});
+    m_player->setQueue(nullptr);
+    m_nowPlaying.reset();
     m_player.reset();
     m_lists.reset();
 }
@@ -126,6 +138,57 @@ void MainSession::installActions()
     });
     p.setAction(QStringLiteral("MNExportCfg"), [] { MNExportCfg(); });
     p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
+}
+
+void MainSession::installNowPlayingActions()
+{
+    Princip &p = *m_princip;
+    NowPlaying *n = m_nowPlaying.get();
+    p.setAction(QStringLiteral("MNLectureJouerSelection"), [n] { n->playSelection(); });
+    p.setAction(QStringLiteral("MNLectureAdditionnerEnCours"), [n] { n->appendSelection(); });
+    p.setAction(QStringLiteral("MNLectureJouerRapide"), [n] { n->quickPlay(); });
+    p.setAction(QStringLiteral("MNLectureForcerProgExterne"), [n] { n->forceExternal(); });
+    p.setAction(QStringLiteral("MNLectureAfficherEnCours"), [n] { n->AffichePlayListEnCour(); });
+    p.setAction(QStringLiteral("MNLectureViderAffichage"), [n] { n->ViderAffichage(); });
+    p.setAction(QStringLiteral("MNOptionLectureBoucle"), [this, n] {
+        n->toggleLoop();
+        m_princip->refreshCommands();
+    });
+    p.setAction(QStringLiteral("MNOptionJukeBoxAfficher"), [n] { n->jukeBoxShow(); });
+    p.setAction(QStringLiteral("MNOptionJukeBoxDemarrer"), [n] { n->jukeBoxStart(); });
+    p.setAction(QStringLiteral("MNOptionJukeBoxStopper"), [n] { n->jukeBoxStop(); });
+    p.setAction(QStringLiteral("MNOptionSommeilProgrammer"), [n] { n->sleepProgram(); });
+    p.setAction(QStringLiteral("MNOptionSommeilDesactive"), [n] { n->sleepDisable(); });
+    // Next and previous walk the now-playing list; in the reduced window they walk the media file list,
+    // and the list then has no current entry.
+    p.setAction(QStringLiteral("Precedent"), [this, n] {
+        if (m_playerCommands->reduced().active()) {
+            n->setCurrent(0);
+            m_playerCommands->reduced().previous();
+        } else {
+            n->previous();
+        }
+    });
+    p.setAction(QStringLiteral("Suivant"), [this, n] {
+        if (m_playerCommands->reduced().active()) {
+            n->setCurrent(0);
+            m_playerCommands->reduced().next();
+        } else {
+            n->next();
+        }
+    });
+    connect(n, &NowPlaying::changed, this, &MainSession::syncNowPlaying);
+    syncNowPlaying();
+}
+
+void MainSession::syncNowPlaying()
+{
+    const NowPlaying &n = *m_nowPlaying;
+    const PrincipState &s = m_princip->state();
+    if (s.nowPlayingCount != n.count())
+        m_princip->setNowPlayingCount(n.count());
+    if (s.jukeBoxRunning != n.jukeBoxRunning() || s.jukeBoxFileExists != n.jukeBoxFileExists())
+        m_princip->setJukeBox(n.jukeBoxRunning(), n.jukeBoxFileExists());
 }
 
 void MainSession::installHooks()
@@ -163,12 +226,7 @@ void MainSession::installHooks()
         if (m_window)
             m_window->applySelectorWidth(twips);
     };
-    h.saveNowPlaying = [](bool, bool) {
-        standardMessage(QStringLiteral("Sauver une configuration maintenant"),
-                        QStringLiteral("La sauvegarde de la liste de lecture n'est pas encore disponible"), QString(),
-                        Box::Information, QStringLiteral("Opération annulée"));
-        return false;
-    };
+    h.saveNowPlaying = [this](bool playing, bool view) { return m_nowPlaying->save(playing, view); };
 
     ListingHooks &l = listingHooks();
     // The screen memory is not kept yet: nothing is stored or brought up to date.

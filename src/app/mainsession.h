@@ -18,6 +18,7 @@ namespace au {
 class ListCoordinator;
 class MediaEngineFactory;
 class MediaList;
+class NowPlaying;
 class PlayerCommands;
 class PlayerController;
 class Princip;
@@ -57,6 +58,8 @@ public:
     // The player's command actions and the reduced window's player; the window attaches its view.
     PlayerCommands &playerCommands() { return *m_playerCommands; }
     ListCoordinator &lists() { return *m_lists; }
+    // The now-playing list, the player's queue, with its juke box and sleep timer.
+    NowPlaying &nowPlaying() { return *m_nowPlaying; }
 
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
@@ -73,12 +76,15 @@ private:
     void installHooks();
     void installActions();
     void removeHooks();
+    void installNowPlayingActions();
+    void syncNowPlaying();
 
     std::unique_ptr<MediaEngineFactory> m_noEngines;
     std::unique_ptr<MediaList> m_list;
     std::unique_ptr<Princip> m_princip;
     std::unique_ptr<ListCoordinator> m_lists;
     std::unique_ptr<PlayerController> m_player;
+    std::unique_ptr<NowPlaying> m_nowPlaying;
     std::unique_ptr<PlayerCommands> m_playerCommands;
     SessionWindow *m_window = nullptr;
 };

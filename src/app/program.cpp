@@ -18,6 +18,8 @@
 #include "config/profiledirs.h"
 #include "config/journal.h"
 #include "config/report.h"
+#include "library/medialist.h"
+#include "playback/nowplaying.h"
 #include "platform/instanceguard.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -96,6 +98,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Restauration de la dernière liste", &Program::restoreLastList},
         {"Disposition de la fenêtre", &Program::layoutWindow},
         {"Affichage de la fenêtre principale", &Program::showMainWindow},
+        {"Chargement de la liste en cours dans le lecteur", &Program::loadNowPlayingIntoPlayer},
         {"Fin du chargement", &Program::clearLoading},
     };
     return steps;
@@ -110,6 +113,7 @@ const std::vector<Program::Step> &Program::shutdownSteps()
         {"Sauvegarde de la configuration", &Program::saveConfiguration},
         {"Sauvegarde de la barre d'outils", &Program::saveToolBar},
         {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
+        {"Sauvegarde de la liste en cours", &Program::saveNowPlaying},
         {"Mise en veille de l'écran rétablie", &Program::restoreScreenSaver},
         {"Fin du programme", &Program::releaseAndEnd},
     };
@@ -394,10 +398,19 @@ bool Program::restoreLastList()
         if (EstAudio(ext) || EstVideo(ext))
             mediaFile = QFileInfo(m_cl.mediaPath).absoluteFilePath();
     }
-    // The list is restored from the current media directory; the now-playing file and the last
-    // playlist come first once they can be shown. The player plays `mediaFile` through
-    // ListCoordinator::setCommandLinePlayer.
+    // The now-playing file gives the list and the last view; without a view the list is restored from the
+    // current media directory (the last playlist comes first once it can be shown). The player plays
+    // `mediaFile` through ListCoordinator::setCommandLinePlayer.
+    if (p->list().count() == 0)
+        m_session->nowPlaying().load();
     p->restoreLastList(mediaFile);
+    return true;
+}
+
+bool Program::loadNowPlayingIntoPlayer()
+{
+    if (m_session)
+        m_session->nowPlaying().loadIntoPlayer();
     return true;
 }
 
@@ -487,6 +500,14 @@ bool Program::saveConfiguration()
 bool Program::saveToolBar()
 {
     if (m_session && !quitWithoutSaving() && !m_session->princip().saveToolBarLayout())
+        m_exitCode = 1;
+    return true;
+}
+
+// Skipped when quitting without saving; a failure is reported inside and ends with status 1.
+bool Program::saveNowPlaying()
+{
+    if (m_session && !quitWithoutSaving() && !m_session->nowPlaying().saveAtExit())
         m_exitCode = 1;
     return true;
 }

@@ -95,6 +95,7 @@ public:
     bool restoreLastList();
     bool layoutWindow();
     bool showMainWindow();
+    bool loadNowPlayingIntoPlayer();
     bool clearLoading();
     // Shut-down steps.
     bool stopTimers();
@@ -103,6 +104,7 @@ public:
     bool saveConfiguration();
     bool saveToolBar();
     bool removeSessionTempDir();
+    bool saveNowPlaying();
     bool restoreScreenSaver();
     bool releaseAndEnd();
 

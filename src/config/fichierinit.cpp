@@ -810,13 +810,15 @@ QString LitVersionCfg(const QString &profile)
 
 bool saveConfigurationNow(const SaveNowChoice &choice)
 {
+    // The profile first: its save copies the now-playing file to ".enc.bak", which must be the file as it
+    // was before this save rewrites it (the now-playing save makes the same copy of the old file).
     bool ok = true;
+    if (choice.profile)
+        ok = SaveFichierInit();
     if (choice.playing || choice.view) {
         const auto &save = configHooks().saveNowPlaying;
-        ok = save ? save(choice.playing, choice.view) : true;
+        ok = (save ? save(choice.playing, choice.view) : true) && ok;
     }
-    if (choice.profile)
-        ok = SaveFichierInit() && ok;
     return ok;
 }
 

@@ -397,6 +397,7 @@ void NowPlaying::EnrJoueGlobList_FichierTmp(bool ForceProgExt)
     const bool external = ForceProgExt || config().number(u"ConfigPlayerUtilise") == 1;
     if (!external) {
         m_current = 1;
+        m_player.setListKeys(true);
         Q_EMIT changed();
     }
     if (!external && !QFileInfo(pathWithoutMarker(trimBlanks(entry(1)))).isFile()) {
@@ -449,6 +450,8 @@ void NowPlaying::appendSelection()
     if (m_current == 0)
         m_current = 1;
     m_globList << m_globSelect;
+    if (count() >= 2)
+        m_player.setListKeys(true);
     Q_EMIT changed();
     if (!m_player.MonPlayer().Filename().isEmpty())
         refreshInfoLine();
@@ -480,6 +483,8 @@ void NowPlaying::quickPlay(bool special)
     if (path.isEmpty())
         return;
     m_player.MonPlayer().Stop1();
+    if (count() == 0)
+        m_player.setListKeys(false);
     Q_EMIT changed();
     m_player.JouePlayer(path, false, true, false, true);
 }
@@ -551,6 +556,7 @@ void NowPlaying::emptyList()
 {
     m_globList.clear();
     m_current = 0;
+    m_player.setListKeys(false);
     const bool quick = m_player.panel().infoLine.startsWith(QStringLiteral("..."));
     if (!quick)
         m_player.MonPlayer().Stop1();
@@ -955,6 +961,8 @@ bool NowPlaying::load()
     m_globSelect = f.view;
     if (selectNode && !f.node.isEmpty())
         selectNode(f.node, f.parentNode);
+    if (count() > 0)
+        m_player.setListKeys(true);
     Q_EMIT changed();
     if (m_globSelect.isEmpty()) {
         m_list.setPanel(4, QString());

@@ -88,6 +88,12 @@ public:
     void PlayNorm(const QString &selectedPath = QString(), bool mediaListEmpty = false);
     void PauseNorm();
     void StopNorm();
+    // The now-playing list's keys "Precedent" and "Suivant".
+    void setListKeys(bool on)
+    {
+        setKeys({{"Precedent", on}, {"Suivant", on}});
+        Q_EMIT changed();
+    }
     void ReculeNorm();
     void AvanceNorm();
     void toggleMute();

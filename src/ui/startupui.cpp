@@ -1,6 +1,7 @@
 #include "ui/startupui.h"
 
 #include "ui/demarre.h"
+#include "ui/nowplayingtimers.h"
 #include "ui/playerarea.h"
 #include "ui/princip.h"
 #include "ui/reducedmode.h"
@@ -32,6 +33,7 @@ void DesktopStartupUi::installPlayer(MainSession &session)
 void DesktopStartupUi::createMainWindow(MainSession &session)
 {
     m_main = std::make_unique<PrincipWindow>(session);
+    new NowPlayingTimers(session.nowPlaying(), m_main.get());
     installPlayer(session);
 }
 
@@ -80,6 +82,9 @@ void DesktopStartupUi::showMainWindow()
 
 void DesktopStartupUi::stopTimers()
 {
+    if (m_main)
+        if (auto *timers = m_main->findChild<NowPlayingTimers *>())
+            timers->stop();
     if (m_player)
         m_player->stopTimer();
     if (m_reduced)

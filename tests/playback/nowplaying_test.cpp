@@ -88,6 +88,7 @@ TEST_F(NowPlayingTest, PlaysInOrderThenStopsOrLoops)
         EXPECT_EQ(np->current(), 1);
         EXPECT_EQ(playing(), files[0]);
         EXPECT_EQ(player->panel().infoLine, "1-3 / Artiste - a.mp3");
+        EXPECT_TRUE(player->panel().key("Suivant") && player->panel().key("Precedent"));
         // The hand-over file holds the list, one path a line.
         EXPECT_EQ(readFile(np->handOverFile()), (files[0] + "\r\n" + files[1] + "\r\n" + files[2] + "\r\n").toUtf8());
         endOfFile();
@@ -238,6 +239,7 @@ TEST_F(NowPlayingTest, EmptyingTheNowPlayingViewFollowsTheSafetySetting)
     EXPECT_EQ(np->count(), 2);
     np->ViderAffichage(); // the fake says Yes
     EXPECT_EQ(np->count(), 0);
+    EXPECT_FALSE(player->panel().key("Suivant"));
     EXPECT_EQ(np->current(), 0);
     EXPECT_EQ(list->count(), 0);
 }

@@ -8,6 +8,8 @@
 #include "config/configuration.h"
 #include "config/confighooks.h"
 #include "library/medialist.h"
+#include "playback/nowplaying.h"
+#include "playback/playercontroller.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
@@ -111,12 +113,31 @@ TEST_F(AssemblyTest, OpeningAMediaFileMakesItTheOnlyLine)
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Ouvrir un fichier\nExtension de fichier non reconnu."));
 }
 
-TEST_F(AssemblyTest, SavingTheNowPlayingListSaysItIsNotThereYetAndFails)
+TEST_F(AssemblyTest, SavingTheNowPlayingListWritesItsFileAndTheNextStartReadsIt)
 {
-    // Nothing saves the now-playing list yet: the command must not claim it did.
-    EXPECT_FALSE(configHooks().saveNowPlaying(true, false));
-    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("pas encore disponible")));
+    const QString dir = test::freshDir(QStringLiteral("music"));
+    for (const char *name : {"/a.mp3", "/b.mp3"})
+        test::writeFile(dir + QString::fromLatin1(name), QByteArray(16 * 1024, 'x'));
+    session->nowPlaying().setEntries({dir + QStringLiteral("/a.mp3"), dir + QStringLiteral("/b.mp3")}, 2);
     SaveNowChoice choice;
     choice.playing = true;
-    EXPECT_FALSE(saveConfigurationNow(choice));
+    choice.view = false;
+    ASSERT_TRUE(saveConfigurationNow(choice));
+    const QString enc = appDirs().userCfgDir + QStringLiteral("Auralith.enc");
+    const QByteArray a = (dir + QStringLiteral("/a.mp3")).toUtf8();
+    const QByteArray b = (dir + QStringLiteral("/b.mp3")).toUtf8();
+    EXPECT_EQ(test::readFile(enc), "2,2\r\n\"" + a + "\"\r\n\"" + b + "\"\r\n\"-------\"\r\n0\r\n\"\"\r\n\"\",\"\"\r\n");
+
+    // The next start finds the list, with the current entry's file waiting in the player.
+    program->quit(true);
+    program.reset();
+    program = std::make_unique<Program>(ui, QStringList{}, appDir);
+    program->setMediaEngines(&engines);
+    ASSERT_TRUE(program->start());
+    session = program->session();
+    EXPECT_EQ(session->nowPlaying().count(), 2);
+    EXPECT_EQ(session->nowPlaying().current(), 2);
+    EXPECT_EQ(session->princip().state().nowPlayingCount, 2);
+    EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/b.mp3"));
+    EXPECT_EQ(session->player().MonPlayer().PlayState(), StateWaiting);
 }
