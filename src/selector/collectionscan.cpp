@@ -15,6 +15,15 @@ namespace {
 
 constexpr int kInterval = 30; // ms between two reports, as a listing does
 
+// Blanks and NUL characters off both ends; most values have none, and keep their text unshared.
+QString trimmed(const QString &v)
+{
+    const auto edge = [](QChar c) { return c == u' ' || c == QChar(0); };
+    if (v.isEmpty() || (!edge(v.front()) && !edge(v.back())))
+        return v;
+    return trimBlanks(v, true);
+}
+
 bool countable(const QString &v) { return !v.isEmpty() && v.at(0) != QChar(0); }
 
 // The names of a read directory put under the first pattern that takes them, patterns in filter order.
@@ -43,12 +52,19 @@ bool ValueSet::add(const QString &value)
 {
     if (!countable(value))
         return false;
+    const auto known = m_exact.constFind(value);
+    if (known != m_exact.constEnd()) {
+        ++m_counts[*known];
+        return false;
+    }
     const QString key = foldKey(value);
     auto it = m_index.constFind(key);
     if (it != m_index.constEnd()) {
+        m_exact.insert(value, *it);
         ++m_counts[*it];
         return false;
     }
+    m_exact.insert(value, int(m_values.size()));
     m_index.insert(key, int(m_values.size()));
     m_values << value;
     m_counts << 1;
@@ -73,6 +89,7 @@ void ValueSet::clear()
     m_values.clear();
     m_counts.clear();
     m_index.clear();
+    m_exact.clear();
 }
 
 SelectorHooks &selectorHooks()
@@ -151,10 +168,10 @@ LineFields CollectionScan::fieldsOf(const QString &path) const
         f.genre = tag.genre;
         f.year = tag.year;
     }
-    f.artist = trimBlanks(f.artist, true);
-    f.album = trimBlanks(f.album, true);
-    f.genre = trimBlanks(f.genre, true);
-    f.year = trimBlanks(f.year, true);
+    f.artist = trimmed(f.artist);
+    f.album = trimmed(f.album);
+    f.genre = trimmed(f.genre);
+    f.year = trimmed(f.year);
     return f;
 }
 

@@ -33,6 +33,7 @@ private:
     QStringList m_values;
     QList<int> m_counts;
     QHash<QString, int> m_index;
+    QHash<QString, int> m_exact; // every spelling met, so a repeated one is not folded again
 };
 
 // What a build reports while it runs; the window fills these (status bar, Escape).

@@ -1,0 +1,177 @@
+// Builds the hierarchical selector (artists, albums, genres and years in the ID3v2 display mode) over a
+// directory of 10,000 tagged MP3 files and compares it with the bare cost of opening each file and
+// reading its first 4 KiB, warm cache, same run. Every tag read is counted per file: each file must be
+// opened exactly once per build.
+#include "config/configuration.h"
+#include "config/filetypes.h"
+#include "library/medialine.h"
+#include "selector/selectormodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace au;
+
+namespace {
+
+constexpr int kTemplates = 40; // distinct tags, copied round-robin
+
+// One lame-encoded MP3 tagged by the id3v2 tool with the values of template `n`.
+QByteArray makeTaggedMp3(const QString &dir, int n)
+{
+    const QString wav = dir + QStringLiteral("/s.wav"), mp3 = dir + QStringLiteral("/s%1.mp3").arg(n);
+    if (!QFile::exists(wav)
+        && QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                     QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("trim"),
+                                                     QStringLiteral("0"), QStringLiteral("0.3")}) != 0)
+        return {};
+    if (QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3}) != 0
+        || QProcess::execute(QStringLiteral("id3v2"),
+                             {QStringLiteral("-t"), QStringLiteral("Titre %1").arg(n), QStringLiteral("-a"),
+                              QStringLiteral("Artiste %1").arg(n % 25), QStringLiteral("-A"), QStringLiteral("Album %1").arg(n),
+                              QStringLiteral("-T"), QStringLiteral("7"), QStringLiteral("-y"), QString::number(1980 + n % 30),
+                              QStringLiteral("-g"), QString::number(n % 20), QStringLiteral("-c"),
+                              QStringLiteral("Un commentaire"), mp3}) != 0)
+        return {};
+    QFile f(mp3);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QFile::remove(mp3);
+    return bytes;
+}
+
+double bareReads(const QStringList &paths)
+{
+    QElapsedTimer t;
+    t.start();
+    char buf[4096];
+    qint64 total = 0;
+    for (const QString &p : paths) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        total += ::read(fd, buf, sizeof buf);
+        ::close(fd);
+    }
+    if (total < 0)
+        std::puts("?");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/music/");
+    QDir().mkpath(dir);
+    QList<QByteArray> templates;
+    for (int n = 0; n < kTemplates; ++n) {
+        templates << makeTaggedMp3(tmp.path(), n);
+        if (templates.last().isEmpty()) {
+            std::fputs("selector_bench : sox, lame et id3v2 sont nécessaires\n", stderr);
+            return 1;
+        }
+    }
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString p = dir + QStringLiteral("Artiste - Album - Titre %1.mp3").arg(i, 5, 10, QLatin1Char('0'));
+        QFile f(p);
+        const QByteArray &bytes = templates[i % kTemplates];
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return 1;
+        paths << p;
+    }
+
+    buildFileTypeLists(QStringList(), QStringList());
+    SelectorOptions o = SelectorOptions::current();
+    o.mode = ModeTagV2;
+    o.viewPath = true;
+    o.mediaDirs = {dir};
+    o.filter = QStringLiteral("*.mp3");
+    o.playlistDir.clear();
+    o.savedBranches.clear();
+    o.list.childActive = false;
+
+    SelectorModel tree;
+    bareReads(paths); // warm the cache
+    tree.build(o, false, true);
+
+    double bare = 1e18, build = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        bare = std::min(bare, bareReads(paths));
+        QElapsedTimer t;
+        t.start();
+        tree.build(o, false, true);
+        build = std::min(build, double(t.nsecsElapsed()) / 1e6);
+    }
+    // The two halves of a build: reading the directory, reading the tags.
+    double listing = 1e18, tags = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        ListSettings ls = o.list;
+        ls.displayMode = o.mode;
+        CollectionScan scan(splitFilter(o.filter), ls);
+        QElapsedTimer t;
+        t.start();
+        scan.listDirectories(o.mediaDirs);
+        listing = std::min(listing, double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        scan.readValues(CollectionScan::Artist | CollectionScan::Album | CollectionScan::Genre | CollectionScan::Year);
+        tags = std::min(tags, double(t.nsecsElapsed()) / 1e6);
+    }
+    // The list's own tag reader over the same files, nothing else: the floor of a build in a tag mode.
+    double reader = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        TagInfo info;
+        for (const QString &p : paths)
+            defaultListTagReader(p, ModeTagV2, info);
+        reader = std::min(reader, double(t.nsecsElapsed()) / 1e6);
+    }
+    // One more build counts the reads of each file's tags: each goes through the list's reader, which
+    // opens the file once.
+    QHash<QString, int> reads;
+    setListTagReader([&](const QString &path, int mode, TagInfo &info) {
+        ++reads[path];
+        return defaultListTagReader(path, mode, info);
+    });
+    tree.build(o, false, true);
+    setListTagReader({});
+    int most = 0, total = 0;
+    for (int n : std::as_const(reads)) {
+        most = std::max(most, n);
+        total += n;
+    }
+    const int artists = int(tree.keyValues(seltext::artists()).size());
+    const int albums = int(tree.keyValues(seltext::albums()).size());
+    const int genres = tree.part(seltext::genres()) ? tree.part(seltext::genres())->rowCount() : 0;
+    const int years = tree.part(seltext::years()) ? tree.part(seltext::years())->rowCount() : 0;
+    if (int(reads.size()) != count || most != 1 || artists != 25 || albums != std::min(count, kTemplates)) {
+        std::fprintf(stderr, "selector_bench : %d fichiers lus (%d lectures, au plus %d par fichier), %d artistes, %d albums\n",
+                     int(reads.size()), total, most, artists, albums);
+        return 1;
+    }
+    std::printf("files: %d (%lld bytes each)\n", count, qint64(templates[0].size()));
+    std::printf("values: %d artists, %d albums, %d genres, %d years\n", artists, albums, genres, years);
+    std::printf("tag reads per build: %d, at most %d per file\n", total, most);
+    std::printf("bare open + read 4 KiB:      %.1f ms\n", bare);
+    std::printf("selector build, ID3v2 mode:  %.1f ms\n", build);
+    std::printf("  of which directory read: %.1f ms, tag reads: %.1f ms\n", listing, tags);
+    std::printf("the list's tag reader alone: %.1f ms (ratio %.2f)\n", reader, reader / bare);
+    std::printf("ratio: %.2f (goal <= 2)\n", build / bare);
+    return 0;
+}
