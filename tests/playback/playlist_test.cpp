@@ -3,7 +3,9 @@
 // renamed file's references.
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "library/medialist.h"
 #include "playback/playlist.h"
+#include "playback/playlistview.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
@@ -368,6 +370,77 @@ TEST_F(PlaylistTest, ReplacesARenamedFilesReferencesInEveryPlaylist)
         EXPECT_EQ(readFile(here + QStringLiteral("trois.m3u8")), other);
     }
     EXPECT_TRUE(prompter().boxes.empty());
+}
+
+TEST_F(PlaylistTest, ShownInTheListWithMissingFilesMarkedAndProgress)
+{
+    const QString music = freshDir(QStringLiteral("music")) + u'/';
+    const QString a = writeFile(music + QStringLiteral("Artiste - Titre.mp3"), "x");
+    const QString path = writeFile(dir + QStringLiteral("courte.m3u"),
+                                   "#EXTM3U\r\n#EXTINF:1,x\r\n" + a.toUtf8() + "\r\n#EXTINF:1,y\r\n" + music.toUtf8()
+                                       + "parti.mp3\r\n#EXTINF:1,z\r\n" + a.toUtf8() + "\r\n");
+    MediaList list;
+    list.addLine(a);
+    list.setPanel(4, QStringLiteral("ancienne"));
+    QStringList counts;
+    QObject::connect(&list, &MediaList::statusPanelChanged, [&](int panel, const QString &text) {
+        if (panel == 1)
+            counts << text;
+    });
+    QString mode;
+    EXPECT_EQ(showPlaylist(list, path, 1000, [&](const QString &m) { mode = m; }), 3);
+    EXPECT_EQ(mode, QStringLiteral("courte.m3u"));
+    EXPECT_EQ(list.paths(), QStringList({a, music + QStringLiteral("parti.mp3"), a}));
+    EXPECT_EQ(list.line(1).texts.last(), QStringLiteral("<Inexistant>") + music + QStringLiteral("parti.mp3"));
+    EXPECT_EQ(counts, QStringList({QStringLiteral("..."), QStringLiteral("3 objet(s)")}));
+    EXPECT_EQ(list.panel(4), QString());
+
+    // A missing playlist empties the view.
+    counts.clear();
+    mode.clear();
+    EXPECT_EQ(showPlaylist(list, dir + QStringLiteral("absente.m3u"), 1000, [&](const QString &m) { mode = m; }), 0);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(counts, QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(mode.isEmpty());
+
+    // 1,250 entries shown up to a capacity of 1,000: progress every 100 entries, then the warning.
+    QByteArray many;
+    for (int i = 0; i < 1250; ++i)
+        many += music.toUtf8() + "f" + QByteArray::number(i) + ".mp3\n";
+    const QString big = writeFile(dir + QStringLiteral("longue.m3u"), many);
+    counts.clear();
+    EXPECT_EQ(showPlaylist(list, big, 1000, {}), 1000);
+    QStringList expected{QStringLiteral("...")};
+    for (int n = 100; n <= 1000; n += 100)
+        expected << QStringLiteral("...%1/1250").arg(n);
+    expected << QStringLiteral("1000 objet(s)");
+    EXPECT_EQ(counts, expected);
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 1000"));
+    EXPECT_EQ(list.pathAt(999), music + QStringLiteral("f999.mp3"));
+}
+
+TEST(PlaylistProgress, StepIsASixtiethOfTheTotalKeptBetween100And500)
+{
+    const std::vector<std::pair<int, int>> cases = {{0, 100}, {6059, 100}, {10000, 166}, {29999, 499}, {30000, 500}, {100000, 500}};
+    for (const auto &[total, step] : cases)
+        EXPECT_EQ(playlistProgressStep(total), step) << total;
+}
+
+TEST(PlaylistShuffle, ShownInRandomOrderWithoutTouchingTheFile)
+{
+    MediaList list;
+    list.addLine(QStringLiteral("/m/a.mp3"));
+    std::vector<double> draws = {0.0};
+    size_t next = 0;
+    const auto random = [&] { return draws.at(next++); };
+    EXPECT_FALSE(showShuffled(list, random));
+    list.addLine(QStringLiteral("/m/b.mp3"));
+    list.addLine(QStringLiteral("/m/c.mp3"));
+    draws = {0.9, 0.0};
+    // i=1: j=int(3*0.9)+1=3; i=2: j=2.
+    EXPECT_TRUE(showShuffled(list, random));
+    EXPECT_EQ(list.paths(), QStringList({QStringLiteral("/m/c.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/a.mp3")}));
+    EXPECT_EQ(list.panel(1), QStringLiteral("3 objet(s)"));
 }
 
 } // namespace

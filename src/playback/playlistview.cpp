@@ -1,0 +1,71 @@
+#include "playback/playlistview.h"
+
+#include "base/paths.h"
+#include "config/report.h"
+#include "library/medialist.h"
+#include "platform/eventpump.h"
+#include "platform/services.h"
+#include "playback/playlist.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace au {
+
+int playlistProgressStep(int total) { return std::clamp(total / 60, 100, 500); }
+
+int showPlaylist(MediaList &list, const QString &path, int capacity,
+                 const std::function<void(const QString &)> &setListMode)
+{
+    list.clear();
+    if (!QFileInfo(path).isFile()) {
+        list.setPanel(1, QStringLiteral("0"));
+        list.setPanel(4, QString());
+        return 0;
+    }
+    if (setListMode)
+        setListMode(fileNameOf(path));
+    list.setPanel(1, QStringLiteral("..."));
+    const QStringList entries = readPlaylist(path);
+    const int total = int(entries.size());
+    const int step = playlistProgressStep(total);
+    EventPump *pump = services().pump;
+    list.beginBatch();
+    int shown = 0, done = 0;
+    for (const QString &e : entries) {
+        if (shown >= capacity) {
+            list.endBatch();
+            warnTooManyFiles(capacity);
+            list.beginBatch();
+            break;
+        }
+        if (list.addLine(e) > 0)
+            ++shown;
+        if (++done % step == 0) {
+            list.setPanel(1, QStringLiteral("...") + QString::number(shown) + u'/' + QString::number(total));
+            if (pump)
+                pump->processPending();
+        }
+    }
+    list.endBatch();
+    list.showCount();
+    list.setPanel(4, QString());
+    return list.count();
+}
+
+bool showShuffled(MediaList &list, const std::function<double()> &random)
+{
+    QStringList paths = list.paths();
+    if (paths.size() < 2)
+        return false;
+    shufflePlaylistOrder(paths, random);
+    list.clear();
+    list.beginBatch();
+    for (const QString &p : std::as_const(paths))
+        list.addLine(p);
+    list.endBatch();
+    list.showCount();
+    return true;
+}
+
+} // namespace au

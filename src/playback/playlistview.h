@@ -1,0 +1,25 @@
+// A playlist shown in the media file list, and the view shown in random order.
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace au {
+
+class MediaList;
+
+// Empties the list and, when the playlist exists, shows its entries in order up to `capacity` lines
+// (missing files with their marker), the count panel showing "..." then "...shown/total" every k
+// entries (k = total / 60, kept between 100 and 500); `setListMode` receives the playlist's file name.
+// A missing playlist leaves the list empty with the count "0". At the end the count shows the lines and
+// the fourth panel is emptied. Returns the number of lines shown.
+int showPlaylist(MediaList &list, const QString &path, int capacity,
+                 const std::function<void(const QString &)> &setListMode);
+
+// The progress step of a playlist of `total` entries.
+int playlistProgressStep(int total);
+
+// "&Afficher aléatoirement": the lines of the view in a shuffled order (at least 2 lines); the playlist
+// file is not changed. `random` draws uniformly in [0, 1).
+bool showShuffled(MediaList &list, const std::function<double()> &random);
+
+} // namespace au
