@@ -5,6 +5,8 @@
 #include "config/albumname.h"
 #include "config/configuration.h"
 #include "config/filetypes.h"
+#include "config/report.h"
+#include "platform/prompter.h"
 #include "library/mediadirs.h"
 #include "selector/savedbranches.h"
 
@@ -415,17 +417,7 @@ void SelectorModel::setGrouping(bool artists, bool on)
         if (values.add(v) && n->data(CountRole).isValid())
             counts.insert(v, n->data(CountRole).toInt());
     }
-    // Forget the keys of the nodes that go.
-    for (auto it = m_keys.begin(); it != m_keys.end();) {
-        QStandardItem *i = it.value();
-        bool under = false;
-        for (QStandardItem *q = i->parent(); q; q = q->parent())
-            if (q == p) {
-                under = true;
-                break;
-            }
-        it = under ? m_keys.erase(it) : std::next(it);
-    }
+    forgetKeys(p, false);
     p->removeRows(0, p->rowCount());
     fillValues(p, values.sorted(), on, kind(artists ? selkey::ArtistLetter : selkey::AlbumLetter),
                kind(artists ? selkey::Artist : selkey::Album), nullptr);
@@ -463,6 +455,59 @@ bool SelectorModel::dropArtist(const QString &artist)
         }
     }
     return false;
+}
+
+void SelectorModel::forgetKeys(const QStandardItem *item, bool itself)
+{
+    if (itself)
+        m_keys.remove(keyOf(item));
+    for (int i = 0; i < item->rowCount(); ++i)
+        forgetKeys(item->child(i), true);
+}
+
+bool SelectorModel::directoriesMatch(const QStringList &configured) const
+{
+    const QStandardItem *p = part(seltext::directories());
+    if (!p || p->rowCount() != configured.size() + 1 || p->child(p->rowCount() - 1)->text() != seltext::allDirectories())
+        return false;
+    QStringList shown;
+    for (int i = 0; i + 1 < p->rowCount(); ++i)
+        shown << keyValue(keyOf(p->child(i)));
+    for (const QString &d : configured)
+        if (shown.count(withSlash(d)) != 1)
+            return false;
+    return true;
+}
+
+QModelIndex SelectorModel::removeMediaDirectory(const QStandardItem *node)
+{
+    const QStandardItem *p = part(seltext::directories());
+    if (!node || !p || node->parent() != p || !keyOf(node).startsWith(kind(selkey::MediaPath) + u'|'))
+        return {};
+    const QString path = keyValue(keyOf(node));
+    QStringList dirs = mediaDirectories();
+    const qsizetype at = dirs.indexOf(path);
+    if (dirs.size() < 2 || at < 0)
+        return {};
+    if (!config().flag(u"SafeConfig")) {
+        permissionBox(QStringLiteral("Suppression d'un répertoire de la configuration"),
+                      QStringLiteral("- Modification de la configuration."), Box::Information,
+                      QStringLiteral("Opération annulée"));
+        return {};
+    }
+    dirs.removeAt(at);
+    if (!config().set(u"Media_Path", dirs))
+        return {};
+    if (currentMediaDirectory() == path)
+        setCurrentMediaDirectory(dirs.first());
+    m_options.mediaDirs = dirs;
+    forgetKeys(node, true);
+    for (int i = 0; i < p->rowCount(); ++i)
+        if (p->child(i) == node) {
+            p->child(i)->parent()->removeRow(i);
+            break;
+        }
+    return findKey(kind(selkey::MediaPath) + u'|' + withSlash(currentMediaDirectory()));
 }
 
 bool SelectorModel::saveBranches(bool keepStale)

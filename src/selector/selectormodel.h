@@ -118,6 +118,17 @@ public:
     // file-name mode; in the tag modes the node stays until the next build.
     bool dropArtist(const QString &artist);
 
+    // `TreeViewVerifIntegRep`: the directory part holds each configured media directory exactly once,
+    // then the node "Tous".
+    bool directoriesMatch(const QStringList &configured) const;
+
+    // Removal of the media directory of a node under "Répertoire" from the configuration. Needs the
+    // right to change the configuration (`SafeConfig`; else the refusal box and nothing changes).
+    // Nothing happens either with fewer than two directories or a path that is not configured (compared
+    // exactly). The current directory moves to the first one when it was the one removed. Returns the
+    // node of the current media directory, to be selected and listed; invalid when nothing was removed.
+    QModelIndex removeMediaDirectory(const QStandardItem *node);
+
     // Saved branches of this tree (the mode of the last build, or -2 when asked to keep a stale mark).
     bool saveBranches(bool keepStale);
 
@@ -131,6 +142,8 @@ private:
                     const QString &valueKind, const ValueSet *counts);
     void fillPlain(QStandardItem *p, const QStringList &values, const ValueSet &counts, int icon);
     void status(const QString &partText);
+    // Drops the keys of the nodes under `item` (and its own) before they go.
+    void forgetKeys(const QStandardItem *item, bool itself);
 
     SelectorOptions m_options;
     std::unique_ptr<CollectionScan> m_scan;

@@ -7,6 +7,8 @@
 #include "library/medialine.h"
 #include "selector/savedbranches.h"
 #include "selector/selectormodel.h"
+#include "library/mediadirs.h"
+#include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
@@ -314,6 +316,47 @@ TEST_F(SelectorTest, DropArtistTestsFileNamesOnlyInFileNameMode)
     ASSERT_TRUE(tags.build(options(ModeTagV2), false, true));
     EXPECT_FALSE(tags.dropArtist(QStringLiteral("Alan")));
     EXPECT_TRUE(tags.findKey(QStringLiteral("ArtisteTVNom|Alan")).isValid());
+}
+
+TEST_F(SelectorTest, RemovingAMediaDirectoryNeedsTheRightToChangeTheConfiguration)
+{
+    test::FakeServices fakes;
+    const QString other = freshDir(QStringLiteral("autre")) + u'/';
+    config().set(u"Media_Path", QStringList{other, music});
+    setCurrentMediaDirectory(music);
+    SelectorOptions o = options(ModeFileName);
+    o.mediaDirs = mediaDirectories();
+    SelectorModel m;
+    ASSERT_TRUE(m.build(o, false, true));
+    EXPECT_TRUE(m.directoriesMatch(mediaDirectories()));
+    EXPECT_FALSE(m.directoriesMatch({other}));
+    EXPECT_FALSE(m.directoriesMatch({other, music, music + QStringLiteral("zz/")}));
+    QStandardItem *node = m.itemFromIndex(m.findKey(QStringLiteral("MediaPathTVNom|") + music));
+    ASSERT_NE(node, nullptr);
+
+    // Without the right: the refusal box, and the configuration and the tree stay.
+    config().set(u"SafeConfig", false);
+    EXPECT_FALSE(m.removeMediaDirectory(node).isValid());
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Autorisation(s) non accordée(s)."))) << fakes.prompter.last().text.toStdString();
+    EXPECT_EQ(mediaDirectories(), (QStringList{other, music}));
+    EXPECT_TRUE(m.findKey(QStringLiteral("MediaPathTVNom|") + music).isValid());
+
+    // With it: the directory goes, the first one becomes current and its node is the one to select; the
+    // album directory's node goes with its parent.
+    config().set(u"SafeConfig", true);
+    const QModelIndex current = m.removeMediaDirectory(node);
+    EXPECT_EQ(mediaDirectories(), QStringList{other});
+    EXPECT_EQ(currentMediaDirectory(), other);
+    EXPECT_EQ(current.data(SelectorModel::KeyRole).toString(), QStringLiteral("MediaPathTVNom|") + other);
+    EXPECT_FALSE(m.findKey(QStringLiteral("MediaPathTVNom|") + music + QStringLiteral("Alan - Vivant/")).isValid());
+    EXPECT_TRUE(m.directoriesMatch({other}));
+
+    // The last directory is never removed, and the root is no directory.
+    EXPECT_FALSE(m.removeMediaDirectory(m.itemFromIndex(current)).isValid());
+    EXPECT_FALSE(m.removeMediaDirectory(m.root()).isValid());
+    EXPECT_EQ(mediaDirectories(), QStringList{other});
+    EXPECT_EQ(fakes.prompter.boxes.size(), 1u);
 }
 
 TEST(SavedBranchesFile, BytesAndHostileValuesMarkTheFileStale)
