@@ -142,6 +142,15 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
     });
     connect(m_details, &QAbstractItemView::clicked, model, &MediaList::click);
     connect(m_list, &QAbstractItemView::clicked, model, &MediaList::click);
+    const auto doubleClicked = [this] {
+        const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+        const Qt::KeyboardModifiers k = QGuiApplication::keyboardModifiers();
+        Q_EMIT lineDoubleClicked((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0),
+                                 (k & Qt::ShiftModifier ? 1 : 0) | (k & Qt::ControlModifier ? 2 : 0)
+                                     | (k & Qt::AltModifier ? 4 : 0));
+    };
+    connect(m_details, &QAbstractItemView::doubleClicked, this, doubleClicked);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, doubleClicked);
     applyColumns();
     applyView();
 }

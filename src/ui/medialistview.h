@@ -27,6 +27,11 @@ public:
     // The list's background and text colours from the settings, icons kept visible on them.
     void applyColours();
 
+Q_SIGNALS:
+    // A double click on a line, with the buttons (1 left, 2 right, 4 middle) and the modifier keys
+    // (1 Shift, 2 Ctrl, 4 Alt) held at that moment.
+    void lineDoubleClicked(int button, int modifiers);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

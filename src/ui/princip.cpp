@@ -6,6 +6,7 @@
 #include "base/product.h"
 #include "config/configuration.h"
 #include "library/medialist.h"
+#include "playback/nowplaying.h"
 #include "ui/choixboutons.h"
 #include "ui/medialistview.h"
 #include "ui/savenowdialog.h"
@@ -212,6 +213,11 @@ void PrincipWindow::buildList()
 {
     m_list = &m_session.mediaList();
     m_listView = MediaListView::install(m_listArea, m_list);
+    // A double click plays the line quickly; in the now-playing view with a button and keys sharing a
+    // bit, it makes that line the current entry.
+    connect(m_listView, &MediaListView::lineDoubleClicked, this, [this](int button, int modifiers) {
+        m_session.nowPlaying().quickPlay(PlayerController::buttonSharesModifier(button, modifiers));
+    });
     connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
         if (index >= 1 && index <= 5)
             m_panels[index - 1]->setText(text);

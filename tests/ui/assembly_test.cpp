@@ -14,11 +14,14 @@
 #include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
+#include "ui/medialistview.h"
 #include "ui/princip.h"
 #include "ui/startupui.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -140,4 +143,31 @@ TEST_F(AssemblyTest, SavingTheNowPlayingListWritesItsFileAndTheNextStartReadsIt)
     EXPECT_EQ(session->princip().state().nowPlayingCount, 2);
     EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/b.mp3"));
     EXPECT_EQ(session->player().MonPlayer().PlayState(), StateWaiting);
+}
+
+TEST_F(AssemblyTest, ADoubleClickOnALinePlaysItQuicklyAndTheListGoesOnAfterIt)
+{
+    const QString dir = test::freshDir(QStringLiteral("music"));
+    for (const char *name : {"/a.mp3", "/b.mp3", "/c.mp3"})
+        test::writeFile(dir + QString::fromLatin1(name), QByteArray(16 * 1024, 'x'));
+    NowPlaying &np = session->nowPlaying();
+    np.setEntries({dir + QStringLiteral("/a.mp3"), dir + QStringLiteral("/c.mp3")}, 0);
+    np.EnrJoueGlobList_FichierTmp(false);
+    ASSERT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/a.mp3"));
+
+    MediaList &list = session->mediaList();
+    session->lists().showMediaDirectory(dir);
+    ASSERT_EQ(list.count(), 3);
+    const QModelIndex b = list.index(1, 0);
+    list.selection()->setCurrentIndex(b, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Q_EMIT ui.mainWindow()->mediaListView()->details()->doubleClicked(b);
+    EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/b.mp3"));
+    EXPECT_TRUE(session->player().panel().infoLine.startsWith(QStringLiteral("...1-1")));
+    EXPECT_EQ(np.current(), 1);
+
+    // Its end hands back to the list, at the entry after the current one.
+    engines.advance(200);
+    session->player().tick();
+    EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/c.mp3"));
+    EXPECT_EQ(np.current(), 2);
 }
