@@ -227,9 +227,8 @@ bool SelectorModel::build(const SelectorOptions &options, bool noActualise, bool
         selectorHooks().running(true);
     if (selectorHooks().status)
         selectorHooks().status(CollectionScan::statusText(m_options.mode));
-    beginResetModel();
-    blockSignals(true);
-    clear();
+    // The new tree grows apart from the model: while the build lets window events run, a view still
+    // draws the previous tree whole; the new one replaces it at the end in one step.
     m_keys.clear();
     ListSettings ls = m_options.list;
     ls.displayMode = m_options.mode;
@@ -238,7 +237,8 @@ bool SelectorModel::build(const SelectorOptions &options, bool noActualise, bool
     m_scan = std::make_unique<CollectionScan>(ls.filterPatterns, ls);
     const bool tagMode = m_options.mode != ModeFileName;
 
-    QStandardItem *r = addNode(invisibleRootItem(), seltext::root(), QString(), 1, 0, m_options.nodeColor);
+    auto holder = std::make_unique<QStandardItem>();
+    QStandardItem *r = addNode(holder.get(), seltext::root(), QString(), 1, 0, m_options.nodeColor);
     const qint64 nc = m_options.nodeColor;
     QStandardItem *playlists = addNode(r, seltext::playlists(), QString(), 4, 0, nc);
     QStandardItem *dirs = addNode(r, seltext::directories(), QString(), 2, 0, nc);
@@ -300,8 +300,8 @@ bool SelectorModel::build(const SelectorOptions &options, bool noActualise, bool
                 addNode(cd, d, QString(), 7);
         }
     }
-    blockSignals(false);
-    endResetModel();
+    clear();
+    appendRow(holder->takeRow(0));
 
     // A stopped build holds part of the values: the file says they are stale, so the next start scans.
     if (!noActualise && !m_options.savedBranches.isEmpty()) {
