@@ -9,12 +9,16 @@
 #include "config/report.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "library/worktable.h"
 #include "platform/mediaengine.h"
 #include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
+#include "playback/playlist.h"
+#include "playback/playlistview.h"
 #include "playback/reducedplayer.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace au {
 
@@ -80,8 +84,26 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_playerCommands = std::make_unique<PlayerCommands>(*m_princip, *m_player, *m_list);
 
     m_lists = std::make_unique<ListCoordinator>(*m_princip, *m_list);
-    // "&Ouvrir..." with an audio or video file: the file becomes the only line. Playlists come later.
-    m_princip->setOpeners({}, [this](const QString &path) { m_lists->showOnly(path); });
+    // "&Ouvrir...": a playlist fills the list with its entries; an audio or video file becomes the only line.
+    const auto showPlaylistFile = [this](const QString &path) {
+        m_lists->cancelListing();
+        showPlaylist(*m_list, path, workTable().capacity(), [this](const QString &mode) { m_princip->setListMode(mode); });
+        m_princip->setLastPlaylistShown(path, QFileInfo(path).isFile());
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    };
+    m_princip->setOpeners(showPlaylistFile, [this](const QString &path) { m_lists->showOnly(path); });
+    m_princip->setAction(QStringLiteral("MNListeAfficherDerniere"),
+                         [this, showPlaylistFile] { showPlaylistFile(m_princip->state().lastPlaylistShown); });
+    m_princip->setAction(QStringLiteral("MNListeAfficherAleatoire"),
+                         [this] {
+                             showShuffled(*m_list, [] { return QRandomGenerator::global()->generateDouble(); });
+                             m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+                         });
+    m_princip->setAction(QStringLiteral("MNLectureEnrNouvPlaylist"), [this, showPlaylistFile] {
+        const QString saved = saveAsNewPlaylist(m_list->selectedPaths(), true);
+        if (!saved.isEmpty())
+            showPlaylistFile(saved);
+    });
     m_lists->setCommandLinePlayer([this](const QString &path) { playFile(path); });
     if (!g_session)
         g_session = this;

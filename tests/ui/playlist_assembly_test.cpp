@@ -1,0 +1,100 @@
+// Playlists in the running program: "&Ouvrir..." shows a playlist in the media file list, "Affic&her"
+// shows the last one again, a selection saved as a new playlist is shown, and the view can be shuffled.
+#include "app/listcoordinator.h"
+#include "app/mainsession.h"
+#include "app/princip.h"
+#include "app/program.h"
+#include "config/configuration.h"
+#include "library/medialist.h"
+#include "support/fakeengine.h"
+#include "support/fakes.h"
+#include "support/qtprint.h"
+#include "support/testenv.h"
+#include "ui/startupui.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+class PlaylistAssemblyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<Program>(ui, QStringList{}, test::freshDir(QStringLiteral("app")));
+        program->setMediaEngines(&engines);
+        ASSERT_TRUE(program->start());
+        session = program->session();
+        ASSERT_NE(session, nullptr);
+    }
+    void TearDown() override
+    {
+        if (program && !program->quitting())
+            program->quit(true);
+        program.reset();
+        config().resetDefaults();
+    }
+
+    test::FakeServices fakes;
+    test::FakeEngineFactory engines;
+    DesktopStartupUi ui;
+    std::unique_ptr<Program> program;
+    MainSession *session = nullptr;
+};
+} // namespace
+
+TEST_F(PlaylistAssemblyTest, OpenShowAgainSaveAndShuffle)
+{
+    const QString music = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
+    const QString lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
+    config().set(u"Playlist_Path", lists);
+    config().set(u"SafePlaylist", true);
+    for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
+        test::writeFile(music + QString::fromLatin1(name), {});
+    const QString playlist = test::writeFile(lists + QStringLiteral("soir.m3u"), "b.mp3\r\n../absent.mp3\r\n");
+    test::writeFile(lists + QStringLiteral("b.mp3"), {});
+    Princip &p = session->princip();
+    MediaList &list = session->mediaList();
+
+    fakes.prompter.files = {playlist};
+    ASSERT_TRUE(p.run(u"MNFichierOuvrir"));
+    EXPECT_EQ(list.paths(), QStringList({lists + QStringLiteral("b.mp3"), lists + QStringLiteral("../absent.mp3")}));
+    EXPECT_EQ(list.line(1).texts.last(), QStringLiteral("<Inexistant>") + lists + QStringLiteral("../absent.mp3"));
+    EXPECT_EQ(p.state().listMode, QStringLiteral("soir.m3u"));
+    EXPECT_EQ(config().text(u"ModeListe"), QStringLiteral("soir.m3u"));
+    EXPECT_EQ(list.panel(1), QStringLiteral("2 objet(s)"));
+    const CommandState again = p.evaluate(u"MNListeAfficherDerniere");
+    EXPECT_TRUE(again.enabled);
+    EXPECT_EQ(again.caption, QStringLiteral("Affic&her soir.m3u"));
+
+    // Another view, then the last playlist again.
+    session->lists().showMediaDirectory(music);
+    ASSERT_EQ(list.count(), 3);
+    ASSERT_TRUE(p.run(u"MNListeAfficherDerniere"));
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(p.state().listMode, QStringLiteral("soir.m3u"));
+
+    // The directory's lines selected and saved as a new playlist, which is then shown.
+    session->lists().showMediaDirectory(music);
+    list.selection()->select(QItemSelection(list.index(0, 0), list.index(2, 0)),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.click();
+    fakes.prompter.inputs = {QStringLiteral("Matin")};
+    ASSERT_TRUE(p.run(u"MNLectureEnrNouvPlaylist"));
+    const QByteArray saved = (music + QStringLiteral("a.mp3\r\n") + music + QStringLiteral("b.mp3\r\n") + music
+                              + QStringLiteral("c.mp3\r\n")).toUtf8();
+    EXPECT_EQ(test::readFile(lists + QStringLiteral("Matin.m3u")), saved);
+    EXPECT_EQ(p.state().listMode, QStringLiteral("Matin.m3u"));
+    EXPECT_EQ(p.state().lastPlaylistShown, lists + QStringLiteral("Matin.m3u"));
+    EXPECT_EQ(list.count(), 3);
+
+    // Shown in random order: the same lines, the file untouched.
+    QStringList before = list.paths();
+    ASSERT_TRUE(p.run(u"MNListeAfficherAleatoire"));
+    QStringList after = list.paths();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(test::readFile(lists + QStringLiteral("Matin.m3u")), saved);
+}
