@@ -336,6 +336,53 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
     return added;
 }
 
+QStringList changeablePlaylistNames(const QString &dir, QStringList *paths)
+{
+    QStringList names;
+    if (paths)
+        paths->clear();
+    for (const QString &file : playlistFilesOf(dir))
+        if (playlistMayChange(file)) {
+            names.append(playlistName(file));
+            if (paths)
+                paths->append(file);
+        }
+    return names;
+}
+
+QString addSelectionToExistingPlaylist(const QStringList &selection,
+                                       const std::function<QString(const QStringList &names)> &choose)
+{
+    const QString dir = playlistDirectory();
+    if (!onFixedDisk(dir)) {
+        showBox(QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur.\n"
+                               "Veuillez configurer un autre chemin d'accès des PlayLists dans la configuration."),
+                Box::Information, boxTitle(QStringLiteral("Opération annulée")));
+        return {};
+    }
+    if (selection.isEmpty()) {
+        showBox(QStringLiteral("Aucun fichier média n'a été sélectionné."), Box::Information, product::programTitle);
+        return {};
+    }
+    if (playlistFilesOf(dir).isEmpty())
+        return {};
+    QStringList paths;
+    const QStringList names = changeablePlaylistNames(dir, &paths);
+    if (names.isEmpty()) {
+        showBox(QStringLiteral("Procédure : Additionner sélection dans PlayList existante.\n\n"
+                               "Aucune PlayList n'est autorisée à être modifiée :\nOpération annulée."),
+                Box::Information, boxTitle(QStringLiteral("Opération annulée")));
+        return {};
+    }
+    const QString chosen = choose ? choose(names) : QString();
+    const qsizetype at = names.indexOf(chosen);
+    if (chosen.isEmpty() || at < 0)
+        return {};
+    bool ok = false;
+    appendToPlaylist(paths[at], selection, &ok);
+    return ok ? paths[at] : QString();
+}
+
 bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMustExist, bool message)
 {
     if (!onFixedDisk(path)) {

@@ -63,6 +63,15 @@ QByteArray playlistBytesWithAppended(const QByteArray &old, const QStringList &p
 // `ok` tells a failure from a run that added nothing.
 QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool *ok = nullptr);
 
+// The playlists of `dir` that may be changed, by name (without extension), sorted without case; `paths`
+// receives their full paths in the same order.
+QStringList changeablePlaylistNames(const QString &dir, QStringList *paths = nullptr);
+// "Additionner sélection dans playlist existante...": the playlist directory must be on a fixed disk, the
+// selection not empty, some playlist changeable; `choose` (the dialog) picks one of the names (an empty
+// answer cancels), and the selection is appended to it. Returns the playlist's path, or an empty text.
+QString addSelectionToExistingPlaylist(const QStringList &selection,
+                                       const std::function<QString(const QStringList &names)> &choose);
+
 // Saves `paths` as the standard playlist `path` (`EnregistrePlayList`): a target not on a fixed local
 // disk is refused; missing files are asked about when `allFilesMustExist`, else refused; `message` shows
 // the refusals. Returns true when the file was written.

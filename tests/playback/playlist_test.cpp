@@ -233,6 +233,47 @@ TEST_F(PlaylistTest, AppendChecksTheRightsAndTheProtectionOfTheTarget)
     }
 }
 
+TEST_F(PlaylistTest, AddingToAnExistingPlaylistOffersTheChangeableOnesByName)
+{
+    const QStringList selection = {QStringLiteral("/m/a.mp3")};
+    QStringList offered;
+    const auto choose = [&](const QString &answer) {
+        return [&offered, answer](const QStringList &names) {
+            offered = names;
+            return answer;
+        };
+    };
+    // No playlist at all: nothing is said.
+    EXPECT_TRUE(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("x"))).isEmpty());
+    EXPECT_TRUE(prompter().boxes.empty());
+    EXPECT_TRUE(offered.isEmpty());
+
+    writeFile(dir + QStringLiteral("zèbre.m3u"), "");
+    writeFile(dir + QStringLiteral("Apres.M3U"), "/m/z.mp3\r\n");
+    writeFile(dir + QStringLiteral("bleu.m3u"), "");
+    writeFile(dir + QStringLiteral("autre.m3u8"), "");
+    config().set(u"SafePlaylist", false);
+    EXPECT_TRUE(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("x"))).isEmpty());
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Procédure : Additionner sélection dans PlayList existante.\n\n"
+                                                     "Aucune PlayList n'est autorisée à être modifiée :\nOpération annulée."));
+    EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Opération annulée"));
+
+    writeFile(appDirs().userCfgDir + QStringLiteral("Auralith.plb"), "zèbre.m3u\r\napres.m3u\r\n");
+    EXPECT_TRUE(addSelectionToExistingPlaylist(selection, choose(QString())).isEmpty());
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Apres"), QStringLiteral("zèbre")}));
+    EXPECT_EQ(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("Apres"))), dir + QStringLiteral("Apres.M3U"));
+    EXPECT_EQ(readFile(dir + QStringLiteral("Apres.M3U")), QByteArray("/m/z.mp3\r\n/m/a.mp3\r\n"));
+
+    prompter().boxes.clear();
+    EXPECT_TRUE(addSelectionToExistingPlaylist({}, choose(QStringLiteral("Apres"))).isEmpty());
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Aucun fichier média n'a été sélectionné."));
+    fakes.volumes.kind = DriveKind::Network;
+    EXPECT_TRUE(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("Apres"))).isEmpty());
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur.\n"
+                                                     "Veuillez configurer un autre chemin d'accès des PlayLists dans la configuration."));
+    EXPECT_EQ(readFile(dir + QStringLiteral("Apres.M3U")), QByteArray("/m/z.mp3\r\n/m/a.mp3\r\n"));
+}
+
 TEST_F(PlaylistTest, ProposedNameIsTheFirstFreeNumber)
 {
     EXPECT_EQ(proposedPlaylistName(dir), QStringLiteral("PlayList1"));
