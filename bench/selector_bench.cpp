@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace au;
@@ -142,15 +143,43 @@ int main(int argc, char **argv)
             defaultListTagReader(p, ModeTagV2, info);
         reader = std::min(reader, double(t.nsecsElapsed()) / 1e6);
     }
-    // One more build counts the reads of each file's tags: each goes through the list's reader, which
-    // opens the file once.
+    // One more build counts the reads of each file's tags through the list's reader, and the kernel
+    // counts the opens of each file of the directory (inotify), whoever makes them.
     QHash<QString, int> reads;
     setListTagReader([&](const QString &path, int mode, TagInfo &info) {
         ++reads[path];
         return defaultListTagReader(path, mode, info);
     });
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(dir).constData(), IN_OPEN) < 0) {
+        std::fputs("selector_bench : inotify indisponible\n", stderr);
+        return 1;
+    }
     tree.build(o, false, true);
     setListTagReader({});
+    QHash<QByteArray, int> opens;
+    int dirOpens = 0;
+    bool overflow = false;
+    alignas(inotify_event) char events[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(watch, events, sizeof events);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+            if (e->mask & IN_Q_OVERFLOW)
+                overflow = true;
+            else if (e->mask & IN_ISDIR)
+                ++dirOpens;
+            else if (e->len > 0)
+                ++opens[QByteArray(e->name)];
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(watch);
+    int mostOpens = 0;
+    for (int n : std::as_const(opens))
+        mostOpens = std::max(mostOpens, n);
     int most = 0, total = 0;
     for (int n : std::as_const(reads)) {
         most = std::max(most, n);
@@ -160,14 +189,19 @@ int main(int argc, char **argv)
     const int albums = int(tree.keyValues(seltext::albums()).size());
     const int genres = tree.part(seltext::genres()) ? tree.part(seltext::genres())->rowCount() : 0;
     const int years = tree.part(seltext::years()) ? tree.part(seltext::years())->rowCount() : 0;
-    if (int(reads.size()) != count || most != 1 || artists != 25 || albums != std::min(count, kTemplates)) {
-        std::fprintf(stderr, "selector_bench : %d fichiers lus (%d lectures, au plus %d par fichier), %d artistes, %d albums\n",
-                     int(reads.size()), total, most, artists, albums);
+    if (overflow || int(opens.size()) != count || mostOpens != 1 || int(reads.size()) != count || most != 1 || artists != 25 || albums != std::min(count, kTemplates)) {
+        std::fprintf(stderr,
+                     "selector_bench : %d fichiers lus (%d lectures, au plus %d par fichier), %d fichiers ouverts (au plus "
+                     "%d fois%s), %d artistes, %d albums\n",
+                     int(reads.size()), total, most, int(opens.size()), mostOpens, overflow ? ", file d'événements pleine" : "",
+                     artists, albums);
         return 1;
     }
     std::printf("files: %d (%lld bytes each)\n", count, qint64(templates[0].size()));
     std::printf("values: %d artists, %d albums, %d genres, %d years\n", artists, albums, genres, years);
     std::printf("tag reads per build: %d, at most %d per file\n", total, most);
+    std::printf("opens seen by the kernel: %d files, at most %d per file; the directory opened %d time(s)\n",
+                int(opens.size()), mostOpens, dirOpens);
     std::printf("bare open + read 4 KiB:      %.1f ms\n", bare);
     std::printf("selector build, ID3v2 mode:  %.1f ms\n", build);
     std::printf("  of which directory read: %.1f ms, tag reads: %.1f ms\n", listing, tags);

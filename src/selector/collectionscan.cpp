@@ -26,24 +26,6 @@ QString trimmed(const QString &v)
 
 bool countable(const QString &v) { return !v.isEmpty() && v.at(0) != QChar(0); }
 
-// The names of a read directory put under the first pattern that takes them, patterns in filter order.
-QStringList grouped(const QStringList &files, const QStringList &patterns)
-{
-    QList<QStringList> groups(patterns.size());
-    for (const QString &f : files) {
-        const QString name = fileNameOf(f);
-        for (qsizetype i = 0; i < patterns.size(); ++i)
-            if (matchesPattern(name, patterns[i])) {
-                groups[i] << f;
-                break;
-            }
-    }
-    QStringList out;
-    for (const QStringList &g : groups)
-        out += g;
-    return out;
-}
-
 } // namespace
 
 QString ValueSet::foldKey(const QString &value) { return value.toCaseFolded(); }
@@ -117,29 +99,27 @@ void CollectionScan::listDirectories(const QStringList &mediaDirs)
     m_files.clear();
     m_topNames.clear();
     m_filesByDir.clear();
-    const QStringList all{QStringLiteral("*")};
     for (const QString &d : mediaDirs) {
         ScannedDirectory sd;
         sd.path = withSlash(d);
         DirectoryEntries top;
-        sd.exists = !trimBlanks(d).isEmpty() && QFileInfo(sd.path).isDir() && readDirectory(sd.path, all, top);
+        sd.exists = !trimBlanks(d).isEmpty() && QFileInfo(sd.path).isDir() && readDirectory(sd.path, m_patterns, top);
         if (sd.exists) {
             if (m_settings.viewPath) {
                 for (const QString &sub : top.subdirs) {
                     if (!isAlbumDirectory(sub))
                         continue;
                     DirectoryEntries inner;
-                    if (!readDirectory(sub, all, inner))
+                    if (!readDirectory(sub, m_patterns, inner))
                         continue;
                     sd.albumDirs << sub;
-                    const QStringList files = grouped(inner.files, m_patterns);
-                    m_filesByDir.insert(sub, files);
-                    m_files += files;
+                    m_filesByDir.insert(sub, inner.files);
+                    m_files += inner.files;
                 }
             }
-            const QStringList files = grouped(top.files, m_patterns);
-            m_filesByDir.insert(sd.path, files);
-            m_files += files;
+            m_filesByDir.insert(sd.path, top.files);
+            m_files += top.files;
+            // Every file that a pattern of the filter takes is among the listed ones.
             for (const QString &f : top.files)
                 m_topNames << fileNameOf(f);
         }
