@@ -364,10 +364,10 @@ bool NowPlaying::collectSelection()
     return true;
 }
 
-bool NowPlaying::EnrSelectView_GlobList()
+bool NowPlaying::EnrSelectView_GlobList() { return collectSelection() && adoptSelection(); }
+
+bool NowPlaying::adoptSelection()
 {
-    if (m_globSelect.isEmpty() && !collectSelection())
-        return false;
     m_list.setListMode(QStringLiteral("/1"));
     setEntries(m_globSelect, 0);
     return count() > 0;
@@ -417,7 +417,7 @@ void NowPlaying::playSelection()
         return;
     }
     if (setting(u"SafeDelInProgress", true) || count() == 0) {
-        if (EnrSelectView_GlobList())
+        if (adoptSelection())
             EnrJoueGlobList_FichierTmp(false);
         return;
     }
@@ -432,7 +432,7 @@ void NowPlaying::forceExternal()
         refused();
         return;
     }
-    if (EnrSelectView_GlobList())
+    if (adoptSelection())
         EnrJoueGlobList_FichierTmp(true);
 }
 
@@ -459,14 +459,7 @@ void NowPlaying::appendSelection()
         playEntry(m_current, true);
 }
 
-void NowPlaying::refreshInfoLine()
-{
-    // The player's line tells "current-count"; a quick play ("...") keeps its own.
-    const QString line = m_player.panel().infoLine;
-    if (line.startsWith(QStringLiteral("...")) || line.startsWith(QStringLiteral("Al:")))
-        return;
-    Q_EMIT changed();
-}
+void NowPlaying::refreshInfoLine() { m_player.refreshListLine(); }
 
 void NowPlaying::quickPlay(bool special)
 {
@@ -720,6 +713,7 @@ void NowPlaying::jukeBoxStart()
     }
     m_jukeCount = int(paths.size());
     m_jukeDrawn.clear();
+    m_player.setListKeys(false);
     m_list.setListMode(QStringLiteral("/4"));
     m_jukeTimer = true;
     Q_EMIT changed();

@@ -157,6 +157,7 @@ Q_SIGNALS:
 
 private:
     bool collectSelection();
+    bool adoptSelection(); // the collected selection becomes the list
     void playEntry(int number, bool message);
     void emptyList();
     void showLines(const QStringList &paths, const QString &mode);

@@ -94,6 +94,17 @@ public:
         setKeys({{"Precedent", on}, {"Suivant", on}});
         Q_EMIT changed();
     }
+    // The list grew while a file of it plays: the information line tells the new count (a quick play's
+    // line, "...", and the juke box's, "Al:", keep theirs).
+    void refreshListLine()
+    {
+        const QString &line = m_panel.infoLine;
+        const qsizetype slash = line.indexOf(QStringLiteral(" / "));
+        if (!hasCurrentEntry() || slash < 0 || line.startsWith(QStringLiteral("...")) || line.startsWith(QStringLiteral("Al:")))
+            return;
+        m_panel.infoLine = QString::number(m_queue->current()) + u'-' + QString::number(m_queue->count()) + line.mid(slash);
+        Q_EMIT changed();
+    }
     void ReculeNorm();
     void AvanceNorm();
     void toggleMute();

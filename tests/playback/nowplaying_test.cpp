@@ -217,6 +217,12 @@ TEST_F(NowPlayingTest, AppendingBeyondTheCapacityIsRefusedAsAWhole)
     EXPECT_EQ(np->GlobList(), (QStringList{files[3], files[0], files[1], files[2]}));
     EXPECT_EQ(np->current(), 1);
     EXPECT_EQ(playing(), files[3]);
+    EXPECT_EQ(player->panel().infoLine, "1-4 / Artiste - d.mp3");
+    // Appending while an entry plays: the line tells the new count.
+    showAndSelectAll({files[0]});
+    np->appendSelection();
+    EXPECT_EQ(player->panel().infoLine, "1-5 / Artiste - d.mp3");
+    EXPECT_EQ(playing(), files[3]);
 }
 
 TEST_F(NowPlayingTest, EmptyingTheNowPlayingViewFollowsTheSafetySetting)
@@ -511,4 +517,36 @@ TEST_F(NowPlayingTest, SaveAtExitFollowsTheSetting)
     config().set(u"Play_RSM_SaveFileScreen", true);
     EXPECT_TRUE(np->saveAtExit());
     EXPECT_TRUE(readFile(NowPlaying::filePath()).startsWith("1,1\r\n\"" + files[0].toUtf8() + "\"\r\n"));
+}
+
+TEST_F(NowPlayingTest, PlayingTheSelection)
+{
+    // Nothing selected.
+    list->clear();
+    np->playSelection();
+    EXPECT_EQ(services.prompter.last().text, "Aucune chanson n'a été sélectionnée.");
+    EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : Opération impossible");
+
+    // An empty list takes the selection and plays its first entry.
+    showAndSelectAll(files.mid(1, 3));
+    np->playSelection();
+    EXPECT_EQ(np->GlobList(), files.mid(1, 3));
+    EXPECT_EQ(np->current(), 1);
+    EXPECT_EQ(playing(), files[1]);
+    EXPECT_EQ(list->listMode(), "/1");
+
+    // A list that may not be replaced stays.
+    config().set(u"SafeDelInProgress", false);
+    showAndSelectAll(files.mid(0, 2));
+    np->playSelection();
+    EXPECT_EQ(np->GlobList(), files.mid(1, 3));
+    EXPECT_EQ(services.prompter.last().text, "La fonction Autorisation d'effacer l' En cours est désactivée :\nCommande annulée.");
+
+    // One line alone is played quickly and the list waits.
+    showAndSelectAll({files[0]});
+    list->selection()->setCurrentIndex(list->index(0, 0), QItemSelectionModel::NoUpdate);
+    np->playSelection();
+    EXPECT_EQ(playing(), files[0]);
+    EXPECT_TRUE(player->panel().infoLine.startsWith("...1-1"));
+    EXPECT_EQ(np->GlobList(), files.mid(1, 3));
 }
