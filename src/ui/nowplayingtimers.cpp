@@ -6,6 +6,9 @@ namespace au {
 
 NowPlayingTimers::NowPlayingTimers(NowPlaying &list, QObject *parent) : QObject(parent), m_list(list)
 {
+    // Children of this object (they go before it), so the window's timers can be found by name.
+    m_jukeBox.setParent(this);
+    m_sleep.setParent(this);
     m_jukeBox.setObjectName(QStringLiteral("TimerJukeBox"));
     m_jukeBox.setInterval(NowPlaying::jukeBoxInterval);
     m_sleep.setObjectName(QStringLiteral("TimerSommeil"));

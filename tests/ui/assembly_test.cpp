@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -170,4 +171,37 @@ TEST_F(AssemblyTest, ADoubleClickOnALinePlaysItQuicklyAndTheListGoesOnAfterIt)
     session->player().tick();
     EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/c.mp3"));
     EXPECT_EQ(np.current(), 2);
+}
+
+TEST_F(AssemblyTest, TheNowPlayingCommandsReachTheListAndTheWindowRunsTheJukeBoxTimer)
+{
+    const QString dir = test::freshDir(QStringLiteral("music"));
+    for (const char *name : {"/a.mp3", "/b.mp3"})
+        test::writeFile(dir + QString::fromLatin1(name), QByteArray(16 * 1024, 'x'));
+    MediaList &list = session->mediaList();
+    session->lists().showMediaDirectory(dir);
+    ASSERT_EQ(list.count(), 2);
+    for (int r = 0; r < 2; ++r)
+        list.selection()->select(list.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    session->princip().setListSelection(2, 2, QString(), false);
+
+    Princip &p = session->princip();
+    ASSERT_TRUE(p.run(u"MNLectureJouerSelection"));
+    EXPECT_EQ(session->nowPlaying().count(), 2);
+    EXPECT_EQ(p.state().nowPlayingCount, 2);
+    EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/a.mp3"));
+    EXPECT_TRUE(p.toolEnabled(QStringLiteral("Suivant")));
+    ASSERT_TRUE(p.run(u"Suivant"));
+    EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/b.mp3"));
+
+    auto *timer = ui.mainWindow()->findChild<QTimer *>(QStringLiteral("TimerJukeBox"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    ASSERT_TRUE(p.run(u"MNOptionJukeBoxDemarrer"));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(p.state().jukeBoxRunning);
+    EXPECT_TRUE(p.state().jukeBoxFileExists);
+    ASSERT_TRUE(p.run(u"MNOptionJukeBoxStopper"));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(p.state().jukeBoxRunning);
 }
