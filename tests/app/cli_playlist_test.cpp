@@ -102,9 +102,10 @@ TEST(CliPlaylist, StatusOneWhenAPlaylistCannotBeRead)
         const Result res = runPlaylist(c.args);
         EXPECT_EQ(res.status, c.status) << c.args.join(u' ').toStdString();
         EXPECT_EQ(res.out, c.out);
-        if (c.err.isEmpty())
+        if (c.err.isEmpty()) {
             EXPECT_TRUE(res.err.isEmpty()) << res.err.toStdString();
-        else
+        } else {
             EXPECT_TRUE(res.err.contains(c.err)) << res.err.toStdString();
+        }
     }
 }

@@ -1,6 +1,7 @@
 // Playlist files: both forms read from hand-written bytes, the exact bytes of writes and appends, the
 // rights checked before an append, the questions of a new playlist, the shuffle and the replacement of a
 // renamed file's references.
+#include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "library/medialist.h"
@@ -272,6 +273,60 @@ TEST_F(PlaylistTest, AddingToAnExistingPlaylistOffersTheChangeableOnesByName)
     EXPECT_EQ(prompter().last().text, QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur.\n"
                                                      "Veuillez configurer un autre chemin d'accès des PlayLists dans la configuration."));
     EXPECT_EQ(readFile(dir + QStringLiteral("Apres.M3U")), QByteArray("/m/z.mp3\r\n/m/a.mp3\r\n"));
+}
+
+TEST_F(PlaylistTest, AFailedRewriteLeavesEveryPlaylistAsItWasAndSaysWhich)
+{
+    const QString here = QFileInfo(dir).canonicalFilePath() + u'/';
+    config().set(u"Playlist_Path", here);
+    const QByteArray old = "/m/a.mp3\r\n/m/b.mp3";
+    const QString un = writeFile(here + QStringLiteral("un.m3u"), old);
+    const QString deux = writeFile(here + QStringLiteral("deux.m3u"), old);
+    const QString juke = writeFile(freshDir(QStringLiteral("session")) + QStringLiteral("/juke.m3u"), old);
+    QString failing;
+    setAtomicWriteFailureHook([&](const QString &path) { return path == failing; });
+
+    failing = un;
+    bool ok = true;
+    EXPECT_TRUE(appendToPlaylist(un, {QStringLiteral("/m/c.mp3")}, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readFile(un), old);
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Erreur n°75: Erreur d'accès au chemin ou au fichier\n\n"
+                                                     "Procédure : Enregistrer une playlist existante\nFichier : '")
+                                          + un + u'\'');
+
+    const QString explanation = QStringLiteral(" :\n\n(70) Soit le fichier en question est en lecture en ce moment.\n"
+                                               "(70) Soit il est protégé par votre système ou réseau.\n"
+                                               "(75) Soit le chemin d'accès contient une erreur.\n"
+                                               "(75) Soit le fichier est en lecture seule.");
+    struct FailCase {
+        QString failing;
+        QString named;
+        int rewritten;
+        int dropped;
+    };
+    for (const FailCase &c : {FailCase{un, un, 2, 1}, FailCase{juke, QStringLiteral("<Fichier interne>"), 2, 0}}) {
+        for (const QString &f : {un, deux, juke})
+            writeFile(f, old);
+        failing = c.failing;
+        prompter().boxes.clear();
+        int dropped = -1;
+        EXPECT_EQ(replacePlaylistReferences(here, QStringLiteral("m3u"), QStringLiteral("/m/a.mp3"), QString(), juke, &dropped),
+                  c.rewritten);
+        EXPECT_EQ(dropped, c.dropped);
+        EXPECT_EQ(readFile(c.failing), old);
+        for (const QString &f : {un, deux, juke}) {
+            if (f != c.failing) {
+                EXPECT_EQ(readFile(f), QByteArray("/m/b.mp3\r\n")) << f.toStdString();
+            }
+        }
+        ASSERT_EQ(prompter().boxes.size(), 1u);
+        EXPECT_EQ(prompter().last().text, QStringLiteral("Erreur n°75: Erreur d'accès au chemin ou au fichier\n\n"
+                                                         "Procédure : Renommer fichier média dans les PlayLists\nFichier : '")
+                                              + c.named + u'\'' + explanation);
+        EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
+    }
+    setAtomicWriteFailureHook({});
 }
 
 TEST_F(PlaylistTest, ProposedNameIsTheFirstFreeNumber)
