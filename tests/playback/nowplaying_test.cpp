@@ -281,6 +281,12 @@ TEST_F(NowPlayingTest, ReplacingAReferenceIgnoresCase)
     np->setEntries({dir + "/Old.mp3", files[1], dir + "/OLD.MP3"}, 1);
     np->replaceReferences(dir + "/old.mp3", dir + "/new.mp3");
     EXPECT_EQ(np->GlobList(), (QStringList{dir + "/new.mp3", files[1], dir + "/new.mp3"}));
+
+    // The juke box's file, line by line.
+    showAndSelectAll({files[0], files[1]});
+    np->jukeBoxStart();
+    np->replaceReferences(files[1].toUpper(), dir + "/moved.mp3");
+    EXPECT_EQ(readFile(np->jukeBoxFile()), (files[0] + "\r\n" + dir + "/moved.mp3\r\n").toUtf8());
 }
 
 TEST_F(NowPlayingTest, JukeBoxDrawsEveryFileOnceBeforeAnyComesAgain)
