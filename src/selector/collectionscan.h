@@ -80,6 +80,9 @@ public:
     // The fields of one file in the scan's display mode, trimmed.
     LineFields fieldsOf(const QString &path) const;
 
+    const QStringList &patterns() const { return m_patterns; }
+    const ListSettings &settings() const { return m_settings; }
+
     ValueSet artists, albums, genres, years;
     int filesRead() const { return m_read; }
     bool stopped() const { return m_stopped; }

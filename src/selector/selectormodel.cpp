@@ -8,6 +8,7 @@
 #include "config/report.h"
 #include "platform/prompter.h"
 #include "library/mediadirs.h"
+#include "library/medialist.h"
 #include "selector/savedbranches.h"
 
 #include <QFileInfo>
@@ -92,8 +93,12 @@ QStandardItem *SelectorModel::addNode(QStandardItem *parent, const QString &text
     }
     item->setData(icon, IconRole);
     item->setData(selectedIcon ? selectedIcon : icon, SelectedIconRole);
-    if (color >= 0)
+    if (color >= 0) {
         item->setData(color, ColorRole);
+        const QColor shown = listColour(quint32(color));
+        if (shown.isValid())
+            item->setData(shown, Qt::ForegroundRole);
+    }
     parent->appendRow(item);
     return item;
 }
@@ -134,7 +139,7 @@ void SelectorModel::fillPlaylists(QStandardItem *p)
         return;
     const qint64 color = m_options.playlistsMayChange ? m_options.fileColor : m_options.notAllowedColor;
     for (const QString &f : e.files)
-        addNode(p, baseNameOf(f), QString(), 4, 5, color);
+        addNode(p, baseNameOf(f), QString(), 4, 5, color)->setData(f, PathRole);
 }
 
 void SelectorModel::fillDirectories(QStandardItem *p)
@@ -345,21 +350,24 @@ QStringList SelectorModel::filesOf(const QStandardItem *node) const
     QStringList out;
     if (!node || !m_scan)
         return out;
+    CollectionScan fresh(m_scan->patterns(), m_scan->settings());
+    fresh.listDirectories(m_options.mediaDirs);
+    const CollectionScan *const scan = &fresh;
     const QString key = keyOf(node);
     const QStandardItem *parent = node->parent();
     const QString parentText = parent ? parent->text() : QString();
     if (key.startsWith(kind(selkey::MediaPath) + u'|')) {
         const QString dir = keyValue(key);
-        for (const ScannedDirectory &d : m_scan->directories())
+        for (const ScannedDirectory &d : scan->directories())
             if (d.path == dir)
                 for (const QString &sub : d.albumDirs)
-                    out += m_scan->filesOf(sub);
-        return out + m_scan->filesOf(dir);
+                    out += scan->filesOf(sub);
+        return out + scan->filesOf(dir);
     }
     if (node->text() == seltext::allDirectories() && parentText == seltext::directories())
-        return m_scan->files();
+        return scan->files();
     const auto byExt = [&](const std::function<bool(const QString &)> &take) {
-        for (const QString &f : m_scan->files())
+        for (const QString &f : scan->files())
             if (take(extensionOf(f)))
                 out << f;
         return out;
@@ -397,8 +405,8 @@ QStringList SelectorModel::filesOf(const QStandardItem *node) const
         match = [&](const LineFields &f) { return f.year == wanted; };
     if (!match)
         return out;
-    for (const QString &f : m_scan->files())
-        if (!hiddenByParentalFilter(f, m_options.list) && match(m_scan->fieldsOf(f)))
+    for (const QString &f : scan->files())
+        if (!hiddenByParentalFilter(f, m_options.list) && match(scan->fieldsOf(f)))
             out << f;
     return out;
 }

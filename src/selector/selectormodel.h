@@ -84,7 +84,8 @@ struct SelectorOptions {
 class SelectorModel : public QStandardItemModel {
     Q_OBJECT
 public:
-    enum Role { KeyRole = Qt::UserRole + 1, IconRole, SelectedIconRole, ColorRole, CountRole };
+    // PathRole: a playlist node's file. ColorRole: the old colour value, also given as Qt::ForegroundRole.
+    enum Role { KeyRole = Qt::UserRole + 1, IconRole, SelectedIconRole, ColorRole, CountRole, PathRole };
     static constexpr quint32 kRed = 255; // old colour value: red in the low byte
 
     explicit SelectorModel(QObject *parent = nullptr);
@@ -106,7 +107,8 @@ public:
     // The artist or album values of the tree (from the keys), in node order.
     QStringList keyValues(const QString &partText) const;
 
-    // Files of the last scan that a node stands for (artist, album, genre, year, extension, directory).
+    // The files a node stands for (artist, album, genre, year, extension, directory), read from the disk
+    // again: each media directory listed once, and for a value node each file opened once.
     QStringList filesOf(const QStandardItem *node) const;
     const CollectionScan *lastScan() const { return m_scan.get(); }
 

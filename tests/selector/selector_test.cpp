@@ -215,6 +215,12 @@ TEST_F(SelectorTest, TagV23TreeIsByteExactWithLettersGenresAndYears)
     EXPECT_EQ(click(m.itemFromIndex(m.findKey(QStringLiteral("TypeMediaAudio_ItemNomExt|wav")))),
               QStringList{QStringLiteral("Alan - Live.wav")});
     EXPECT_EQ(click(m.itemFromIndex(m.findKey(QStringLiteral("MediaPathTVNom|") + music))).size(), 8);
+
+    // A click reads the disk again: a file tagged since the build is listed.
+    ASSERT_TRUE(tag(music + QStringLiteral("Zaz - Neuf.mp3"), QStringLiteral("zaz"), QString(), QString(), QString()));
+    EXPECT_EQ(click(m.itemFromIndex(m.findKey(QStringLiteral("ArtisteTVNom|Zaz")))),
+              (QStringList{QStringLiteral("Zaz - Neuf.mp3"), QStringLiteral("Zaz - Recto - Un.mp3"),
+                           QStringLiteral("ZAZ - recto - Zz.mp3")}));
 }
 
 TEST_F(SelectorTest, TagV11ReadsTheV1TagsAndFileNameModeTheNames)
