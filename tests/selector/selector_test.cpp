@@ -13,6 +13,7 @@
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -193,6 +194,8 @@ TEST_F(SelectorTest, TagV23TreeIsByteExactWithLettersGenresAndYears)
     // Icons, colours and the counts of files behind each value.
     const QModelIndex missing = m.findKey(QStringLiteral("MediaPathTVNom|") + music + QStringLiteral("zz/"));
     EXPECT_EQ(missing.data(SelectorModel::ColorRole).toLongLong(), 255);
+    EXPECT_EQ(missing.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_TRUE(m.filesOf(m.itemFromIndex(missing)).isEmpty());
     EXPECT_FALSE(m.findKey(QStringLiteral("MediaPathTVNom|") + music).data(SelectorModel::ColorRole).isValid());
     EXPECT_EQ(m.findKey(QStringLiteral("MediaPathTVNom|") + music).data(SelectorModel::SelectedIconRole).toInt(), 3);
     EXPECT_EQ(m.part(seltext::genres())->data(SelectorModel::IconRole).toInt(), 8);
