@@ -5,6 +5,8 @@
 #include "library/medialist.h"
 #include "platform/eventpump.h"
 #include "platform/services.h"
+#include "config/configuration.h"
+#include "playback/nowplaying.h"
 #include "playback/playlist.h"
 
 #include <QFileInfo>
@@ -65,6 +67,21 @@ bool showShuffled(MediaList &list, const std::function<double()> &random)
         list.addLine(p);
     list.endBatch();
     list.showCount();
+    return true;
+}
+
+bool playPlaylist(NowPlaying &nowPlaying, MediaList &list, const QString &path)
+{
+    const QStringList entries = readPlaylist(path);
+    if (entries.isEmpty())
+        return false;
+    // More entries than the list holds: the message has been shown and the list holds the first ones.
+    nowPlaying.setEntries(entries, 0);
+    if (nowPlaying.count() == 0)
+        return false;
+    if (config().number(u"ConfigPlayerUtilise") != 1)
+        list.setPanel(4, fileNameOf(path));
+    nowPlaying.EnrJoueGlobList_FichierTmp(false);
     return true;
 }
 

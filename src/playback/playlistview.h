@@ -6,6 +6,7 @@
 namespace au {
 
 class MediaList;
+class NowPlaying;
 
 // Empties the list and, when the playlist exists, shows its entries in order up to `capacity` lines
 // (missing files with their marker), the count panel showing "..." then "...shown/total" every k
@@ -21,5 +22,10 @@ int playlistProgressStep(int total);
 // "&Afficher aléatoirement": the lines of the view in a shuffled order (at least 2 lines); the playlist
 // file is not changed. `random` draws uniformly in [0, 1).
 bool showShuffled(MediaList &list, const std::function<double()> &random);
+
+// `JouePlaylist`: the playlist's entries become the now-playing list (up to its capacity) and it starts
+// at its first entry (the external player receives the whole list); with the internal player the fourth
+// panel shows the playlist's file name. A playlist without entries does nothing and gives false.
+bool playPlaylist(NowPlaying &nowPlaying, MediaList &list, const QString &path);
 
 } // namespace au

@@ -6,6 +6,9 @@
 #include "app/program.h"
 #include "config/configuration.h"
 #include "library/medialist.h"
+#include "playback/nowplaying.h"
+#include "playback/playercontroller.h"
+#include "playback/playlistview.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
@@ -97,4 +100,27 @@ TEST_F(PlaylistAssemblyTest, OpenShowAgainSaveAndShuffle)
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
     EXPECT_EQ(test::readFile(lists + QStringLiteral("Matin.m3u")), saved);
+}
+
+TEST_F(PlaylistAssemblyTest, PlayingAPlaylistFillsTheNowPlayingListAndStartsAtItsFirstEntry)
+{
+    const QString dir = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
+    for (const char *name : {"a.mp3", "b.mp3"})
+        test::writeFile(dir + QString::fromLatin1(name), QByteArray(16 * 1024, 'x'));
+    const QString playlist = test::writeFile(dir + QStringLiteral("soir.m3u"),
+                                             "#EXTM3U\n#EXTINF:1,b\nb.mp3\n#EXTINF:1,a\na.mp3\n#EXTINF:1,b\nb.mp3\n");
+    const QString empty = test::writeFile(dir + QStringLiteral("vide.m3u"), "#EXTM3U\nb.mp3\n");
+    NowPlaying &np = session->nowPlaying();
+    MediaList &list = session->mediaList();
+
+    EXPECT_FALSE(playPlaylist(np, list, empty));
+    EXPECT_EQ(np.count(), 0);
+
+    ASSERT_TRUE(playPlaylist(np, list, playlist));
+    EXPECT_EQ(np.GlobList(), QStringList({dir + QStringLiteral("b.mp3"), dir + QStringLiteral("a.mp3"), dir + QStringLiteral("b.mp3")}));
+    EXPECT_EQ(np.current(), 1);
+    EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("b.mp3"));
+    EXPECT_EQ(list.panel(4), QStringLiteral("soir.m3u"));
+    // The playlist file itself is not touched.
+    EXPECT_EQ(test::readFile(playlist), QByteArray("#EXTM3U\n#EXTINF:1,b\nb.mp3\n#EXTINF:1,a\na.mp3\n#EXTINF:1,b\nb.mp3\n"));
 }
