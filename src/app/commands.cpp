@@ -325,8 +325,10 @@ std::vector<CommandDef> buildTable()
     add(checkable(pending(u"MNOptionJukeBoxStopper", u"MNOptionJukeBox", QStringLiteral("&Stoper la lecture aléatoire"),
                           nowPlaying, checkedIf([](const PrincipState &s) { return !s.jukeBoxRunning; }))));
     add(menu(u"MNOptionSommeil", u"MNOption", QStringLiteral("So&mmeil")));
-    add(pending(u"MNOptionSommeilProgrammer", u"MNOptionSommeil", QStringLiteral("&Programmer..."), nowPlaying));
-    add(pending(u"MNOptionSommeilDesactive", u"MNOptionSommeil", QStringLiteral("Désactivé"), nowPlaying));
+    add(checkable(pending(u"MNOptionSommeilProgrammer", u"MNOptionSommeil", QStringLiteral("&Programmer..."), nowPlaying,
+                          checkedIf([](const PrincipState &s) { return s.sleepTimerOn; }))));
+    add(checkable(pending(u"MNOptionSommeilDesactive", u"MNOptionSommeil", QStringLiteral("Désactivé"), nowPlaying,
+                          checkedIf([](const PrincipState &s) { return !s.sleepTimerOn; }))));
     add(menu(u"MNOptionBonus", u"MNOption", QStringLiteral("&Bonus")));
     add(pending(u"MNOptionBonusCopier", u"MNOptionBonus", QStringLiteral("&Copier fichier(s) sélectionné(s)..."),
                 copies, enabledIf([](const PrincipState &) { return safeFile(); })));

@@ -211,6 +211,8 @@ void MainSession::syncNowPlaying()
         m_princip->setNowPlayingCount(n.count());
     if (s.jukeBoxRunning != n.jukeBoxRunning() || s.jukeBoxFileExists != n.jukeBoxFileExists())
         m_princip->setJukeBox(n.jukeBoxRunning(), n.jukeBoxFileExists());
+    if (s.sleepTimerOn != n.sleepTimerOn())
+        m_princip->setSleepTimer(n.sleepTimerOn());
 }
 
 void MainSession::installHooks()

@@ -121,6 +121,7 @@ void Princip::setJukeBox(bool running, bool fileExists)
     m_state.jukeBoxFileExists = fileExists;
     changed();
 }
+void Princip::setSleepTimer(bool on) { m_state.sleepTimerOn = on; changed(); }
 void Princip::setCdMode(bool on) { m_state.cdMode = on; changed(); }
 void Princip::setSelectorNode(SelectorNode node, bool underDirectoryPart, bool hasLines, bool playlistProtected)
 {

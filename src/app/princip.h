@@ -69,6 +69,7 @@ struct PrincipState {
     int nowPlayingCount = 0;
     bool jukeBoxRunning = false;
     bool jukeBoxFileExists = false;
+    bool sleepTimerOn = false;
     bool cdMode = false;
     // Hierarchical selector
     SelectorNode node = SelectorNode::None;
@@ -197,6 +198,7 @@ public:
     void setExternalPlayer(bool exists, bool inUse);
     void setNowPlayingCount(int count);
     void setJukeBox(bool running, bool fileExists);
+    void setSleepTimer(bool on);
     void setCdMode(bool on);
     void setSelectorNode(SelectorNode node, bool underDirectoryPart, bool hasLines = false,
                          bool playlistProtected = false);

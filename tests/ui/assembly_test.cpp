@@ -204,4 +204,20 @@ TEST_F(AssemblyTest, TheNowPlayingCommandsReachTheListAndTheWindowRunsTheJukeBox
     ASSERT_TRUE(p.run(u"MNOptionJukeBoxStopper"));
     EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(p.state().jukeBoxRunning);
+
+    // The sleep timer: its entry is checked while it runs, "Désactivé" otherwise.
+    EXPECT_TRUE(p.evaluate(u"MNOptionSommeilDesactive").checked);
+    fakes.prompter.inputs = {QStringLiteral("30")};
+    ASSERT_TRUE(p.run(u"MNOptionSommeilProgrammer"));
+    EXPECT_TRUE(p.state().sleepTimerOn);
+    EXPECT_TRUE(session->nowPlaying().sleepTimerOn());
+    EXPECT_TRUE(p.evaluate(u"MNOptionSommeilProgrammer").checked);
+    EXPECT_FALSE(p.evaluate(u"MNOptionSommeilDesactive").checked);
+    auto *sleep = ui.mainWindow()->findChild<QTimer *>(QStringLiteral("TimerSommeil"));
+    ASSERT_NE(sleep, nullptr);
+    EXPECT_TRUE(sleep->isActive());
+    EXPECT_EQ(sleep->interval(), 30000);
+    ASSERT_TRUE(p.run(u"MNOptionSommeilDesactive")); // the fake answers OK
+    EXPECT_FALSE(sleep->isActive());
+    EXPECT_TRUE(p.evaluate(u"MNOptionSommeilDesactive").checked);
 }
