@@ -144,6 +144,14 @@ TEST_F(AssemblyTest, SavingTheNowPlayingListWritesItsFileAndTheNextStartReadsIt)
     EXPECT_EQ(session->princip().state().nowPlayingCount, 2);
     EXPECT_EQ(session->player().MonPlayer().Filename(), dir + QStringLiteral("/b.mp3"));
     EXPECT_EQ(session->player().MonPlayer().PlayState(), StateWaiting);
+
+    // Leaving writes the list, its last view and the previous file as ".enc.bak"; the release of the
+    // player on the way out has brought the list back to its first entry.
+    const QByteArray before = test::readFile(enc);
+    session->nowPlaying().setEntries({dir + QStringLiteral("/b.mp3")}, 1);
+    program->quit(false);
+    EXPECT_TRUE(test::readFile(enc).startsWith("1,1\r\n\"" + b + "\"\r\n\"-------\"\r\n"));
+    EXPECT_EQ(test::readFile(enc + QStringLiteral(".bak")), before);
 }
 
 TEST_F(AssemblyTest, ADoubleClickOnALinePlaysItQuicklyAndTheListGoesOnAfterIt)
