@@ -196,7 +196,7 @@ QStringList playlistFilesOf(const QString &dir, const QString &kind)
     if (dir.isEmpty())
         return out;
     QDir d(dir);
-    const QStringList names = d.entryList({QStringLiteral("*.") + kind}, QDir::Files | QDir::Readable);
+    const QStringList names = d.entryList({QStringLiteral("*.") + kind}, QDir::Files);
     for (const QString &n : names)
         if (sameNoCase(extensionOf(n), kind))
             out.append(n);
