@@ -524,13 +524,13 @@ void NowPlaying::AffichePlayListEnCour()
 {
     if (config().number(u"ConfigPlayerUtilise") == 1)
         return;
-    const QString inPlayer = m_player.MonPlayer().Filename();
-    if (count() == 0 && inPlayer.isEmpty()) {
+    if (count() == 0) {
         box(QStringLiteral("Aucun enregistrement n'est mémorisé dans l'En cours."), Box::Information);
         return;
     }
-    showLines(m_current == 0 && !inPlayer.isEmpty() && count() == 0 ? QStringList{inPlayer} : m_globList,
-              QStringLiteral("/3"));
+    // With no list in progress, the file in the player stands alone.
+    const QString inPlayer = m_player.MonPlayer().Filename();
+    showLines(m_current == 0 && !inPlayer.isEmpty() ? QStringList{inPlayer} : m_globList, QStringLiteral("/3"));
     m_list.setPanel(4, QString());
     if (m_current > 0 && m_current <= m_list.count())
         m_list.selection()->setCurrentIndex(m_list.index(m_current - 1, 0),

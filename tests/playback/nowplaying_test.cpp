@@ -556,3 +556,45 @@ TEST_F(NowPlayingTest, PlayingTheSelection)
     EXPECT_TRUE(player->panel().infoLine.startsWith("...1-1"));
     EXPECT_EQ(np->GlobList(), files.mid(1, 3));
 }
+
+TEST_F(NowPlayingTest, ShowingTheList)
+{
+    np->AffichePlayListEnCour();
+    EXPECT_EQ(services.prompter.last().text, "Aucun enregistrement n'est mémorisé dans l'En cours.");
+    EXPECT_EQ(services.prompter.last().title, "Auralith 2012");
+
+    np->setEntries(files.mid(0, 3), 2);
+    np->AffichePlayListEnCour();
+    EXPECT_EQ(list->paths(), files.mid(0, 3));
+    EXPECT_EQ(list->listMode(), "/3");
+    EXPECT_EQ(list->selectedPaths(), QStringList{files[1]});
+
+    // No list in progress but a file in the player: that file alone.
+    np->setCurrent(0);
+    player->JouePlayer(files[3], true, true, false, true);
+    np->AffichePlayListEnCour();
+    EXPECT_EQ(list->paths(), QStringList{files[3]});
+}
+
+TEST_F(NowPlayingTest, ReplacingTheListFromTheViewAsksFirst)
+{
+    np->setEntries(files.mid(0, 1), 1);
+    showAndSelectAll(files.mid(1, 3));
+
+    config().set(u"SafeDelInProgress", false);
+    EXPECT_FALSE(np->replaceFromView());
+    EXPECT_EQ(np->GlobList(), files.mid(0, 1));
+
+    config().set(u"SafeDelInProgress", true);
+    for (const Answer refusal : {Answer::No, Answer::Cancel}) {
+        services.prompter.answers = {refusal};
+        EXPECT_FALSE(np->replaceFromView());
+        EXPECT_EQ(services.prompter.last().text, "Remplacer l' En cours existant (1 chansons) ?");
+        EXPECT_EQ(services.prompter.last().buttons(), Box::YesNoCancel);
+        EXPECT_EQ(np->GlobList(), files.mid(0, 1));
+    }
+    EXPECT_TRUE(np->replaceFromView()); // Yes
+    EXPECT_EQ(np->GlobList(), files.mid(1, 3));
+    EXPECT_EQ(np->current(), 1);
+    EXPECT_EQ(playing(), files[1]);
+}
