@@ -124,6 +124,29 @@ QModelIndex SelectorModel::findKey(const QString &key) const
     return i ? i->index() : QModelIndex();
 }
 
+QModelIndex SelectorModel::findNode(const QString &text, const QString &parentText, const QString &key) const
+{
+    if (!key.isEmpty())
+        return findKey(key);
+    QStandardItem *r = root();
+    if (!r)
+        return {};
+    if (parentText.isEmpty())
+        return r->index();
+    // Depth first, in tree order, from the root's first child on.
+    QList<QStandardItem *> stack;
+    for (int i = r->rowCount() - 1; i >= 0; --i)
+        stack << r->child(i);
+    while (!stack.isEmpty()) {
+        QStandardItem *n = stack.takeLast();
+        if (n->text() == text && n->parent() && n->parent()->text() == parentText)
+            return n->index();
+        for (int i = n->rowCount() - 1; i >= 0; --i)
+            stack << n->child(i);
+    }
+    return {};
+}
+
 void SelectorModel::status(const QString &partText)
 {
     if (selectorHooks().status)

@@ -101,6 +101,9 @@ public:
     // The part node with that text directly under the root, or null.
     QStandardItem *part(const QString &text) const;
     QModelIndex findKey(const QString &key) const;
+    // "select node": the node with that key when a key is given; else the first node after the root whose
+    // text and parent's text match; with an empty parent text, the root. Invalid when none.
+    QModelIndex findNode(const QString &text, const QString &parentText, const QString &key = QString()) const;
     static QString keyOf(const QStandardItem *item);
     // The value nodes under a part (letter nodes skipped), in tree order.
     QList<QStandardItem *> valueNodes(const QString &partText) const;

@@ -273,6 +273,22 @@ TEST_F(SelectorTest, TagV11ReadsTheV1TagsAndFileNameModeTheNames)
     };
     EXPECT_EQ(dump(names), expected);
 
+    // Selecting again by key, or by text and parent text (the previous selection after a toggle).
+    const auto path = [&](const QModelIndex &i) {
+        QStringList texts;
+        for (QModelIndex j = i; j.isValid(); j = j.parent())
+            texts.prepend(j.data().toString());
+        return texts.join(u'/');
+    };
+    EXPECT_EQ(path(names.findNode(QString(), QString(), QStringLiteral("AlbumTVNom|Recto"))),
+              QStringLiteral("Global /Album\u00A0/Recto"));
+    EXPECT_EQ(path(names.findNode(QStringLiteral("Zaz"), QStringLiteral("Z"))), QStringLiteral("Global /Artiste\u00A0/Z/Zaz"));
+    EXPECT_EQ(path(names.findNode(QStringLiteral("Tous\u00A0"), QStringLiteral("Répertoire\u00A0"))),
+              QStringLiteral("Global /Répertoire\u00A0/Tous\u00A0"));
+    EXPECT_EQ(path(names.findNode(QStringLiteral("n'importe"), QString())), QStringLiteral("Global "));
+    EXPECT_FALSE(names.findNode(QStringLiteral("Zaz"), seltext::artists()).isValid()); // under a letter
+    EXPECT_FALSE(names.findNode(QString(), QString(), QStringLiteral("ArtisteTVNom|Personne")).isValid());
+
     // The index toggle regroups the same values.
     names.setGrouping(false, true);
     names.setGrouping(true, false);
