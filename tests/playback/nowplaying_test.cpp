@@ -598,3 +598,27 @@ TEST_F(NowPlayingTest, ReplacingTheListFromTheViewAsksFirst)
     EXPECT_EQ(np->current(), 1);
     EXPECT_EQ(playing(), files[1]);
 }
+
+TEST_F(NowPlayingTest, ShowingAndEmptyingTheJukeBox)
+{
+    np->jukeBoxShow();
+    EXPECT_EQ(services.prompter.last().text, "Le Juke boxe n'est pas en train de jouer en ce moment.");
+    EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : Opération impossible");
+
+    showAndSelectAll(files.mid(0, 3));
+    np->jukeBoxStart();
+    list->clear();
+    np->jukeBoxShow();
+    EXPECT_EQ(list->paths(), files.mid(0, 3));
+    EXPECT_EQ(list->listMode(), "/4");
+
+    services.prompter.answers = {Answer::No};
+    np->ViderAffichage();
+    EXPECT_EQ(services.prompter.last().text, "Effacer la lecture du mode Juke Box (3 objet(s)) ?");
+    EXPECT_TRUE(np->jukeBoxRunning());
+    EXPECT_EQ(list->count(), 3);
+    np->ViderAffichage(); // Yes
+    EXPECT_FALSE(np->jukeBoxRunning());
+    EXPECT_FALSE(np->jukeBoxFileExists());
+    EXPECT_EQ(list->count(), 0);
+}
