@@ -7,6 +7,8 @@
 #include "config/filetypes.h"
 #include "config/report.h"
 #include "platform/prompter.h"
+#include "platform/services.h"
+#include "base/product.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "selector/savedbranches.h"
@@ -508,6 +510,28 @@ bool SelectorModel::directoriesMatch(const QStringList &configured) const
         if (shown.count(withSlash(d)) != 1)
             return false;
     return true;
+}
+
+bool SelectorModel::bringUpToDate(const SelectorOptions &current, bool force)
+{
+    if (directoriesMatch(current.mediaDirs))
+        return true;
+    if (Prompter *p = services().prompter) {
+        if (force) {
+            p->message(QStringLiteral("Procédure : Mise à jour du sélecteur hiérarchique\n"
+                                      "Pour votre information, le sélecteur hiérarchique va être mise à jour."),
+                       Box::OkOnly | Box::Information, product::title());
+        } else if (p->message(QStringLiteral("Le sélecteur hiérarchique n'a pas été mis à jour.\n\n"
+                                             "Voulez-vous mettre ce dernier à jour ?\n"
+                                             "(Cette opération peut prendre plusieurs minutes suivant la quantité de "
+                                             "vos fichiers médias)"),
+                              Box::YesNo | Box::Question, product::title())
+                   != Answer::Yes) {
+            return false;
+        }
+    }
+    build(current, false, true);
+    return directoriesMatch(current.mediaDirs);
 }
 
 QModelIndex SelectorModel::removeMediaDirectory(const QStandardItem *node)

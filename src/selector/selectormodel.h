@@ -127,6 +127,11 @@ public:
     // then the node "Tous".
     bool directoriesMatch(const QStringList &configured) const;
 
+    // `TreeViewVerifIntegRep1`: when the directory part no longer matches the configured directories, tells
+    // the user (`force`) or asks whether to bring the tree up to date, then rebuilds it as a refresh does
+    // (every value scanned). True when the tree matches afterwards.
+    bool bringUpToDate(const SelectorOptions &current, bool force);
+
     // Removal of the media directory of a node under "Répertoire" from the configuration. Needs the
     // right to change the configuration (`SafeConfig`; else the refusal box and nothing changes).
     // Nothing happens either with fewer than two directories or a path that is not configured (compared

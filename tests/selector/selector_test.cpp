@@ -384,6 +384,38 @@ TEST_F(SelectorTest, RemovingAMediaDirectoryNeedsTheRightToChangeTheConfiguratio
     EXPECT_EQ(fakes.prompter.boxes.size(), 1u);
 }
 
+TEST_F(SelectorTest, ATreeBehindTheConfiguredDirectoriesIsBroughtUpToDateOnRequest)
+{
+    test::FakeServices fakes;
+    SelectorOptions o = options(ModeFileName);
+    o.mediaDirs = {music};
+    SelectorModel m;
+    ASSERT_TRUE(m.build(o, false, true));
+    EXPECT_TRUE(m.bringUpToDate(o, false));
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+
+    const QString other = freshDir(QStringLiteral("autre")) + u'/';
+    o.mediaDirs = {music, other};
+    fakes.prompter.answers.push_back(Answer::No);
+    EXPECT_FALSE(m.bringUpToDate(o, false));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().text,
+              QStringLiteral("Le sélecteur hiérarchique n'a pas été mis à jour.\n\nVoulez-vous mettre ce dernier à jour ?\n"
+                             "(Cette opération peut prendre plusieurs minutes suivant la quantité de vos fichiers médias)"));
+    EXPECT_FALSE(m.findKey(QStringLiteral("MediaPathTVNom|") + other).isValid());
+
+    fakes.prompter.answers.push_back(Answer::Yes);
+    EXPECT_TRUE(m.bringUpToDate(o, false));
+    EXPECT_TRUE(m.findKey(QStringLiteral("MediaPathTVNom|") + other).isValid());
+
+    o.mediaDirs = {other};
+    EXPECT_TRUE(m.bringUpToDate(o, true));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 3u);
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Mise à jour du sélecteur hiérarchique\n"
+                                                         "Pour votre information, le sélecteur hiérarchique va être mise à jour."));
+    EXPECT_FALSE(m.findKey(QStringLiteral("MediaPathTVNom|") + music).isValid());
+}
+
 TEST(SavedBranchesFile, BytesAndHostileValuesMarkTheFileStale)
 {
     struct Case {
