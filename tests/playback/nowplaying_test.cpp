@@ -622,3 +622,18 @@ TEST_F(NowPlayingTest, ShowingAndEmptyingTheJukeBox)
     EXPECT_FALSE(np->jukeBoxFileExists());
     EXPECT_EQ(list->count(), 0);
 }
+
+TEST_F(NowPlayingTest, TheExternalPlayerReceivesTheHandOverFile)
+{
+    config().set(u"Prog_Player", QStringLiteral("/usr/bin/lecteur"));
+    showAndSelectAll(files.mid(0, 2));
+    np->forceExternal();
+    ASSERT_EQ(services.shell.launches.size(), 1u);
+    EXPECT_EQ(services.shell.launches[0].program, "/usr/bin/lecteur");
+    EXPECT_EQ(services.shell.launches[0].arguments, QStringList{np->handOverFile()});
+    EXPECT_EQ(readFile(np->handOverFile()), (files[0] + "\r\n" + files[1] + "\r\n").toUtf8());
+    // The list is there, but the internal player does not go through it.
+    EXPECT_EQ(np->GlobList(), files.mid(0, 2));
+    EXPECT_EQ(np->current(), 0);
+    EXPECT_TRUE(playing().isEmpty());
+}
