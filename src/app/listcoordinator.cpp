@@ -6,6 +6,9 @@
 #include "config/filetypes.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "library/worktable.h"
+#include "config/report.h"
+#include "selector/collectionscan.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -87,6 +90,15 @@ ListCoordinator::ListCoordinator(Princip &princip, MediaList &list, QObject *par
         return !m_cancelRequested;
     };
 
+    // A build of the hierarchical selector runs like a listing: busy window, progress, Escape stops it.
+    selectorHooks().running = [this](bool on) { running(on); };
+    selectorHooks().status = [this](const QString &text) { m_list.setPanel(4, QString(text).replace(u'\n', u' ')); };
+    selectorHooks().progress = [this](const QString &panel, int) {
+        if (!panel.isEmpty())
+            m_list.setPanel(4, panel);
+        return !m_cancelRequested;
+    };
+
     m_princip.setListView(viewNumber(list.view()));
     list.setListMode(m_princip.state().listMode);
     list.setPanel(3, MediaList::displayModeWord(list.displayMode()));
@@ -100,6 +112,7 @@ ListCoordinator::~ListCoordinator()
     if (g_listingHooksOwner == this) {
         listingHooks().running = nullptr;
         listingHooks().progress = nullptr;
+        selectorHooks() = SelectorHooks();
         g_listingHooksOwner = nullptr;
     }
 }
@@ -224,6 +237,33 @@ void ListCoordinator::showOnly(const QString &path)
         m_list.selection()->setCurrentIndex(m_list.index(row, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_list.click();
+}
+
+void ListCoordinator::showSelection(const QStringList &paths)
+{
+    cancelListing();
+    if (listingHooks().updateShownScreen)
+        listingHooks().updateShownScreen();
+    m_list.clear();
+    {
+        ListingRun run(m_list, true);
+        m_list.beginBatch();
+        for (const QString &p : paths) {
+            if (m_list.count() >= maxMediaFiles()) {
+                warnTooManyFiles(maxMediaFiles());
+                break;
+            }
+            m_list.addLine(p);
+            if (!run.step())
+                break;
+        }
+        m_list.endBatch();
+    }
+    m_list.boundColumnWidths();
+    m_list.finishAsSelection();
+    m_princip.setAlbumDirectoryShown(false);
+    if (listingHooks().storeScreen)
+        listingHooks().storeScreen();
 }
 
 void ListCoordinator::restoreLastList(const QString &mediaFile)

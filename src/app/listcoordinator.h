@@ -30,6 +30,8 @@ public:
     void listAllDirectories();
     // One file as the only line, selected (an audio or video file opened with "&Ouvrir...").
     void showOnly(const QString &path);
+    // The files of a node of the hierarchical selector, replacing the lines, as a selection ("/1").
+    void showSelection(const QStringList &paths);
     // After a change of the column or compact-layout settings: the lines are rebuilt in the new layout.
     void applyListDisplaySettings();
     // Asks a running listing to stop after the line it is adding.

@@ -16,6 +16,12 @@
 #include "playback/playlist.h"
 #include "playback/playlistview.h"
 #include "playback/reducedplayer.h"
+#include "selector/selectormodel.h"
+#include "base/product.h"
+#include "config/albumname.h"
+#include "config/configuration.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -91,6 +97,8 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
         m_princip->setLastPlaylistShown(path, QFileInfo(path).isFile());
         m_princip->setListCounts(m_list->count(), m_list->selectedCount());
     };
+    m_showPlaylist = showPlaylistFile;
+    m_selector = std::make_unique<SelectorModel>();
     m_princip->setOpeners(showPlaylistFile, [this](const QString &path) { m_lists->showOnly(path); });
     m_princip->setAction(QStringLiteral("MNListeAfficherDerniere"),
                          [this, showPlaylistFile] { showPlaylistFile(m_princip->state().lastPlaylistShown); });
@@ -142,6 +150,62 @@ QString MainSession::lineField(const QString &path, int column) const
         if (m_list->pathAt(row) == path)
             return m_list->data(m_list->index(row, col)).toString();
     return QString();
+}
+
+void MainSession::buildSelector(bool forceSearch) { m_selector->build(SelectorOptions::current(), false, forceSearch); }
+
+void MainSession::selectorClicked(const QModelIndex &index)
+{
+    SelectorModel &tree = *m_selector;
+    const QStandardItem *node = tree.itemFromIndex(index);
+    if (!node || node == tree.root() || !node->parent())
+        return;
+    const QStandardItem *parent = node->parent();
+    const bool partChild = parent->parent() == tree.root();
+    const QString key = SelectorModel::keyOf(node);
+    const auto kindIs = [&](const char16_t *word) { return key.startsWith(QString::fromUtf16(word) + u'|'); };
+    const auto hasLines = [this] { return m_list->count() > 0; };
+
+    if (partChild && parent->text() == seltext::playlists()) {
+        const QString path = node->data(SelectorModel::PathRole).toString();
+        if (!path.isEmpty())
+            m_showPlaylist(path);
+        m_princip->setSelectorNode(SelectorNode::Playlist, false, hasLines());
+        return;
+    }
+    if (kindIs(selkey::MediaPath)) {
+        // A media directory with its album directories; an album directory alone.
+        const bool top = partChild && parent->text() == seltext::directories();
+        m_lists->cancelListing();
+        m_princip->setListMode(QStringLiteral("/0"));
+        MediaLister(*m_list).listDirectory(keyValue(key), config().text(u"Media_File_Filter"), top, false, true);
+        m_princip->setSelectorNode(top ? SelectorNode::Directory : SelectorNode::Other, top, hasLines());
+        return;
+    }
+    if (partChild && parent->text() == seltext::directories() && node->text() == seltext::allDirectories()) {
+        m_lists->listAllDirectories();
+        m_princip->setSelectorNode(SelectorNode::Other, false, hasLines());
+        return;
+    }
+    const bool tagValue = partChild && (parent->text() == seltext::genres() || parent->text() == seltext::years());
+    const bool value = tagValue || kindIs(selkey::Artist) || kindIs(selkey::Album) || kindIs(selkey::AudioExt)
+                       || kindIs(selkey::AudioAll) || kindIs(selkey::VideoExt) || kindIs(selkey::VideoAll)
+                       || kindIs(selkey::OtherExt) || kindIs(selkey::OtherAll);
+    if (!value)
+        return; // part and letter nodes only open
+    if (tagValue && config().number(u"Media_View_File") == ModeFileName) {
+        if (services().prompter)
+            services().prompter->message(QStringLiteral("Procédure : TrieChansonChamp1\nTag impossible en mode Nom de fichier!"),
+                                         Box::OkOnly | Box::Exclamation, product::title(QStringLiteral("Opération impossible")));
+        return;
+    }
+    m_lists->showSelection(tree.filesOf(node));
+    SelectorNode kind = SelectorNode::Other;
+    if (kindIs(selkey::Artist))
+        kind = SelectorNode::Artist;
+    else if (kindIs(selkey::Album))
+        kind = node->text() == unknownAlbumText() ? SelectorNode::UnknownAlbum : SelectorNode::Album;
+    m_princip->setSelectorNode(kind, false, hasLines());
 }
 
 bool MainSession::playFile(const QString &path)
@@ -294,6 +358,9 @@ QStringList MainSession::emptyHooks()
         {"listing.storeScreen", bool(l.storeScreen)},
         {"listing.running", bool(l.running)},
         {"listing.progress", bool(l.progress)},
+        {"selector.running", bool(selectorHooks().running)},
+        {"selector.status", bool(selectorHooks().status)},
+        {"selector.progress", bool(selectorHooks().progress)},
     };
     for (const auto &[name, filled] : listing)
         if (!filled)

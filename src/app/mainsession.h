@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QModelIndex>
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +25,7 @@ class NowPlaying;
 class PlayerCommands;
 class PlayerController;
 class Princip;
+class SelectorModel;
 
 // What the session asks of the main window when one is attached. Without a window every answer is
 // "unknown" and every request does nothing.
@@ -61,6 +65,13 @@ public:
     // The now-playing list, the player's queue, with its juke box and sleep timer.
     NowPlaying &nowPlaying() { return *m_nowPlaying; }
 
+    // The hierarchical selector. buildSelector(): the whole tree ("RacineTreeView"); with `forceSearch`
+    // false the artists and albums may come from the saved branches file. A click on a node fills the
+    // media file list with the node's files.
+    SelectorModel &selector() { return *m_selector; }
+    void buildSelector(bool forceSearch);
+    void selectorClicked(const QModelIndex &node);
+
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
 
@@ -86,6 +97,8 @@ private:
     std::unique_ptr<PlayerController> m_player;
     std::unique_ptr<NowPlaying> m_nowPlaying;
     std::unique_ptr<PlayerCommands> m_playerCommands;
+    std::unique_ptr<SelectorModel> m_selector;
+    std::function<void(const QString &)> m_showPlaylist;
     SessionWindow *m_window = nullptr;
 };
 

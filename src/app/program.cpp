@@ -2,6 +2,7 @@
 
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
+#include "selector/selectormodel.h"
 #include "app/princip.h"
 #include "app/quietprompter.h"
 #include "app/session.h"
@@ -95,6 +96,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
         {"Barre d'outils", &Program::buildToolBar},
+        {"Sélecteur hiérarchique", &Program::buildSelector},
         {"Restauration de la dernière liste", &Program::restoreLastList},
         {"Disposition de la fenêtre", &Program::layoutWindow},
         {"Affichage de la fenêtre principale", &Program::showMainWindow},
@@ -112,6 +114,7 @@ const std::vector<Program::Step> &Program::shutdownSteps()
         {"Libération du lecteur", &Program::releasePlayer},
         {"Sauvegarde de la configuration", &Program::saveConfiguration},
         {"Sauvegarde de la barre d'outils", &Program::saveToolBar},
+        {"Sauvegarde des branches du sélecteur", &Program::saveSelectorBranches},
         {"Suppression des fichiers temporaires", &Program::removeSessionTempDir},
         {"Sauvegarde de la liste en cours", &Program::saveNowPlaying},
         {"Mise en veille de l'écran rétablie", &Program::restoreScreenSaver},
@@ -386,6 +389,16 @@ bool Program::buildToolBar()
     return true;
 }
 
+bool Program::buildSelector()
+{
+    // Profiles are not kept yet: there is one, and the tree is built at every start.
+    if (m_session) {
+        m_session->buildSelector(false);
+        m_selectorBuilt = true;
+    }
+    return true;
+}
+
 bool Program::restoreLastList()
 {
     if (!m_session)
@@ -493,6 +506,19 @@ bool Program::releasePlayer()
 bool Program::saveConfiguration()
 {
     if (!saveConfigurationAtExit()) // skipped when quitting without saving
+        m_exitCode = 1;
+    return true;
+}
+
+bool Program::saveSelectorBranches()
+{
+    // The artist and album values are kept for the next start when the profile asks for it; a file that
+    // says its values are stale keeps saying it.
+    if (!m_session || quitWithoutSaving() || !m_selectorBuilt)
+        return true;
+    if (!config().flag(u"TV_FM_Artist_Save") && !config().flag(u"TV_FM_Album_Save"))
+        return true;
+    if (!m_session->selector().saveBranches(true))
         m_exitCode = 1;
     return true;
 }

@@ -92,6 +92,7 @@ public:
     bool showSplash();
     bool announceMainWindow();
     bool buildToolBar();
+    bool buildSelector();
     bool restoreLastList();
     bool layoutWindow();
     bool showMainWindow();
@@ -103,6 +104,7 @@ public:
     bool releasePlayer();
     bool saveConfiguration();
     bool saveToolBar();
+    bool saveSelectorBranches();
     bool removeSessionTempDir();
     bool saveNowPlaying();
     bool restoreScreenSaver();
@@ -117,6 +119,7 @@ private:
     StartupUi &m_ui;
     MediaEngineFactory *m_engines = nullptr;
     std::unique_ptr<MainSession> m_session;
+    bool m_selectorBuilt = false;
     QStringList m_arguments;
     CommandLine m_cl;
     int m_exitCode = 0;

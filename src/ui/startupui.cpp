@@ -4,6 +4,7 @@
 #include "ui/nowplayingtimers.h"
 #include "ui/playerarea.h"
 #include "ui/princip.h"
+#include "ui/selectorview.h"
 #include "ui/reducedmode.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ void DesktopStartupUi::createMainWindow(MainSession &session)
 {
     m_main = std::make_unique<PrincipWindow>(session);
     new NowPlayingTimers(session.nowPlaying(), m_main.get());
+    SelectorView::install(m_main->selectorArea(), session);
     installPlayer(session);
 }
 

@@ -177,8 +177,13 @@ TEST(ProfileSafetyRun, FullDiskAtExitKeepsEveryFileAndLogsTheFailures)
 
     ProgramRun run;
     run.start(QStringLiteral("write:ENOSPC:1+"));
-    ASSERT_TRUE(run.waitFor([&] { return run.steps().contains(QStringLiteral("Fin du chargement")); })) << run.err.constData();
-    EXPECT_EQ(run.boxes(), QStringList{});
+    // The start-up build of the selector writes its saved branches first: the full disk is said at once,
+    // and the request to end closes that box.
+    ASSERT_TRUE(run.waitFor([&] { return !run.boxes().isEmpty(); })) << run.err.constData();
+    const QStringList boxes = run.boxes();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("Disque plein"))) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("Auralith.tv1"))) << boxes.first().toStdString();
     ASSERT_TRUE(run.endBySigterm()) << run.err.constData();
     EXPECT_EQ(run.p.exitCode(), 1); // the saves failed: the status says so
     EXPECT_TRUE(run.err.contains("faultshim: write ")) << run.err.constData();
