@@ -89,9 +89,10 @@ TEST_F(CliPlay, DoubleDashEndsTheOptions)
 
 TEST_F(CliPlay, AStreamThatStopsDecodingInTheMiddleEndsWithTheMessage)
 {
-    // sox makes the file; bytes of its frames changed over a stretch in the middle make the decoder fail.
+    // sox makes the file, the same bytes at every run (-R: no random dither); bytes of its frames changed
+    // over a stretch in the middle make the decoder fail.
     const QString flac = dir + QStringLiteral("/long.flac");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", "8", "sine", "440"}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", "8", "sine", "440"}), 0);
     QByteArray bytes = readFile(flac);
     for (qsizetype i = qsizetype(bytes.size() * 0.6); i < qsizetype(bytes.size() * 0.85); i += 499)
         bytes[i] = char(bytes[i] ^ 0x55);

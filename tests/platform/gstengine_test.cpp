@@ -60,7 +60,7 @@ const Fixtures &fixtures()
         runTool("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=25",
                            "-c:v", "mjpeg", x.avi});
         const QString flac = x.dir + QStringLiteral("/long.flac");
-        if (runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", "8", "sine", "440"}))
+        if (runTool("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", "8", "sine", "440"}))
             x.brokenFlac = breakInTheMiddle(flac, 0.6, 0.85);
         return x;
     }();
