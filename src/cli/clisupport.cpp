@@ -26,6 +26,23 @@ Answer StderrPrompter::message(const QString &text, int style, const QString &ti
     }
 }
 
+QStringList fileArguments(const QString &command, const QStringList &args)
+{
+    QStringList files;
+    bool options = true;
+    for (const QString &a : args) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : option inconnue : ") + a + u'\n');
+            return {};
+        } else {
+            files << a;
+        }
+    }
+    return files;
+}
+
 StderrBoxes::StderrBoxes()
 {
     if (!services().prompter) {

@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 namespace au::cli {
@@ -39,6 +40,10 @@ private:
     StderrPrompter m_prompter;
     bool m_installed = false;
 };
+
+// The file arguments of a subcommand that takes no option: "--" ends the options, an unknown option
+// is said on standard error and gives nothing; an empty result means a usage error.
+QStringList fileArguments(const QString &command, const QStringList &args);
 
 // The settings of a start of the window, without the window: configuration directories, defaults,
 // common settings file with its file types, then the profile file (the automatic configuration when

@@ -17,19 +17,7 @@ namespace au::cli {
 
 int play(const QStringList &args)
 {
-    QStringList files;
-    bool options = true;
-    for (const QString &a : args) {
-        if (options && a == u"--") {
-            options = false;
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            writeTo(stderr, QStringLiteral("option inconnue : ") + a + u'\n');
-            files.clear();
-            break;
-        } else {
-            files << a;
-        }
-    }
+    const QStringList files = fileArguments(QStringLiteral("play"), args);
     if (files.isEmpty()) {
         std::fputs("usage : auralith-cli play [--] FICHIER...\n", stderr);
         return 2;

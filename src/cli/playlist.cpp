@@ -16,18 +16,7 @@ namespace au::cli {
 
 int playlist(const QStringList &args)
 {
-    QStringList files;
-    bool options = true;
-    for (const QString &a : args) {
-        if (options && a == u"--") {
-            options = false;
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            writeTo(stderr, QStringLiteral("auralith-cli playlist : option inconnue : ") + a + u'\n');
-            return 2;
-        } else {
-            files << a;
-        }
-    }
+    const QStringList files = fileArguments(QStringLiteral("playlist"), args);
     if (files.isEmpty()) {
         std::fputs("usage : auralith-cli playlist [--] FICHIER...\n", stderr);
         return 2;

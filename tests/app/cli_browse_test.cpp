@@ -1,5 +1,6 @@
 // auralith-cli browse, run as a program over files tagged by the id3v2 tool: the values of each part of
 // the selector in tree order, their counts, and the answers to bad input.
+#include "support/clirun.h"
 #include "support/qtprint.h"
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
@@ -21,20 +22,8 @@ struct Result {
 
 Result runBrowse(const QString &home, const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/auralith-cli"), QStringList{QStringLiteral("browse")} + args);
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const test::CliRun r = test::runCliAs(QStringList{QStringLiteral("browse")} + args, home);
+    return {r.status, r.outText(), r.errText()};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // auralith-cli list, run as a program: the user's common settings apply as in the window, and a listing
 // cut at the maximum says so on standard error and in its status.
+#include "support/clirun.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
 
@@ -20,21 +21,8 @@ struct Result {
 // Runs the program with HOME and the XDG directories of `home`.
 Result runList(const QString &home, const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/auralith-cli"),
-            QStringList{QStringLiteral("list")} + args);
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const test::CliRun r = test::runCliAs(QStringList{QStringLiteral("list")} + args, home);
+    return {r.status, r.outText().split(u'\n', Qt::SkipEmptyParts), r.errText()};
 }
 
 QString directoryOfEmptyFiles(int count)

@@ -1,5 +1,6 @@
 // auralith-cli playlist, run as a program: the entries as the program reads them, absolute, missing files
 // marked, and the status of a playlist that cannot be read.
+#include "support/clirun.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
 
@@ -20,24 +21,9 @@ struct Result {
 
 Result runPlaylist(const QStringList &args, const QString &workDir = QString())
 {
-    const QString home = test::freshDir(QStringLiteral("home"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/auralith-cli"),
-            QStringList{QStringLiteral("playlist")} + args);
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const test::CliRun r = test::runCliAs(QStringList{QStringLiteral("playlist")} + args,
+                                          test::freshDir(QStringLiteral("home")), workDir);
+    return {r.status, r.out, r.errText()};
 }
 } // namespace
 
