@@ -216,6 +216,8 @@ bool MainSession::playFile(const QString &path)
 void MainSession::installActions()
 {
     Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNAffichageDevelopperArbo"), [this] { Q_EMIT selectorExpandAll(true); });
+    p.setAction(QStringLiteral("MNAffichageReduireArbo"), [this] { Q_EMIT selectorExpandAll(false); });
     p.setAction(QStringLiteral("MNConfig_SaveNow"), [this] {
         if (!m_window)
             return;

@@ -72,6 +72,11 @@ public:
     void buildSelector(bool forceSearch);
     void selectorClicked(const QModelIndex &node);
 
+Q_SIGNALS:
+    // "Dé&velopper l'arborescence" / "Réduire l'ar&borescence": every node of the tree opened or closed.
+    void selectorExpandAll(bool expand);
+
+public:
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
 

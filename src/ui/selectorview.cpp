@@ -22,6 +22,16 @@ SelectorView::SelectorView(MainSession &session, QWidget *parent) : QTreeView(pa
     });
     openRoot();
     connect(this, &QTreeView::clicked, this, [&session](const QModelIndex &index) { session.selectorClicked(index); });
+    // The tree is hidden while every node changes, then shown again; the root stays open.
+    connect(&session, &MainSession::selectorExpandAll, this, [this, openRoot](bool expand) {
+        setUpdatesEnabled(false);
+        if (expand)
+            expandAll();
+        else
+            collapseAll();
+        openRoot();
+        setUpdatesEnabled(true);
+    });
 }
 
 SelectorView *SelectorView::install(QWidget *selectorArea, MainSession &session)

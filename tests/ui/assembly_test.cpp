@@ -16,6 +16,8 @@
 #include "support/testenv.h"
 #include "ui/medialistview.h"
 #include "ui/princip.h"
+#include "selector/selectormodel.h"
+#include "ui/selectorview.h"
 #include "ui/startupui.h"
 
 #include <QApplication>
@@ -228,4 +230,28 @@ TEST_F(AssemblyTest, TheNowPlayingCommandsReachTheListAndTheWindowRunsTheJukeBox
     ASSERT_TRUE(p.run(u"MNOptionSommeilDesactive")); // the fake answers OK
     EXPECT_FALSE(sleep->isActive());
     EXPECT_TRUE(p.evaluate(u"MNOptionSommeilDesactive").checked);
+}
+
+TEST_F(AssemblyTest, TheSelectorIsInTheWindowAndItsNodesOpenAndCloseAll)
+{
+    auto *view = ui.mainWindow()->selectorArea()->findChild<SelectorView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model(), static_cast<QAbstractItemModel *>(&session->selector()));
+    const QModelIndex root = view->model()->index(0, 0);
+    ASSERT_TRUE(root.isValid());
+    ASSERT_GT(view->model()->rowCount(root), 1);
+    // The part nodes under the root: the directories part has at least the "Tous" node below it.
+    QModelIndex withChildren;
+    for (int i = 0; i < view->model()->rowCount(root) && !withChildren.isValid(); ++i)
+        if (view->model()->rowCount(view->model()->index(i, 0, root)) > 0)
+            withChildren = view->model()->index(i, 0, root);
+    ASSERT_TRUE(withChildren.isValid());
+    EXPECT_TRUE(view->isExpanded(root));
+    EXPECT_FALSE(view->isExpanded(withChildren));
+
+    ASSERT_TRUE(session->princip().run(u"MNAffichageDevelopperArbo"));
+    EXPECT_TRUE(view->isExpanded(withChildren));
+    ASSERT_TRUE(session->princip().run(u"MNAffichageReduireArbo"));
+    EXPECT_FALSE(view->isExpanded(withChildren));
+    EXPECT_TRUE(view->isExpanded(root)); // the root stays open
 }
