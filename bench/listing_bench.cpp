@@ -1,5 +1,6 @@
 // Lists a directory of 10,000 tagged MP3 files into the media file list in the ID3v2 display mode and
 // compares it with the bare cost of opening each file and reading its first 4 KiB, warm cache, same run.
+#include "benchfiles.h"
 #include "config/commonsettings.h"
 #include "config/configuration.h"
 #include "library/mediadirs.h"
@@ -18,51 +19,7 @@
 #include <unistd.h>
 
 using namespace au;
-
-namespace {
-
-QByteArray makeTaggedMp3(const QString &dir)
-{
-    const QString wav = dir + QStringLiteral("/s.wav"), mp3 = dir + QStringLiteral("/s.mp3");
-    if (QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                                   QStringLiteral("-c"), QStringLiteral("1"), wav,
-                                                   QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("0.3")}) != 0
-        || QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3}) != 0
-        || QProcess::execute(QStringLiteral("id3v2"),
-                             {QStringLiteral("-t"), QStringLiteral("Titre du banc"), QStringLiteral("-a"),
-                              QStringLiteral("Artiste"), QStringLiteral("-A"), QStringLiteral("Album"),
-                              QStringLiteral("-T"), QStringLiteral("7"), QStringLiteral("-y"), QStringLiteral("2012"),
-                              QStringLiteral("-g"), QStringLiteral("17"), QStringLiteral("-c"),
-                              QStringLiteral("Un commentaire"), mp3}) != 0)
-        return {};
-    QFile f(mp3);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QFile::remove(wav);
-    QFile::remove(mp3);
-    return bytes;
-}
-
-double bareReads(const QStringList &paths)
-{
-    QElapsedTimer t;
-    t.start();
-    char buf[4096];
-    qint64 total = 0;
-    for (const QString &p : paths) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        total += ::read(fd, buf, sizeof buf);
-        ::close(fd);
-    }
-    if (total < 0)
-        std::puts("?");
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
+using namespace au::bench;
 
 int main(int argc, char **argv)
 {
@@ -71,7 +28,8 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/music");
     QDir().mkpath(dir);
-    const QByteArray mp3 = makeTaggedMp3(tmp.path());
+    const QByteArray mp3 = makeTaggedMp3(tmp.path(), {QStringLiteral("Titre du banc"), QStringLiteral("Artiste"),
+                                                       QStringLiteral("Album"), QStringLiteral("2012"), QStringLiteral("17")});
     if (mp3.isEmpty()) {
         std::fputs("listing_bench : sox, lame et id3v2 sont nécessaires\n", stderr);
         return 1;

@@ -2,6 +2,7 @@
 // directory of 10,000 tagged MP3 files and compares it with the bare cost of opening each file and
 // reading its first 4 KiB, warm cache, same run. Every tag read is counted per file: each file must be
 // opened exactly once per build.
+#include "benchfiles.h"
 #include "config/configuration.h"
 #include "config/filetypes.h"
 #include "library/medialine.h"
@@ -22,53 +23,11 @@
 #include <unistd.h>
 
 using namespace au;
+using namespace au::bench;
 
 namespace {
 
 constexpr int kTemplates = 40; // distinct tags, copied round-robin
-
-// One lame-encoded MP3 tagged by the id3v2 tool with the values of template `n`.
-QByteArray makeTaggedMp3(const QString &dir, int n)
-{
-    const QString wav = dir + QStringLiteral("/s.wav"), mp3 = dir + QStringLiteral("/s%1.mp3").arg(n);
-    if (!QFile::exists(wav)
-        && QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                                     QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("trim"),
-                                                     QStringLiteral("0"), QStringLiteral("0.3")}) != 0)
-        return {};
-    if (QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3}) != 0
-        || QProcess::execute(QStringLiteral("id3v2"),
-                             {QStringLiteral("-t"), QStringLiteral("Titre %1").arg(n), QStringLiteral("-a"),
-                              QStringLiteral("Artiste %1").arg(n % 25), QStringLiteral("-A"), QStringLiteral("Album %1").arg(n),
-                              QStringLiteral("-T"), QStringLiteral("7"), QStringLiteral("-y"), QString::number(1980 + n % 30),
-                              QStringLiteral("-g"), QString::number(n % 20), QStringLiteral("-c"),
-                              QStringLiteral("Un commentaire"), mp3}) != 0)
-        return {};
-    QFile f(mp3);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QFile::remove(mp3);
-    return bytes;
-}
-
-double bareReads(const QStringList &paths)
-{
-    QElapsedTimer t;
-    t.start();
-    char buf[4096];
-    qint64 total = 0;
-    for (const QString &p : paths) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        total += ::read(fd, buf, sizeof buf);
-        ::close(fd);
-    }
-    if (total < 0)
-        std::puts("?");
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 } // namespace
 
@@ -81,7 +40,9 @@ int main(int argc, char **argv)
     QDir().mkpath(dir);
     QList<QByteArray> templates;
     for (int n = 0; n < kTemplates; ++n) {
-        templates << makeTaggedMp3(tmp.path(), n);
+        templates << makeTaggedMp3(tmp.path(), {QStringLiteral("Titre %1").arg(n), QStringLiteral("Artiste %1").arg(n % 25),
+                                                QStringLiteral("Album %1").arg(n), QString::number(1980 + n % 30),
+                                                QString::number(n % 20)});
         if (templates.last().isEmpty()) {
             std::fputs("selector_bench : sox, lame et id3v2 sont nécessaires\n", stderr);
             return 1;
