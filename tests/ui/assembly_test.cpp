@@ -18,6 +18,7 @@
 #include "ui/princip.h"
 #include "selector/selectormodel.h"
 #include "ui/selectorview.h"
+#include "ui/runningprogram.h"
 #include "ui/startupui.h"
 
 #include <QApplication>
@@ -29,34 +30,7 @@
 
 using namespace au;
 
-namespace {
-class AssemblyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        appDir = test::freshDir(QStringLiteral("app"));
-        program = std::make_unique<Program>(ui, QStringList{}, appDir);
-        program->setMediaEngines(&engines);
-        ASSERT_TRUE(program->start());
-        session = program->session();
-        ASSERT_NE(session, nullptr);
-    }
-    void TearDown() override
-    {
-        if (program && !program->quitting())
-            program->quit(true);
-        program.reset();
-        config().resetDefaults();
-    }
-
-    test::FakeServices fakes;
-    test::FakeEngineFactory engines;
-    DesktopStartupUi ui;
-    QString appDir;
-    std::unique_ptr<Program> program;
-    MainSession *session = nullptr;
-};
-} // namespace
+using AssemblyTest = test::RunningProgram;
 
 TEST_F(AssemblyTest, EveryHookIsFilledAndTheWindowDrawsTheSessionsObjects)
 {

@@ -13,6 +13,7 @@
 #include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
+#include "ui/runningprogram.h"
 #include "ui/startupui.h"
 
 #include <QFileInfo>
@@ -20,32 +21,7 @@
 
 using namespace au;
 
-namespace {
-class PlaylistAssemblyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        program = std::make_unique<Program>(ui, QStringList{}, test::freshDir(QStringLiteral("app")));
-        program->setMediaEngines(&engines);
-        ASSERT_TRUE(program->start());
-        session = program->session();
-        ASSERT_NE(session, nullptr);
-    }
-    void TearDown() override
-    {
-        if (program && !program->quitting())
-            program->quit(true);
-        program.reset();
-        config().resetDefaults();
-    }
-
-    test::FakeServices fakes;
-    test::FakeEngineFactory engines;
-    DesktopStartupUi ui;
-    std::unique_ptr<Program> program;
-    MainSession *session = nullptr;
-};
-} // namespace
+using PlaylistAssemblyTest = test::RunningProgram;
 
 TEST_F(PlaylistAssemblyTest, OpenShowAgainSaveAndShuffle)
 {
