@@ -1,4 +1,5 @@
 // auralith-cli play, run as a separate process on files made by sox (audio through fakesink sync=true).
+#include "support/mediafixtures.h"
 #include "support/testenv.h"
 
 #include <QCoreApplication>
@@ -125,23 +126,10 @@ TEST_F(CliPlay, AFileItCannotPlayGivesTheMessageAndAFailureStatus)
 
 TEST_F(CliPlay, ADamagedHeaderEndsAtOnceWithTheMessage)
 {
-    const QString avi = dir + QStringLiteral("/clip.avi");
-    if (QProcess::execute(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                                     "testsrc=duration=2:size=160x120:rate=10", "-f", "lavfi", "-i",
-                                                     "sine=frequency=440:duration=2", "-c:v", "mjpeg", "-c:a", "pcm_s16le", avi})
-        != 0)
-        GTEST_SKIP() << "ffmpeg could not make the AVI file";
     // The sound stream's header says 1 byte a second: the file would announce 49 hours.
-    QByteArray bytes = readFile(avi);
-    qsizetype auds = -1;
-    for (qsizetype at = bytes.indexOf("strh"); at >= 0 && auds < 0; at = bytes.indexOf("strh", at + 4))
-        if (bytes.mid(at + 8, 4) == "auds")
-            auds = at;
-    ASSERT_GT(auds, 0);
-    const qsizetype strf = bytes.indexOf("strf", auds);
-    ASSERT_GT(strf, 0);
-    bytes.replace(strf + 16, 4, QByteArray("\x01\0\0\0", 4));
-    writeFile(avi, bytes);
+    const QString avi = makeAviWithImpossibleDuration(dir).damaged;
+    if (avi.isEmpty())
+        GTEST_SKIP() << "ffmpeg could not make the AVI file";
 
     const CliRun r = runCli({avi});
     EXPECT_EQ(r.code, 1);

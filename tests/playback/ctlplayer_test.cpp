@@ -5,6 +5,7 @@
 #include "playback/ctlplayer.h"
 #include "playback/playercontroller.h"
 #include "platform/gst/gstengine.h"
+#include "support/mediafixtures.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
@@ -417,25 +418,11 @@ TEST(PlayerOnGstreamer, DamagedAviHeaderIsRefused)
 {
     FakeServices services;
     config().resetDefaults();
-    const QString d = freshDir(QStringLiteral("gstavi"));
-    const QString avi = d + QStringLiteral("/clip.avi");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10",
-                                            "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "mjpeg",
-                                            "-c:a", "pcm_s16le", avi});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        GTEST_SKIP() << "ffmpeg could not make the AVI file";
     // The audio stream's format says 1 byte a second: its 2 seconds of sound now read as 49 hours.
-    QByteArray bytes = readFile(avi);
-    qsizetype auds = -1;
-    for (qsizetype at = bytes.indexOf("strh"); at >= 0 && auds < 0; at = bytes.indexOf("strh", at + 4))
-        if (bytes.mid(at + 8, 4) == "auds")
-            auds = at;
-    ASSERT_GT(auds, 0);
-    const qsizetype strf = bytes.indexOf("strf", auds);
-    ASSERT_GT(strf, 0);
-    qToLittleEndian<quint32>(1, bytes.data() + strf + 8 + 8); // WAVEFORMATEX nAvgBytesPerSec
-    const QString damaged = writeFile(d + QStringLiteral("/abîmé.avi"), bytes);
+    const AviPair files = makeAviWithImpossibleDuration(freshDir(QStringLiteral("gstavi")));
+    if (files.good.isEmpty())
+        GTEST_SKIP() << "ffmpeg could not make the AVI file";
+    const QString avi = files.good, damaged = files.damaged;
 
     GstMediaEngineFactory engines;
     CtlPlayer_CLS good(engines);
