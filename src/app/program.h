@@ -36,6 +36,20 @@ public:
     virtual void endProgram(int exitCode) = 0;
 };
 
+// Start-up without windows (the terminal program, tests of the sequences): every window request does nothing.
+class HeadlessStartupUi : public StartupUi {
+public:
+    void createMainWindow(MainSession &) override {}
+    void showSplash() override {}
+    void setSplashStatus(const QString &) override {}
+    void setCaption(const QString &) override {}
+    void applyLayout() override {}
+    void showMainWindow() override {}
+    void stopTimers() override {}
+    void closeWindows() override {}
+    void endProgram(int) override {}
+};
+
 class Program : public AppShell {
 public:
     using StepFn = bool (Program::*)(); // false ends the sequence

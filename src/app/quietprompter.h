@@ -6,7 +6,7 @@
 
 namespace au {
 
-class QuietPrompter final : public Prompter {
+class QuietPrompter final : public HeadlessPrompter {
 public:
     explicit QuietPrompter(Prompter *shown) : m_shown(shown) {}
     // The prompter that showed the boxes before (nullptr when there was none).
@@ -16,13 +16,6 @@ public:
     static Answer closedAnswer(int style);
 
     Answer message(const QString &text, int style, const QString &title) override;
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFile(const QString &, const QString &, const QStringList &) override { return QString(); }
-    QString saveFile(const QString &, const QString &, const QStringList &) override { return QString(); }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
-    void beep() override {}
     void setWaitCursor(bool on) override;
     void dismissBoxes() override;
 

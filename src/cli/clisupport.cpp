@@ -57,25 +57,10 @@ StderrBoxes::~StderrBoxes()
         services().prompter = nullptr;
 }
 
-namespace {
-// Start-up without windows: the steps that read settings only.
-class NoWindows final : public StartupUi {
-public:
-    void createMainWindow(MainSession &) override {}
-    void showSplash() override {}
-    void setSplashStatus(const QString &) override {}
-    void setCaption(const QString &) override {}
-    void applyLayout() override {}
-    void showMainWindow() override {}
-    void stopTimers() override {}
-    void closeWindows() override {}
-    void endProgram(int) override {}
-};
-} // namespace
 
 void loadUserSettings()
 {
-    NoWindows ui;
+    HeadlessStartupUi ui;
     Program settings(ui, {}, QCoreApplication::applicationDirPath());
     settings.decideConfigDirs();
     settings.setFixedDefaults();

@@ -13,18 +13,10 @@ void writeTo(std::FILE *stream, const QString &text);
 
 // The program's boxes become lines on standard error ("title :" then the text); questions get their
 // default answer and file dialogs are cancelled.
-class StderrPrompter final : public Prompter {
+class StderrPrompter final : public HeadlessPrompter {
 public:
     int shown = 0;
     Answer message(const QString &text, int style, const QString &title) override;
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFile(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QStringList &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
 };
 
 // Installs a StderrPrompter for the life of the object unless a prompter is already there.

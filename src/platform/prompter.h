@@ -40,4 +40,18 @@ public:
     virtual void dismissBoxes() {}
 };
 
+// A prompter without a screen (the terminal program, a termination, a child process of the tests): every
+// dialog is cancelled, the cursor and the beep do nothing; only the boxes are its own.
+class HeadlessPrompter : public Prompter {
+public:
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFile(const QString &, const QString &, const QStringList &) override { return QString(); }
+    QString saveFile(const QString &, const QString &, const QStringList &) override { return QString(); }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
+    void beep() override {}
+    void setWaitCursor(bool) override {}
+};
+
 } // namespace au

@@ -16,7 +16,7 @@
 
 namespace {
 
-class PrintingPrompter : public au::Prompter {
+class PrintingPrompter : public au::HeadlessPrompter {
 public:
     au::Answer message(const QString &text, int, const QString &title) override
     {
@@ -25,14 +25,6 @@ public:
         std::printf("BOX\t%s\t%s\n", title.toUtf8().constData(), flat.toUtf8().constData());
         return au::Answer::Ok;
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFile(const QString &, const QString &, const QStringList &) override { return QString(); }
-    QString saveFile(const QString &, const QString &, const QStringList &) override { return QString(); }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    std::optional<QColor> chooseColor(const QColor &) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
 };
 
 } // namespace

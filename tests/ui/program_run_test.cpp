@@ -103,17 +103,7 @@ const QStringList kShutDown{QStringLiteral("Arrêt des minuteries"), QStringLite
 // A profile written by the program itself with the command journal on.
 void writeProfileWithJournalOn()
 {
-    struct NoWindows : au::StartupUi {
-        void createMainWindow(au::MainSession &) override {}
-        void showSplash() override {}
-        void setSplashStatus(const QString &) override {}
-        void setCaption(const QString &) override {}
-        void applyLayout() override {}
-        void showMainWindow() override {}
-        void stopTimers() override {}
-        void closeWindows() override {}
-        void endProgram(int) override {}
-    } ui;
+    au::HeadlessStartupUi ui;
     au::test::FakeServices fakes;
     au::Program p(ui, {}, au::test::freshDir(QStringLiteral("app")));
     ASSERT_TRUE(p.start());
