@@ -27,9 +27,14 @@ std::optional<QString> FakePrompter::input(const QString &prompt, const QString 
     boxes.push_back({title, prompt, -1});
     if (inputs.empty())
         return initial;
-    auto v = inputs.front();
+    // A cancelled answer and a typed one taken apart: GCC at -O2 takes a copied optional<QString> for
+    // possibly uninitialised.
+    const bool cancelled = !inputs.front().has_value();
+    const QString typed = inputs.front().value_or(QString());
     inputs.pop_front();
-    return v;
+    if (cancelled)
+        return std::nullopt;
+    return typed;
 }
 
 static QString nextFile(std::deque<QString> &q)
