@@ -229,6 +229,15 @@ void refused()
 NowPlaying::NowPlaying(PlayerController &player, MediaList &list, QObject *parent)
     : QObject(parent), m_player(player), m_list(list)
 {
+    // Lines refilled or removed carry no mark: the next tick marks again.
+    const auto forget = [this] {
+        if (m_markedRow < 0)
+            return;
+        m_markedRow = -1;
+        Q_EMIT markChanged(-1);
+    };
+    connect(&m_list, &QAbstractItemModel::modelReset, this, forget);
+    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, forget);
 }
 
 NowPlaying::~NowPlaying() = default;
@@ -321,6 +330,7 @@ void NowPlaying::advanceAtEnd()
     }
     m_current = n;
     Q_EMIT changed();
+    markCurrent(); // the mark follows at this tick
     // A missing entry is passed over silently: the player stays at the end of the previous file and the
     // next tick moves the list on again.
     if (!QFileInfo(pathWithoutMarker(trimBlanks(entry(n)))).isFile())
@@ -338,7 +348,16 @@ void NowPlaying::stopped()
     }
 }
 
-void NowPlaying::markCurrent() {}
+void NowPlaying::markCurrent()
+{
+    int row = -1;
+    if (listMode() == u"/3" && m_current > 0 && m_current <= m_list.count())
+        row = m_current - 1;
+    if (row == m_markedRow)
+        return;
+    m_markedRow = row;
+    Q_EMIT markChanged(row);
+}
 
 // ---- Filling ----
 
@@ -592,21 +611,22 @@ void NowPlaying::ViderAffichage(bool askJukeBox)
 void NowPlaying::removeViewRows(QList<int> rows)
 {
     const QString mode = listMode();
-    if (mode != u"/3" && mode != u"/4")
-        return;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QStringList remaining;
-    int currentAfter = 0;
-    int removedBefore = 0;
     const QStringList lines = m_list.paths();
+    while (!rows.isEmpty() && (rows.first() < 0))
+        rows.removeFirst();
+    if (rows.isEmpty())
+        return;
+    QStringList remaining;
+    int removedBefore = 0;
     for (int row = 0; row < lines.size(); ++row) {
-        if (rows.contains(row)) {
+        if (std::binary_search(rows.cbegin(), rows.cend(), row)) {
             if (row + 1 < m_current)
                 ++removedBefore;
             continue;
         }
-        remaining << pathWithoutMarker(lines[row]);
+        remaining << lines[row];
     }
     if (remaining.isEmpty()) {
         ViderAffichage(false);
@@ -618,18 +638,19 @@ void NowPlaying::removeViewRows(QList<int> rows)
         m_list.addLine(p);
     m_list.endBatch();
     m_list.showCount();
-    const int select = std::min(rows.isEmpty() ? 0 : rows.first(), int(remaining.size()) - 1);
+    const int select = std::min(rows.first(), int(remaining.size()) - 1);
     m_list.selection()->setCurrentIndex(m_list.index(select, 0),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (mode == u"/3") {
         // The current file keeps its turn; when it went, the one that followed it takes its number (the
         // last entry when it was at the end).
+        int currentAfter = 0;
         if (m_current > 0)
             currentAfter = std::clamp(m_current - removedBefore, 1, int(remaining.size()));
         m_globList = remaining;
         m_current = currentAfter;
         Q_EMIT changed();
-    } else {
+    } else if (mode == u"/4") {
         int error = 0;
         if (!writeTextLinesAtomic(jukeBoxFile(), remaining, &error)) {
             raiseError(error);
@@ -640,6 +661,36 @@ void NowPlaying::removeViewRows(QList<int> rows)
         m_jukeDrawn.clear();
         Q_EMIT changed();
     }
+}
+
+int NowPlaying::appendDropped(const QStringList &paths)
+{
+    const int cap = capacity();
+    int added = 0;
+    m_list.beginBatch();
+    for (const QString &p : paths) {
+        if (count() >= cap) {
+            m_list.endBatch();
+            box(QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : ")
+                    + QString::number(cap),
+                Box::Information, QStringLiteral("Opération impossible"));
+            m_list.beginBatch();
+            break;
+        }
+        m_globList << p;
+        m_list.addLine(p);
+        ++added;
+    }
+    m_list.endBatch();
+    if (!added)
+        return 0;
+    m_list.showCount();
+    if (m_current > 0 && count() >= 2)
+        m_player.setListKeys(true);
+    Q_EMIT changed();
+    if (!m_player.MonPlayer().Filename().isEmpty() && m_current > 0)
+        refreshInfoLine();
+    return added;
 }
 
 void NowPlaying::replaceReferences(const QString &oldPath, const QString &newPath)

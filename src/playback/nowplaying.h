@@ -66,7 +66,11 @@ public:
     void advanceAtEnd() override;
     // "Stop": back to the first entry. Without a current entry the list stays as it is.
     void stopped() override;
+    // While the view shows the now-playing list, the line of the current entry is marked (bold, in the
+    // colour `FileFM_InProgress_ColorF`); the playback timer moves the mark from the previous entry.
     void markCurrent() override;
+    // The marked line (0-based), -1 when none.
+    int markedRow() const { return m_markedRow; }
 
     // "Precedent": the entry before, wrapping from the first to the last. Nothing without a current entry.
     void previous();
@@ -76,6 +80,10 @@ public:
     void setCurrent(int number); // kept within 0..count
     // Replaces the list (up to the capacity; false and the message when more were given).
     bool setEntries(const QStringList &paths, int current);
+
+    // The selected lines of the view in list order, markers removed, into `GlobSelect`, up to the capacity
+    // (then its message). An empty selection says so and gives false.
+    bool collectSelection();
 
     // ---- Commands ----
     // "&Jouer sélection en cours" (F7).
@@ -100,10 +108,15 @@ public:
     void AfficheGlobSelect();
     // "Vi&der l'affichage". `askJukeBox`: the question before emptying the juke box view.
     void ViderAffichage(bool askJukeBox = true);
-    // Removes view lines (0-based rows) of the now-playing or juke-box view. In the now-playing view the
-    // current entry stays on its file when that file remains; when it was removed, the entry that followed
-    // it takes its number (the last entry when it was at the end).
+    // Removes view lines (0-based rows); no line left empties the view as "Vi&der l'affichage" does.
+    // The line at the lowest removed position (or the last) is selected. The now-playing view becomes
+    // the list: the current entry stays on its file when that file remains; when it was removed, the
+    // entry that followed it takes its number (the last entry when it was at the end). The juke-box view
+    // is written back to the juke-box file.
     void removeViewRows(QList<int> rows);
+    // Files dropped on the now-playing view: appended to the list and the view, up to the capacity (then
+    // its message). Returns the number appended.
+    int appendDropped(const QStringList &paths);
     // A renamed or moved file: every entry equal to `oldPath` (without regard to case) becomes `newPath`,
     // and the juke-box file likewise.
     void replaceReferences(const QString &oldPath, const QString &newPath);
@@ -154,9 +167,9 @@ public:
 
 Q_SIGNALS:
     void changed(); // count, current entry, juke box or sleep timer changed
+    void markChanged(int row); // the marked line of the view (-1: none)
 
 private:
-    bool collectSelection();
     bool adoptSelection(); // the collected selection becomes the list
     void playEntry(int number, bool message);
     void emptyList();
@@ -171,6 +184,7 @@ private:
     QStringList m_globList;
     QStringList m_globSelect;
     int m_current = 0;
+    int m_markedRow = -1;
     bool m_skipping = false;  // next() runs: a missing entry met by the player moves on here
     bool m_jukeTimer = false;
     int m_jukeCount = 0;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace au {
 
@@ -351,8 +352,11 @@ QStringList changeablePlaylistNames(const QString &dir, QStringList *paths)
 }
 
 QString addSelectionToExistingPlaylist(const QStringList &selection,
-                                       const std::function<QString(const QStringList &names)> &choose)
+                                       const std::function<QString(const QStringList &names)> &choose,
+                                       QStringList *added)
 {
+    if (added)
+        added->clear();
     const QString dir = playlistDirectory();
     if (!onFixedDisk(dir)) {
         showBox(QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur.\n"
@@ -361,7 +365,8 @@ QString addSelectionToExistingPlaylist(const QStringList &selection,
         return {};
     }
     if (selection.isEmpty()) {
-        showBox(QStringLiteral("Aucun fichier média n'a été sélectionné."), Box::Information, product::programTitle);
+        showBox(QStringLiteral("Aucune chanson n'a été sélectionnée."), Box::Information,
+                boxTitle(QStringLiteral("Opération impossible")));
         return {};
     }
     if (playlistFilesOf(dir).isEmpty())
@@ -379,11 +384,13 @@ QString addSelectionToExistingPlaylist(const QStringList &selection,
     if (chosen.isEmpty() || at < 0)
         return {};
     bool ok = false;
-    appendToPlaylist(paths[at], selection, &ok);
+    const QStringList written = appendToPlaylist(paths[at], selection, &ok);
+    if (added)
+        *added = written;
     return ok ? paths[at] : QString();
 }
 
-bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMustExist, bool message)
+bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMustExist, bool message, bool allItems)
 {
     if (!onFixedDisk(path)) {
         showBox(QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur"), Box::Information,
@@ -397,7 +404,7 @@ bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMu
     }
     QString firstMissing;
     for (const QString &p : paths)
-        if (!QFileInfo::exists(p)) {
+        if (!allItems && !QFileInfo::exists(p)) {
             firstMissing = p;
             break;
         }
@@ -449,7 +456,7 @@ bool addChangeablePlaylist(const QString &fileName)
     return false;
 }
 
-QString saveAsNewPlaylist(const QStringList &paths, bool allFilesMustExist)
+QString saveAsNewPlaylist(const QStringList &paths, bool allFilesMustExist, bool allItems)
 {
     const QString dir = playlistDirectory();
     if (!onFixedDisk(dir)) {
@@ -503,11 +510,59 @@ QString saveAsNewPlaylist(const QStringList &paths, bool allFilesMustExist)
                 != Answer::Yes)
                 continue;
         }
-        if (!savePlaylist(path, paths, allFilesMustExist, true) || !QFileInfo::exists(path))
+        if (!savePlaylist(path, paths, allFilesMustExist, true, allItems) || !QFileInfo::exists(path))
             return {};
         addChangeablePlaylist(fileNameOf(path));
         return path;
     }
+}
+
+int removeFromPlaylist(const QString &path, const QStringList &paths, const QString &procedure)
+{
+    if (paths.isEmpty() || !QFileInfo(path).isFile() || !playlistNotProtected(path))
+        return 0;
+    QStringList lines;
+    int code = 0;
+    if (!readTextLines(path, lines, &code)) {
+        raiseError(code ? code : 75);
+        reportError(QStringLiteral("EffacerSelectionPlaylist"), QStringLiteral("Fichier: ") + path);
+        return -1;
+    }
+    const QSet<QString> gone(paths.cbegin(), paths.cend());
+    const QString fileDir = absoluteDirOf(path);
+    QStringList out;
+    int dropped = 0;
+    for (const QString &line : lines) {
+        const QString t = trimBlanks(line);
+        if (!t.isEmpty() && !isComment(t) && (gone.contains(t) || gone.contains(resolveEntry(t, fileDir)))) {
+            ++dropped;
+            continue;
+        }
+        out.append(line);
+    }
+    if (!dropped)
+        return 0;
+    if (writeTextLinesAtomic(path, out, &code))
+        return dropped;
+    if (code == 70 || code == 75) {
+        refusedWriteBox(code, procedure, path, QString());
+    } else {
+        raiseError(code ? code : 75);
+        reportError(QStringLiteral("EffacerSelectionPlaylist"), QStringLiteral("Fichier: ") + path);
+    }
+    return -1;
+}
+
+int removeFromAllPlaylists(const QString &dir, const QStringList &paths, const QString &procedure)
+{
+    int rewritten = 0;
+    bool failed = false;
+    for (const QString &file : playlistFilesOf(dir)) {
+        const int dropped = removeFromPlaylist(file, paths, procedure);
+        failed = failed || dropped < 0;
+        rewritten += dropped > 0 ? 1 : 0;
+    }
+    return failed ? -1 : rewritten;
 }
 
 int replacePlaylistReferences(const QString &dir, const QString &kind, const QString &oldPath, const QString &newPath,

@@ -68,20 +68,24 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
 QStringList changeablePlaylistNames(const QString &dir, QStringList *paths = nullptr);
 // "Additionner sélection dans playlist existante...": the playlist directory must be on a fixed disk, the
 // selection not empty, some playlist changeable; `choose` (the dialog) picks one of the names (an empty
-// answer cancels), and the selection is appended to it. Returns the playlist's path, or an empty text.
+// answer cancels), and the selection is appended to it. Returns the playlist's path, or an empty text;
+// `added` receives the paths written into it.
 QString addSelectionToExistingPlaylist(const QStringList &selection,
-                                       const std::function<QString(const QStringList &names)> &choose);
+                                       const std::function<QString(const QStringList &names)> &choose,
+                                       QStringList *added = nullptr);
 
 // Saves `paths` as the standard playlist `path` (`EnregistrePlayList`): a target not on a fixed local
-// disk is refused; missing files are asked about when `allFilesMustExist`, else refused; `message` shows
-// the refusals. Returns true when the file was written.
-bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMustExist, bool message);
+// disk is refused; missing files of a selection are asked about when `allFilesMustExist`, else refused;
+// `allItems` (every line of the view) keeps them without a question; `message` shows the refusals.
+// Returns true when the file was written.
+bool savePlaylist(const QString &path, const QStringList &paths, bool allFilesMustExist, bool message,
+                  bool allItems = false);
 
 // "PlayList1", or the first "PlayList<n>" whose ".m3u" does not exist in `dir`.
 QString proposedPlaylistName(const QString &dir);
 // Asks a name and saves `paths` as a new playlist of the playlist directory (`EnrSelecNouvPlaylist`);
 // the new file joins the changeable list. Returns the full path written, or an empty text.
-QString saveAsNewPlaylist(const QStringList &paths, bool allFilesMustExist);
+QString saveAsNewPlaylist(const QStringList &paths, bool allFilesMustExist, bool allItems = false);
 // Appends a name to the profile's changeable list (`Auralith.plb`) unless `SafePlaylist` is on or it is
 // there already.
 bool addChangeablePlaylist(const QString &fileName);
@@ -108,6 +112,15 @@ void shufflePlaylistOrder(QList<T> &items, const std::function<double()> &random
 // names `oldPath` (as written, or relative to the playlist's directory) becomes `newPath`, or is dropped
 // when `newPath` is empty. A file is rewritten only when a line matched. Returns the number of files
 // rewritten; `internalDropped` receives the number of lines dropped from `internalFile`.
+// Drops from the playlist `path` every line that names one of `paths` (as written, or relative to the
+// playlist's directory; comment lines such as "#EXTINF:" stay). Nothing happens to a missing or protected
+// playlist. The file is rewritten only when a line went; a refused write shows "Erreur n°..." with
+// `procedure`, other errors go to the error report. Returns the lines dropped, or -1 on a failure.
+int removeFromPlaylist(const QString &path, const QStringList &paths, const QString &procedure);
+// The same for every ".m3u" of `dir` (each one tried); returns the number of playlists rewritten, or -1
+// when one of them could not be read or rewritten.
+int removeFromAllPlaylists(const QString &dir, const QStringList &paths, const QString &procedure);
+
 int replacePlaylistReferences(const QString &dir, const QString &kind, const QString &oldPath, const QString &newPath,
                               const QString &internalFile = QString(), int *internalDropped = nullptr);
 

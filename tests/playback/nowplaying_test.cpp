@@ -5,6 +5,7 @@
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
+#include "playback/playlistview.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/fixedclock.h"
@@ -636,4 +637,94 @@ TEST_F(NowPlayingTest, TheExternalPlayerReceivesTheHandOverFile)
     EXPECT_EQ(np->GlobList(), files.mid(0, 2));
     EXPECT_EQ(np->current(), 0);
     EXPECT_TRUE(playing().isEmpty());
+}
+
+TEST_F(NowPlayingTest, ThePlaybackTimerMovesTheMarkToTheCurrentEntryOfTheNowPlayingView)
+{
+    QList<int> marks;
+    QObject::connect(np.get(), &NowPlaying::markChanged, [&](int row) { marks << row; });
+    config().set(u"Play_Autoreverse", false);
+    np->setEntries(files.mid(0, 3), 0);
+    np->EnrJoueGlobList_FichierTmp(false);
+    // Another view: no mark.
+    player->tick();
+    EXPECT_EQ(np->markedRow(), -1);
+    EXPECT_TRUE(marks.isEmpty());
+
+    np->AffichePlayListEnCour();
+    player->tick();
+    EXPECT_EQ(np->markedRow(), 0);
+    player->tick(); // unchanged: nothing said again
+    endOfFile();    // the list moves on: the mark follows
+    EXPECT_EQ(np->markedRow(), 1);
+    EXPECT_EQ(marks, QList<int>({0, 1}));
+
+    // The lines refilled carry no mark: the next tick marks again.
+    np->AffichePlayListEnCour();
+    EXPECT_EQ(np->markedRow(), -1);
+    player->tick();
+    EXPECT_EQ(np->markedRow(), 1);
+
+    // Leaving the view takes the mark away.
+    list->setListMode(QStringLiteral("/1"));
+    player->tick();
+    EXPECT_EQ(np->markedRow(), -1);
+    EXPECT_EQ(marks.last(), -1);
+}
+
+TEST_F(NowPlayingTest, DroppedFilesJoinTheShownNowPlayingListOrShowTheFirstPlaylist)
+{
+    const QString playlist = writeFile(dir + QStringLiteral("/soir.M3U8"), files[0].toUtf8() + "\r\n");
+    const QString text = writeFile(dir + QStringLiteral("/notes.txt"), "x");
+    const QString gone = missing("parti.mp3");
+    QStringList shown;
+    const auto show = [&](const QString &p) { shown << p; };
+
+    struct Case {
+        const char *name;
+        const char *mode;
+        bool safeDel;
+        QStringList dropped;
+        bool taken;
+        QStringList list;     // the now-playing list after the drop
+        QStringList shown;    // playlists shown
+        const char *modeAfter;
+    };
+    const std::vector<Case> cases = {
+        {"now playing: media files appended, others left", "/3", true, {files[2], text, gone, playlist, files[3]}, true,
+         {files[0], files[1], files[2], files[3]}, {}, "/3"},
+        {"now playing that may not change: a playlist is shown", "/3", false, {files[2], playlist}, true,
+         {files[0], files[1]}, {playlist}, "/1"},
+        {"another view: the first playlist", "/0", true, {text, playlist, playlist}, true, {files[0], files[1]},
+         {playlist}, "/1"},
+        {"another view, no playlist: ignored", "/0", true, {files[2], text}, false, {files[0], files[1]}, {}, "/0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config().set(u"SafeDelInProgress", c.safeDel);
+        np->setEntries(files.mid(0, 2), 1);
+        np->AffichePlayListEnCour();
+        list->setListMode(QString::fromUtf8(c.mode));
+        shown.clear();
+        EXPECT_EQ(dropOnList(*np, *list, c.dropped, show), c.taken);
+        EXPECT_EQ(np->GlobList(), c.list);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(list->listMode(), QString::fromUtf8(c.modeAfter));
+        if (QString::fromUtf8(c.modeAfter) == u"/3") {
+            EXPECT_EQ(list->paths(), c.list);
+        }
+    }
+}
+
+TEST_F(NowPlayingTest, DroppedFilesStopAtTheCapacity)
+{
+    QStringList many;
+    for (int i = 0; i < NowPlaying::capacity() - 2; ++i)
+        many << files[i % 4];
+    np->setEntries(many, 1);
+    EXPECT_EQ(np->appendDropped({files[1], files[2], files[3]}), 2);
+    EXPECT_EQ(np->count(), NowPlaying::capacity());
+    EXPECT_EQ(np->GlobList().mid(NowPlaying::capacity() - 2), files.mid(1, 2));
+    EXPECT_EQ(services.prompter.last().text, "Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 3600");
+    EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : Opération impossible");
 }

@@ -6,6 +6,7 @@
 #include "config/configuration.h"
 #include "library/medialist.h"
 #include "playback/playlist.h"
+#include "playback/playlistchoice.h"
 #include "playback/playlistview.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
@@ -262,12 +263,24 @@ TEST_F(PlaylistTest, AddingToAnExistingPlaylistOffersTheChangeableOnesByName)
     writeFile(appDirs().userCfgDir + QStringLiteral("Auralith.plb"), "zèbre.m3u\r\napres.m3u\r\n");
     EXPECT_TRUE(addSelectionToExistingPlaylist(selection, choose(QString())).isEmpty());
     EXPECT_EQ(offered, QStringList({QStringLiteral("Apres"), QStringLiteral("zèbre")}));
-    EXPECT_EQ(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("Apres"))), dir + QStringLiteral("Apres.M3U"));
+    QStringList added;
+    EXPECT_EQ(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("Apres")), &added),
+              dir + QStringLiteral("Apres.M3U"));
+    EXPECT_EQ(added, selection);
+    EXPECT_EQ(readFile(dir + QStringLiteral("Apres.M3U")), QByteArray("/m/z.mp3\r\n/m/a.mp3\r\n"));
+    // Already there and not wanted again: the playlist is named, nothing is added.
+    prompter().answers = {Answer::No};
+    EXPECT_EQ(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("Apres")), &added),
+              dir + QStringLiteral("Apres.M3U"));
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Le fichier '/m/a.mp3'\nexiste déjà dans la playlist 'Apres'\n\n"
+                                                     "Voulez-vous réellement l'additionner ?"));
     EXPECT_EQ(readFile(dir + QStringLiteral("Apres.M3U")), QByteArray("/m/z.mp3\r\n/m/a.mp3\r\n"));
 
     prompter().boxes.clear();
     EXPECT_TRUE(addSelectionToExistingPlaylist({}, choose(QStringLiteral("Apres"))).isEmpty());
-    EXPECT_EQ(prompter().last().text, QStringLiteral("Aucun fichier média n'a été sélectionné."));
+    EXPECT_EQ(prompter().last().text, QStringLiteral("Aucune chanson n'a été sélectionnée."));
+    EXPECT_EQ(prompter().last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
     fakes.volumes.kind = DriveKind::Network;
     EXPECT_TRUE(addSelectionToExistingPlaylist(selection, choose(QStringLiteral("Apres"))).isEmpty());
     EXPECT_EQ(prompter().last().text, QStringLiteral("Impossible d'enregistrer sur un autre support qu'un disque dur.\n"
@@ -540,3 +553,65 @@ TEST(PlaylistShuffle, ShownInRandomOrderWithoutTouchingTheFile)
 }
 
 } // namespace
+
+TEST(PlaylistChoice, AClickNamesThePlaylistAndEnablesTheSaveADoubleClickSaves)
+{
+    EXPECT_EQ(PlaylistChoice::title(), QStringLiteral("Additionner la sélection dans une playlist existante"));
+    EXPECT_EQ(PlaylistChoice::hint(),
+              QStringLiteral("Cliquer sur la playlist voulue dans la liste de gauche, puis cliquer sur \"Enregistrer\"."));
+    EXPECT_EQ(PlaylistChoice::nameLabel(), QStringLiteral("Nom de la playlist:"));
+    EXPECT_EQ(PlaylistChoice::saveCaption(), QStringLiteral("&Enregistrer"));
+    EXPECT_EQ(PlaylistChoice::cancelCaption(), QStringLiteral("Annu&ler"));
+
+    PlaylistChoice c({QStringLiteral("zèbre"), QStringLiteral("Apres"), QStringLiteral("bleu")});
+    EXPECT_EQ(c.names(), QStringList({QStringLiteral("Apres"), QStringLiteral("bleu"), QStringLiteral("zèbre")}));
+    EXPECT_TRUE(c.name().isEmpty());
+    EXPECT_FALSE(c.saveEnabled());
+    EXPECT_FALSE(c.save());
+    c.click(3); // below the last line
+    EXPECT_FALSE(c.saveEnabled());
+    c.click(1);
+    EXPECT_EQ(c.name(), QStringLiteral("bleu"));
+    EXPECT_TRUE(c.saveEnabled());
+    EXPECT_TRUE(c.chosen().isEmpty()); // a click alone saves nothing
+    EXPECT_TRUE(c.save());
+    EXPECT_EQ(c.chosen(), QStringLiteral("bleu"));
+
+    PlaylistChoice d({QStringLiteral("un"), QStringLiteral("deux")});
+    EXPECT_TRUE(d.doubleClick(1));
+    EXPECT_EQ(d.chosen(), QStringLiteral("un"));
+    PlaylistChoice e({QStringLiteral("un")});
+    EXPECT_FALSE(e.doubleClick(-1));
+    EXPECT_TRUE(e.chosen().isEmpty());
+}
+
+TEST(PlaylistChoice, AskedThroughTheInstalledDialog)
+{
+    EXPECT_TRUE(askPlaylistChoice({QStringLiteral("un")}).isEmpty()); // no dialog: nothing chosen
+    QStringList shown;
+    setPlaylistChoiceAsker([&](PlaylistChoice &c) {
+        shown = c.names();
+        c.click(0);
+        c.save();
+    });
+    EXPECT_EQ(askPlaylistChoice({QStringLiteral("b"), QStringLiteral("A")}), QStringLiteral("A"));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("A"), QStringLiteral("b")}));
+    setPlaylistChoiceAsker([](PlaylistChoice &c) { c.click(0); }); // closed without saving
+    EXPECT_TRUE(askPlaylistChoice({QStringLiteral("A")}).isEmpty());
+    setPlaylistChoiceAsker({});
+}
+
+TEST_F(PlaylistTest, EveryLineOfTheViewIsSavedWithItsMissingFilesWithoutAQuestion)
+{
+    const QString there = writeFile(dir + QStringLiteral("la.mp3"), "x");
+    const QString gone = dir + QStringLiteral("parti.mp3");
+    const QString target = dir + QStringLiteral("tout.m3u");
+    // A selection with a missing file is asked about; every line of the view is not.
+    prompter().answers = {Answer::No};
+    EXPECT_FALSE(savePlaylist(target, {there, gone}, true, true));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    prompter().boxes.clear();
+    EXPECT_TRUE(savePlaylist(target, {there, gone}, true, true, true));
+    EXPECT_TRUE(prompter().boxes.empty());
+    EXPECT_EQ(readFile(target), (there + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n")).toUtf8());
+}
