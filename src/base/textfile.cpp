@@ -117,24 +117,42 @@ bool readTextLines(const QString &path, QStringList &lines, int *error)
     return true;
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
+AtomicFileWriter::AtomicFileWriter(const QString &path) : path_(path), target_(rewriteTarget(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
 {
-    auto failWith = [error](int oldNumber) {
-        if (error)
-            *error = oldNumber;
-        return false;
-    };
-    const QString target = rewriteTarget(path);
-    const QFileInfo targetInfo(target);
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+}
+
+bool AtomicFileWriter::fail(int oldNumber, int *error)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
+    if (error)
+        *error = oldNumber;
+    return false;
+}
+
+bool AtomicFileWriter::open(int *error)
+{
+    const QFileInfo targetInfo(target_);
     const QString dir = targetInfo.absolutePath();
-    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray targetName = QFile::encodeName(target_);
     struct stat previous {};
-    const bool replacing = ::stat(targetName.constData(), &previous) == 0;
-    if (replacing && S_ISDIR(previous.st_mode))
-        return failWith(oldErrorFromErrno(EISDIR));
+    replacing_ = ::stat(targetName.constData(), &previous) == 0;
+    previousMode_ = previous.st_mode;
+    if (replacing_ && S_ISDIR(previous.st_mode))
+        return fail(oldErrorFromErrno(EISDIR), error);
     // A file the user may not write stays as it is, although the directory would let it be replaced.
-    if (replacing && ::access(targetName.constData(), W_OK) != 0)
-        return failWith(oldErrorFromErrno(errno));
+    if (replacing_ && ::access(targetName.constData(), W_OK) != 0)
+        return fail(oldErrorFromErrno(errno), error);
 
     // The temporary name stays within the length limit of a name, whatever the target's length.
     const QString stem = dir + QStringLiteral("/.") + targetInfo.fileName().left(200) + u'.';
@@ -147,47 +165,100 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
             break;
     }
     if (fd < 0)
-        return failWith(oldErrorFromErrno(errno));
-
-    auto abandon = [&](int oldNumber) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        return failWith(oldNumber);
-    };
+        return fail(oldErrorFromErrno(errno), error);
+    fd_ = fd;
+    temporary_ = temporary;
     // A file system that cannot keep modes (EPERM, ENOTSUP) still gets the content.
-    if (replacing && ::fchmod(fd, previous.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
-        return abandon(oldErrorFromErrno(errno));
+    if (replacing_ && ::fchmod(fd_, previousMode_ & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+        return fail(oldErrorFromErrno(errno), error);
+    return true;
+}
 
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+bool AtomicFileWriter::append(const char *data, qint64 size, int *error)
+{
+    if (fd_ < 0)
+        return fail(75, error);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return abandon(oldErrorFromErrno(errno));
+            return fail(oldErrorFromErrno(errno), error);
         }
         if (n == 0) // nothing taken and no reason given: the device has no room left
-            return abandon(oldErrorFromErrno(ENOSPC));
+            return fail(oldErrorFromErrno(ENOSPC), error);
         data += n;
-        left -= n;
+        size -= n;
     }
-    while (::fsync(fd) != 0)
+    return true;
+}
+
+bool AtomicFileWriter::appendFrom(int fd, qint64 offset, qint64 size, int *error)
+{
+    if (fd_ < 0)
+        return fail(75, error);
+    bool kernelCopy = true;
+    while (size > 0 && kernelCopy) {
+        loff_t from = offset;
+        const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, size_t(std::min<qint64>(size, qint64(1) << 30)), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            // Files that the kernel cannot copy between (other file systems, special files) go through
+            // the buffer below; any other failure is the copy's.
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+                kernelCopy = false;
+                break;
+            }
+            return fail(oldErrorFromErrno(errno), error);
+        }
+        if (n == 0) // the source ended early
+            return fail(75, error);
+        offset += n;
+        size -= n;
+    }
+    if (size <= 0)
+        return true;
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray buffer(int(std::min(size, kBlock)), Qt::Uninitialized);
+    while (size > 0) {
+        const ssize_t r = ::pread(fd, buffer.data(), size_t(std::min<qint64>(size, buffer.size())), off_t(offset));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(oldErrorFromErrno(errno), error);
+        }
+        if (r == 0)
+            return fail(75, error);
+        if (!append(buffer.constData(), r, error))
+            return false;
+        offset += r;
+        size -= r;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit(int *error)
+{
+    if (fd_ < 0)
+        return fail(75, error);
+    while (::fsync(fd_) != 0)
         if (errno != EINTR)
-            return abandon(oldErrorFromErrno(errno));
+            return fail(oldErrorFromErrno(errno), error);
     // Linux releases the descriptor whatever close returns; an interruption after the sync lost nothing.
-    const int closed = ::close(fd);
-    fd = -1;
+    const int closed = ::close(fd_);
+    fd_ = -1;
     if (closed != 0 && errno != EINTR)
-        return abandon(oldErrorFromErrno(errno));
-    if (failureHook() && failureHook()(path))
-        return abandon(75);
-    if (::rename(temporary.constData(), targetName.constData()) != 0)
-        return abandon(oldErrorFromErrno(errno));
+        return fail(oldErrorFromErrno(errno), error);
+    if (failureHook() && failureHook()(path_))
+        return fail(75, error);
+    if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0)
+        return fail(oldErrorFromErrno(errno), error);
+    temporary_.clear();
 
     // The rename itself reaches the disk with the directory. File systems that cannot sync a directory
     // say EINVAL; a directory that cannot be opened for reading cannot be synced either.
+    const QString dir = QFileInfo(target_).absolutePath();
     const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         int synced;
@@ -196,9 +267,15 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
         const int err = errno;
         ::close(dirFd);
         if (synced != 0 && err != EINVAL && err != ENOTSUP)
-            return failWith(oldErrorFromErrno(err));
+            return fail(oldErrorFromErrno(err), error);
     }
     return true;
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
+{
+    AtomicFileWriter w(path);
+    return w.open(error) && w.append(bytes.constData(), bytes.size(), error) && w.commit(error);
 }
 
 QString moveAsideNumbered(const QString &path, const QString &suffix, int *error)

@@ -27,6 +27,36 @@ bool readTextLines(const QString &path, QStringList &lines, int *error = nullptr
 // rename across file systems, 70 permission denied...). When only the final sync of the directory fails,
 // the new content is already in place under the target's name, and the failure is still returned.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error = nullptr);
+
+// The same rewrite for content that comes in pieces (a media file copied block by block): open() makes
+// the temporary file, append() and appendFrom() add to it, commit() syncs, closes, renames over the
+// target and syncs the directory. Each step returns false with the old error number in `error`, and the
+// temporary file is removed on any failure before the rename or when the writer goes without a commit.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString &path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    bool open(int *error);
+    bool append(const char *data, qint64 size, int *error);
+    // Copies `size` bytes of the open file `fd` from `offset` (a kernel copy where the file system has
+    // one, else blocks through a fixed buffer); a file shorter than announced is an error (75).
+    bool appendFrom(int fd, qint64 offset, qint64 size, int *error);
+    bool commit(int *error);
+    // The file replaced: the target, or the file a symbolic link names.
+    QString target() const { return target_; }
+
+private:
+    bool fail(int oldNumber, int *error);
+    QString path_;
+    QString target_;
+    QByteArray temporary_;
+    int fd_ = -1;
+    bool replacing_ = false;
+    unsigned previousMode_ = 0;
+};
 bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error = nullptr);
 QByteArray joinLinesCrLf(const QStringList &lines);
 

@@ -6,12 +6,12 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
-#include "base/textfile.h"
 #include "config/configuration.h"
 #include "config/report.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "tags/genres.h"
+#include "tags/tagrewrite.h"
 
 #include <QFile>
 #include <cerrno>
@@ -189,17 +189,14 @@ bool EnrMp3Tag(const QString &path, const TagInfo &info)
         return false;
     const QByteArray block = encodeId3v1Block(fixed);
 
-    int code = 0;
-    QByteArray bytes;
-    if (readFileBytes(path, bytes, &code)) {
-        // Only an existing block is replaced; a file without one keeps every byte of its audio.
-        if (bytes.size() >= 128 && QByteArrayView(bytes).sliced(bytes.size() - 128).startsWith("TAG"))
-            bytes.replace(bytes.size() - 128, 128, block);
-        else
-            bytes.append(block);
-        if (writeFileAtomic(path, bytes, &code))
-            return true;
-    }
+    // Only an existing block is replaced; a file without one keeps every byte of its audio. The rest of
+    // the file is copied, never loaded.
+    TagRewrite rewrite;
+    rewrite.tail = TagRewrite::Tail::Set;
+    rewrite.tailBlock = block;
+    const int code = rewriteTaggedFile(path, rewrite).error;
+    if (code == 0)
+        return true;
     if (code == 70 || code == 75) {
         const QString text = QStringLiteral("Erreur n°") + QString::number(code) + QStringLiteral(": ")
             + errorDescription(code) + QStringLiteral("\n\nProcédure : Enregistrer un Tag\nFichier : '") + path

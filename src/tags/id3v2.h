@@ -27,6 +27,21 @@ struct Id3v2Settings {
     static Id3v2Settings current();
 };
 
+// The genre shown for the text of a "TCON" frame: with `numericRead`, a genre number written alone or in
+// brackets ("13", "(13)") gives its name in the genre table; any other text is shown as stored.
+QString id3v2GenreText(const QString &raw, bool numericRead);
+// The year shown for a tag: "TYER"; when it holds no text, the year of the recording time "TDRC".
+QString id3v2YearText(const QString &year, const QString &recordingTime);
+
+// The properties of the ID3v2 settings object that writing depends on, with their defaults.
+struct Id3v2WriteSettings {
+    bool frameInFirstIndexIfModified = true; // a frame set moves to the front of the tag
+    bool tconValueNumericWrite = false;      // a genre of the table is stored as "(n)"
+    bool vbrNotSaveTypeAll = false;          // no VBR stream is written (Other_MP3_Mpeg_VBR_NotSave_Type_All)
+    bool msgBoxDisplayMpegVbr = true;        // a refused VBR stream is said in a box, else noted in Errors_Str
+    static Id3v2WriteSettings current();
+};
+
 class ID3v2_CLS {
 public:
     ID3v2_CLS();
@@ -122,6 +137,65 @@ public:
     QChar textEncodingMarker() const { return textMarker_; }
     QChar commentEncodingMarker() const { return commentMarker_; }
 
+    // ---- Writing (id3v2write.cpp). Nothing touches the file until SetTag.
+    void setWriteSettings(const Id3v2WriteSettings &s) { writeSettings_ = s; }
+    const Id3v2WriteSettings &writeSettings() const { return writeSettings_; }
+
+    // Value setters: the trimmed value set as its frame; a text beginning with "?" is refused with a
+    // beep; an empty value removes the frame.
+    void setTitre(const QString &v);
+    void setArtiste(const QString &v);
+    void setAlbum(const QString &v);
+    void setPiste(const QString &v);
+    void setAnnee(const QString &v);
+    void setGenre(const QString &v);
+    void setOriginal(const QString &v);
+    void setCompositeur(const QString &v);
+    void setEncode(const QString &v);
+    void setDuree(const QString &v);
+    void setCopyright(const QString &v);
+    void setComment(const QString &v);
+    void setParole(const QString &v);
+    void setComment_Lang(const QString &v);
+    void setParole_Lang(const QString &v);
+    void setComment_ShortDescription(const QString &v);
+    void setParole_ShortDescription(const QString &v);
+    void setUrl_Description(const QString &v);
+    void setUrl(const QString &v);
+    // A picture: an empty MIME type becomes "image/jpeg", a type outside 0..20 the default type (with a
+    // beep); empty data removes the picture of that type. frameNumber: -1 for the picture of that type.
+    void Image_Set(const QByteArray &data, int encoding, QString &mime, int &pictureType, QString &description,
+                   int &frameNumber);
+
+    // Frame data from a value list (the layout of its family; the text encoding chosen as written).
+    QByteArray ID_Data_Set(const QString &key, const QStringList &values);
+    // Sets the frame found by number, else by key (appended when none), from a value list.
+    void ID_Data_SetInFrames(const QString &key, const QStringList &values, int &frameNumber);
+    // Sets a frame's raw data and 2 flag bytes; empty data removes it.
+    void Frame_Set(const QString &key, const QByteArray &data, QByteArray &flags, int &frameNumber);
+    // Marks a frame removed (it stays in the list and is not written); `name`, when given, must be its name.
+    void FrameX_Remove(int k, const QString &name = QString());
+
+    // The version the tag is written in: 4 for a tag read as 2.4, 3 otherwise.
+    int writtenVersion() const;
+    // The tag SetTag writes: header, the valid frames in list order, 11 bytes of padding. Empty with
+    // *error set (and nothing shown) when it cannot be built: 2^28 bytes or more, or frames of a 2.2 tag.
+    QByteArray buildTagBytes(int *error = nullptr);
+    // Writes the tag in front of the audio (deleteTag: the audio alone). The file is rewritten beside
+    // itself and renamed over, so a failure leaves it as it was. `imported`, when not empty, is a whole
+    // tag put in place of the file's own. Returns 0 (also for a refusal, which is shown) or the old error
+    // number of the failed write.
+    int SetTag(bool deleteTag = false, bool forceDelete = false, const QByteArray &imported = QByteArray(),
+               bool ask = false);
+    // The tag bytes as stored at the start of the file; written to `fileName` when asked (default: the
+    // media file's name without its extension, then ".ID3v2_3"). Returns 0 or the old error number.
+    int Export_Tag_Binary(QByteArray &tag, bool writeToFile, QString &fileName);
+    // Replaces the file's tag with a whole tag (read from `fileName` when `tag` is empty), which must
+    // parse as a valid ID3v2 tag. Returns 0 or the old error number.
+    int Import_Tag_Binary(const QByteArray &tag, QString &fileName);
+    // The other hard links of the file last written kept their old content.
+    bool lastWriteBrokeLinks() const { return linksBroken_; }
+
     // Fills a record the way the media list does: the principal values, the comment and its language,
     // and, when `full`, lyrics, composer, original artist, copyright, URL, encoded-by and the picture.
     void fillTagInfo(TagInfo &info, bool full);
@@ -135,10 +209,21 @@ private:
     void materialize(Id3v2Frame &f) const;
     int findFrame(const QString &key, bool acceptInvalid) const;
     QString firstValue(QStringView id) const;
+    void setTextFrame(const char *id, const QString &value, QString *store);
+    void setCommentLike(bool lyrics);
+    QString languageOf(const QString &v) const;
+    int chooseEncoding(const QStringList &values, int family) const;
+    QString exportFileName() const;
+    // 0-based offset where the audio kept starts; -1 when the write is refused (already said).
+    qint64 audioStart(const QString &path);
+    int rewrite(const QByteArray &head, qint64 keepFrom, const QString &step);
+    void noteWriteError(int code, const QString &step);
     bool inRange(int k) const;
     void readCommentLike(bool lyrics);
 
     Id3v2Settings settings_;
+    Id3v2WriteSettings writeSettings_ = Id3v2WriteSettings::current();
+    bool linksBroken_ = false;
     QString errors_;
     bool speedRead_ = false;
     QString fullFileName_;

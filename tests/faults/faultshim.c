@@ -4,7 +4,7 @@
  *
  * makes the n-th matching call on a path under the directory fail ("<n>+": that call and every later
  * one). <call> is one of
- *   write   a write to a file under the directory
+ *   write   a write to a file under the directory, or a kernel copy (copy_file_range) into one
  *   creat   an open with O_CREAT of a path under the directory
  *   fsync   a sync of a file or of the directory itself
  *   close   a close of a file opened for writing (the descriptor is released all the same, as Linux does)
@@ -112,6 +112,18 @@ ssize_t write(int fd, const void *buf, size_t n)
         return -1;
     }
     return realWrite(fd, buf, n);
+}
+
+ssize_t copy_file_range(int in, loff_t *inOffset, int out, loff_t *outOffset, size_t n, unsigned int flags)
+{
+    REAL(ssize_t, copy_file_range, int, loff_t *, int, loff_t *, size_t, unsigned int)
+    if (firesOnFd("write", out)) {
+        if (g_short)
+            return real_copy_file_range(in, inOffset, out, outOffset, n > 1 ? n / 2 : n, flags);
+        errno = g_errno;
+        return -1;
+    }
+    return real_copy_file_range(in, inOffset, out, outOffset, n, flags);
 }
 
 int fsync(int fd)
