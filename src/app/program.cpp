@@ -13,6 +13,7 @@
 #include "config/commonsettings.h"
 #include "config/configv3.h"
 #include "config/filetypes.h"
+#include "config/id3v2settings.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/inifile.h"
@@ -330,6 +331,7 @@ bool Program::readCommonSettings()
     registerFileTypeKind();
     registerShortNameKind();
     registerConfigV3Kind();
+    registerId3v2SettingsKind();
     config().set(u"Rep_FichierCmu", appDirs().commonCfgDir);
     readCommonSettingsFile(appDirs().commonSettingsFile());
     return true;

@@ -239,6 +239,23 @@ std::vector<SettingDef> buildTable()
         def("TCON_ValueNumeric_Write", T::Boolean, false, S),
         def("Frames_InLV_Name_Translate", T::Boolean, false, S),
         def("FontGeneral_Name", T::String, QStringLiteral("MS Sans Serif"), S),
+        // The other properties of the ID3v2 settings object (config/id3v2settings.h), for the run only
+        def("Other_MP3_Mpeg_VBR_NotSave_Type_All", T::Boolean, false, N),
+        def("USLT_Font_Size", T::Integer, 8, N),
+        def("USLT_Font_Bold", T::Boolean, false, N),
+        def("USLT_Font_Italic", T::Boolean, false, N),
+        def("OtherFrames_Font_Size", T::Integer, 8, N),
+        def("OtherFrames_Font_Bold", T::Boolean, false, N),
+        def("OtherFrames_Font_Italic", T::Boolean, false, N),
+        def("Frame_InFirstIndexIfModified", T::Boolean, true, N),
+        def("APIC_Safe_Import_ImgForFile", T::Boolean, false, N),
+        def("LineCommand_Safe_DeleteFrame", T::Boolean, false, N),
+        def("Gen_MsgBoxDisplay_AccesInFile", T::Boolean, false, N),
+        def("Tag_Write_MsgBoxDisplay_Mpeg_BadHeader", T::Boolean, true, N),
+        def("Tag_Write_MsgBoxDisplay_Mpeg_Vbr", T::Boolean, true, N),
+        def("Frame_Data_SaveNotEncoding", T::Boolean, false, N),
+        def("TCON_ValueNumeric_Read", T::Boolean, true, N),
+        def("FrameName_Bold", T::StringList, QStringList(), N),
         // The console's program-file directory: set by the console only, never stored
         def("Rep_Prog", T::String, QString(), N, G::None, {QStringLiteral("ConfigCheminProgramme")}),
     };
