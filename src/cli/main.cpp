@@ -12,7 +12,9 @@ int usage()
                "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n"
                "        auralith-cli playlist [--] FICHIER...\n"
                "        auralith-cli browse [--by artiste|album|genre|annee|type] [--mode 0|1|2] [--filter MOTIFS]"
-               " [--count] [--] REPERTOIRE...\n",
+               " [--count] [--] REPERTOIRE...\n"
+               "        auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
+               "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n",
                stderr);
     return 2;
 }
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
         return au::cli::list(args);
     if (command == u"playlist")
         return au::cli::playlist(args);
+    if (command == u"tag")
+        return au::cli::tag(args);
     if (command == u"browse")
         return au::cli::browse(args);
     return usage();

@@ -15,6 +15,7 @@
 #include "tags/id3v2.h"
 #include "tags/id3v2header.h"
 #include "tags/mp3mpeg.h"
+#include "tags/tagrewrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -285,6 +286,30 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
         return error;
     // SetTag answers 0 also when it declined (and said why): only a new file under the name is a save.
     return touched ? TagSaved : TagNotWritten;
+}
+
+int RemoveMp3TagV1(const QString &path)
+{
+    if (!config().flag(u"GlobSecuEnrTagMP3V1")) {
+        permissionBox(QStringLiteral("Modifier un TAG ID3v1"), QString(), Box::Information,
+                      QStringLiteral("Opération annulée"));
+        return TagRefused;
+    }
+    if (readId3v1(path).genreNumber < 0)
+        return TagSaved;
+    TagRewrite rewrite;
+    rewrite.tail = TagRewrite::Tail::Remove;
+    const FileStamp before = FileStamp::of(path);
+    const int error = rewriteTaggedFile(path, rewrite).error;
+    if (error != 0)
+        standardMessage(QStringLiteral("Effacement du Tag ID3v1"),
+                        FileStamp::of(path).sameAs(before)
+                            ? QStringLiteral("Le fichier n'a pas été modifié")
+                            : QStringLiteral("Le nouveau fichier est en place mais son enregistrement n'a pas pu être confirmé"),
+                        QStringLiteral("Fichier : ") + path + QStringLiteral("\nErreur n°") + QString::number(error)
+                            + QStringLiteral(" : ") + errorDescription(error),
+                        Box::Exclamation, QStringLiteral("Ecriture impossible"), QStringLiteral("ID3v1"));
+    return error;
 }
 
 TagSaveResult SaveTagFm(const QString &path, int mask, const TagInfo &info, bool allowNoMp3,

@@ -76,6 +76,11 @@ TagSaveResult SaveTagFm(const QString &path, int mask, const TagInfo &info, bool
 // number of the failed rewrite.
 int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vector<PendingPicture> *pictures = nullptr);
 
+// Removes the ID3v1 block at the end of the file (the rest is kept byte for byte); needs the right
+// `GlobSecuEnrTagMP3V1`. A file without a block is left alone. Returns TagSaved, TagRefused or the old
+// error number of the failed rewrite (shown).
+int RemoveMp3TagV1(const QString &path);
+
 // True when one of the files is open in a player of the program or in any process; the first such file
 // is named in a warning that tells `procedure` (empty: "IsFichierUtilise1"). A file that cannot be
 // examined goes to the error report and counts as in use.
