@@ -17,6 +17,7 @@
 #include "playback/playlistview.h"
 #include "playback/reducedplayer.h"
 #include "selector/selectormodel.h"
+#include "tags/tagsave.h"
 #include "base/product.h"
 #include "config/albumname.h"
 #include "config/configuration.h"
@@ -318,6 +319,22 @@ void MainSession::installHooks()
     };
     h.saveNowPlaying = [this](bool playing, bool view) { return m_nowPlaying->save(playing, view); };
 
+    // Tag saves ask the player whether it holds the file, and refresh the file's row when it shows the mode saved.
+    TagSaveHooks &t = tagSaveHooks();
+    t.openInPlayers = [this](const QString &path) {
+        const QString playing = m_player->MonPlayer().Filename();
+        if (playing.isEmpty())
+            return false;
+        const QString a = QFileInfo(playing).canonicalFilePath(), b = QFileInfo(path).canonicalFilePath();
+        return playing == path || (!a.isEmpty() && a == b);
+    };
+    t.displayMode = [this] { return m_list->displayMode(); };
+    t.refreshRow = [this](const QString &path) {
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->pathAt(row) == path)
+                m_list->addLine(path, row + 1);
+    };
+
     ListingHooks &l = listingHooks();
     // The screen memory is not kept yet: nothing is stored or brought up to date.
     l.storeScreen = [] {};
@@ -327,6 +344,7 @@ void MainSession::installHooks()
 void MainSession::removeHooks()
 {
     configHooks() = ConfigHooks{};
+    tagSaveHooks() = TagSaveHooks{};
     listingHooks().storeScreen = nullptr;
     listingHooks().updateShownScreen = nullptr;
 }
@@ -363,6 +381,9 @@ QStringList MainSession::emptyHooks()
         {"selector.running", bool(selectorHooks().running)},
         {"selector.status", bool(selectorHooks().status)},
         {"selector.progress", bool(selectorHooks().progress)},
+        {"tags.openInPlayers", bool(tagSaveHooks().openInPlayers)},
+        {"tags.displayMode", bool(tagSaveHooks().displayMode)},
+        {"tags.refreshRow", bool(tagSaveHooks().refreshRow)},
     };
     for (const auto &[name, filled] : listing)
         if (!filled)
