@@ -10,5 +10,9 @@ int list(const QStringList &args);   // auralith-cli list [--mode 0|1|2] [--filt
 int playlist(const QStringList &args); // auralith-cli playlist FILE...
 int tag(const QStringList &args);    // auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FILE... | --remove
 int browse(const QStringList &args); // auralith-cli browse [--by PART] [--mode 0|1|2] [--filter PATTERNS] [--count] DIR...
+int copy(const QStringList &args);   // auralith-cli copy [--ecraser] SOURCE... DIR
+int move(const QStringList &args);   // auralith-cli move [--ecraser] SOURCE... DIR
+int rename(const QStringList &args); // auralith-cli rename SOURCE NEW_NAME
+int trash(const QStringList &args);  // auralith-cli trash FILE...
 
 } // namespace au::cli

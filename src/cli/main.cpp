@@ -13,6 +13,9 @@ int usage()
                "        auralith-cli playlist [--] FICHIER...\n"
                "        auralith-cli browse [--by artiste|album|genre|annee|type] [--mode 0|1|2] [--filter MOTIFS]"
                " [--count] [--] REPERTOIRE...\n"
+               "        auralith-cli copy|move [--ecraser] [--] SOURCE... REPERTOIRE\n"
+               "        auralith-cli rename [--] SOURCE NOUVEAU_NOM\n"
+               "        auralith-cli trash [--] FICHIER...\n"
                "        auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
                "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n",
                stderr);
@@ -39,5 +42,13 @@ int main(int argc, char **argv)
         return au::cli::tag(args);
     if (command == u"browse")
         return au::cli::browse(args);
+    if (command == u"copy")
+        return au::cli::copy(args);
+    if (command == u"move")
+        return au::cli::move(args);
+    if (command == u"rename")
+        return au::cli::rename(args);
+    if (command == u"trash")
+        return au::cli::trash(args);
     return usage();
 }

@@ -8,7 +8,7 @@
  *   creat   an open with O_CREAT of a path under the directory
  *   fsync   a sync of a file or of the directory itself
  *   close   a close of a file opened for writing (the descriptor is released all the same, as Linux does)
- *   rename  a rename whose new name is under the directory
+ *   rename  a rename (or renameat2) whose new name is under the directory
  * and <fault> an errno name (ENOSPC, EDQUOT, EIO, EXDEV, EINTR) or "short": the write takes half of the
  * bytes and reports that count. Each fault that fires writes "faultshim: <call> <path>" on standard error.
  */
@@ -156,6 +156,16 @@ int rename(const char *from, const char *to)
         return -1;
     }
     return real_rename(from, to);
+}
+
+int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
+{
+    REAL(int, renameat2, int, const char *, int, const char *, unsigned int)
+    if (fires("rename", to)) {
+        errno = g_errno;
+        return -1;
+    }
+    return real_renameat2(fromDir, from, toDir, to, flags);
 }
 
 static int openWith(int (*real)(const char *, int, ...), const char *path, int flags, mode_t mode)

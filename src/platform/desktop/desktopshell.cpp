@@ -113,13 +113,30 @@ bool DesktopShell::showInFileManager(const QString &path)
     return ok;
 }
 
+QString DesktopShell::trashErrorText(int gioErrorCode)
+{
+    switch (gioErrorCode) {
+    case G_IO_ERROR_NOT_FOUND: return QStringLiteral("Fichier introuvable.");
+    case G_IO_ERROR_PERMISSION_DENIED: return QStringLiteral("Permission refusée : le fichier ne peut pas être mis à la corbeille.");
+    case G_IO_ERROR_NOT_SUPPORTED:
+        return QStringLiteral("Ce support n'a pas de corbeille : le fichier n'a pas été supprimé.");
+    case G_IO_ERROR_NO_SPACE: return QStringLiteral("Disque plein : le fichier n'a pas été mis à la corbeille.");
+    case G_IO_ERROR_READ_ONLY: return QStringLiteral("Le support est en lecture seule.");
+    case G_IO_ERROR_BUSY: return QStringLiteral("Le fichier est en cours d'utilisation.");
+    case G_IO_ERROR_IS_DIRECTORY: return QStringLiteral("Le chemin désigne un répertoire.");
+    case G_IO_ERROR_FILENAME_TOO_LONG: return QStringLiteral("Nom de fichier trop long.");
+    default: return QStringLiteral("Mise à la corbeille impossible : le fichier n'a pas été supprimé.");
+    }
+}
+
 bool DesktopShell::trash(const QString &path, QString *error)
 {
     GPtr<GFile> file{g_file_new_for_path(QFile::encodeName(path).constData())};
     GError *err = nullptr;
     const gboolean ok = g_file_trash(file.p, nullptr, &err);
+    // GIO's own message is English: the user reads ours, chosen by the error's code.
     if (!ok && error)
-        *error = err ? QString::fromUtf8(err->message) : QStringLiteral("corbeille indisponible");
+        *error = trashErrorText(err && err->domain == G_IO_ERROR ? err->code : -1);
     if (err)
         g_error_free(err);
     return ok;

@@ -15,6 +15,8 @@ public:
     bool openInTextEditor(const QString &path) override;
     bool showInFileManager(const QString &path) override;
     bool trash(const QString &path, QString *error) override;
+    // Our French text for a GIO error code of a failed trash (-1: not a GIO input/output error).
+    static QString trashErrorText(int gioErrorCode);
     void inhibitScreenSaver(bool inhibit) override;
     bool screenSaverInhibited() const override { return m_cookie != 0; }
     // GNOME's idle delay (gsettings), else the X server's blanking timeout (xset).

@@ -1,0 +1,248 @@
+// auralith-cli copy|move [--ecraser] [--] SOURCE... REPERTOIRE, rename [--] SOURCE NOUVEAU_NOM and
+// trash [--] FICHIER...: the program's file operations from a terminal, with their follow-up in the open
+// profile's files: the playlists of the playlist directory, the now-playing file (.enc) and the saved
+// branches of the selector. Renaming, moving, replacing and trashing need the profile's right to change
+// media files (`SafeFileFM`); a refused operation says why in French on standard error, leaves every
+// file as it was and gives status 1.
+#include "cli/clisupport.h"
+#include "cli/commands.h"
+
+#include "base/err.h"
+#include "base/errors.h"
+#include "base/paths.h"
+#include "base/textfile.h"
+#include "config/configuration.h"
+#include "config/report.h"
+#include "fileops/fileops.h"
+#include "platform/desktop/desktopshell.h"
+#include "platform/services.h"
+#include "playback/nowplaying.h"
+#include "playback/playlist.h"
+#include "selector/savedbranches.h"
+
+#include <QFileInfo>
+
+namespace au::cli {
+
+namespace {
+
+void say(const QString &command, const QString &text)
+{
+    writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : ") + text + u'\n');
+}
+
+// The now-playing file without a running window: its entries and its last view name the new file. A
+// file whose parts cannot both be read is left alone rather than rewritten without them.
+void updateNowPlayingFile(const ReferenceChange &change)
+{
+    const QString path = NowPlaying::filePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QStringList lines;
+    int error = 0;
+    if (!readTextLines(path, lines, &error)) {
+        writeTo(stderr, QStringLiteral("auralith-cli : liste en cours non mise à jour (") + errorDescription(error)
+                            + QStringLiteral(") : ") + path + u'\n');
+        return;
+    }
+    NowPlayingFile file;
+    bool playingRead = false, viewRead = false;
+    readNowPlayingFileLines(lines, NowPlaying::capacity(), file, &playingRead, &viewRead);
+    int matched = 0;
+    for (QStringList *list : {&file.entries, &file.view})
+        for (QString &entry : *list)
+            if (entry == change.oldPath) {
+                entry = change.newPath;
+                ++matched;
+            }
+    if (!matched)
+        return;
+    if (!playingRead || !viewRead) {
+        writeTo(stderr, QStringLiteral("auralith-cli : liste en cours illisible, non mise à jour : ") + path + u'\n');
+        return;
+    }
+    if (!writeTextLinesAtomic(path, nowPlayingFileLines(file), &error)) {
+        raiseError(error);
+        reportError(QStringLiteral("Renommer fichier média dans les PlayLists"), QStringLiteral("Fichier : <Fichier interne>"));
+    }
+}
+
+// The follow-up of a terminal run: what exists without a window. The resume entries, the album files
+// and the bookmarks join when their parts exist.
+void installFollowUps()
+{
+    setReferenceUpdater(ReferenceSlot::NowPlaying, updateNowPlayingFile);
+    setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &change) {
+        replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), change.oldPath, change.newPath);
+    });
+    fileOpsHooks().branchesStale = [] { SavedBranches().markStale(); };
+}
+
+FollowUpFlags followUpFlags() { return FollowUpFlags{true, config().flag(u"SafePlaylist")}; }
+
+bool mayChangeMediaFiles(const QString &command)
+{
+    if (config().flag(u"SafeFileFM"))
+        return true;
+    say(command, QStringLiteral("autorisation non accordée : le profil ne permet pas de modifier les fichiers média "
+                                "(« Autoriser la modification des fichiers média »)."));
+    return false;
+}
+
+QString statusText(int status)
+{
+    if (status > 0)
+        return QStringLiteral("Erreur n°") + QString::number(status) + QStringLiteral(": ") + errorDescription(status);
+    return copyStatusText(status);
+}
+
+struct Arguments {
+    bool ok = false;
+    bool overwrite = false;
+    QStringList files;
+};
+
+Arguments parse(const QString &command, const QStringList &args, bool overwriteOption)
+{
+    Arguments a;
+    bool options = true;
+    for (const QString &arg : args) {
+        if (options && arg == u"--") {
+            options = false;
+        } else if (options && overwriteOption && arg == u"--ecraser") {
+            a.overwrite = true;
+        } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
+            say(command, QStringLiteral("option inconnue : ") + arg);
+            return a;
+        } else {
+            a.files << arg;
+        }
+    }
+    a.ok = true;
+    return a;
+}
+
+class Run {
+public:
+    Run()
+    {
+        loadUserSettings();
+        if (!services().shell) {
+            services().shell = &m_shell;
+            m_installedShell = true;
+        }
+        installFollowUps();
+    }
+    ~Run()
+    {
+        fileOpsHooks() = FileOpsHooks{};
+        if (m_installedShell)
+            services().shell = nullptr;
+    }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+private:
+    StderrBoxes m_boxes;
+    DesktopShell m_shell;
+    bool m_installedShell = false;
+};
+
+int copyOrMove(const QString &command, const QStringList &args, bool move)
+{
+    const Arguments a = parse(command, args, true);
+    if (!a.ok || a.files.size() < 2) {
+        writeTo(stderr, QStringLiteral("usage : auralith-cli ") + command + QStringLiteral(" [--ecraser] [--] SOURCE... REPERTOIRE\n"));
+        return 2;
+    }
+    Run run;
+    const QString dir = a.files.last();
+    if (!QFileInfo(dir).isDir()) {
+        say(command, QStringLiteral("répertoire de destination inexistant : ") + dir);
+        return 1;
+    }
+    if ((move || a.overwrite) && !mayChangeMediaFiles(command))
+        return 1;
+    int status = 0;
+    for (const QString &source : a.files.mid(0, a.files.size() - 1)) {
+        const QString absolute = QFileInfo(source).absoluteFilePath();
+        CopyOptions o;
+        o.interactive = false; // a terminal run asks nothing: an existing target needs --ecraser
+        o.overwrite = a.overwrite;
+        o.mustExist = true;
+        o.move = move;
+        const int result = CopieFichier(absolute, QFileInfo(dir).absoluteFilePath(), o);
+        if (result != 0) {
+            say(command, source + QStringLiteral(" : ") + statusText(result));
+            status = 1;
+            continue;
+        }
+        if (move)
+            runReferenceUpdates(absolute, joinPath(QFileInfo(dir).absoluteFilePath(), fileNameOf(absolute)), followUpFlags(), true);
+    }
+    return status;
+}
+
+} // namespace
+
+int copy(const QStringList &args) { return copyOrMove(QStringLiteral("copy"), args, false); }
+int move(const QStringList &args) { return copyOrMove(QStringLiteral("move"), args, true); }
+
+int rename(const QStringList &args)
+{
+    const QString command = QStringLiteral("rename");
+    const Arguments a = parse(command, args, false);
+    if (!a.ok || a.files.size() != 2) {
+        writeTo(stderr, QStringLiteral("usage : auralith-cli rename [--] SOURCE NOUVEAU_NOM\n"));
+        return 2;
+    }
+    Run run;
+    const QString source = QFileInfo(a.files[0]).absoluteFilePath();
+    const QString newName = a.files[1];
+    // A new name, not a path: it stays in the source's directory.
+    if (!isValidNewFileName(newName)) {
+        say(command, QStringLiteral("nom de fichier invalide : « ") + newName
+                         + QStringLiteral(" » (un nom seul, sans / ni \\ : * ? \" < > |, ni . ou ..)"));
+        return 1;
+    }
+    if (!QFileInfo(source).isFile()) {
+        say(command, QStringLiteral("fichier inexistant : ") + a.files[0]);
+        return 1;
+    }
+    if (!mayChangeMediaFiles(command))
+        return 1;
+    const int result = renameWithFollowUp(source, directoryOf(source) + newName, followUpFlags(), true);
+    if (result == 0)
+        return 0;
+    if (result == -1)
+        say(command, QStringLiteral("le nouveau nom de fichier est déjà existant."));
+    else if (result == -2)
+        say(command, QStringLiteral("les deux fichiers sont identiques."));
+    else
+        say(command, statusText(result));
+    return 1;
+}
+
+int trash(const QStringList &args)
+{
+    const QString command = QStringLiteral("trash");
+    const QStringList files = fileArguments(command, args);
+    if (files.isEmpty()) {
+        writeTo(stderr, QStringLiteral("usage : auralith-cli trash [--] FICHIER...\n"));
+        return 2;
+    }
+    Run run;
+    if (!mayChangeMediaFiles(command))
+        return 1;
+    int status = 0;
+    for (const QString &file : files) {
+        QString text;
+        if (KillFichier(QFileInfo(file).absoluteFilePath(), false, true, false, &text) != 0) {
+            say(command, file + QStringLiteral(" : ") + text);
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace au::cli

@@ -1,0 +1,323 @@
+#include "fileops/filesystem.h"
+
+#include "base/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace au::fs {
+
+namespace {
+
+const QString kTempPrefix = QStringLiteral(".auralith-");
+
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+QString parentOf(const QString &path)
+{
+    const QString dir = directoryOf(path);
+    return dir.isEmpty() ? QStringLiteral(".") : dir;
+}
+
+QString randomTag()
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
+    return s;
+}
+
+// A name stays within the 255 bytes of a component whatever the target's length.
+QString temporaryNameFor(const QString &targetName)
+{
+    QString name = targetName;
+    while (encoded(name).size() > 230)
+        name.chop(1);
+    return kTempPrefix + randomTag() + u'-' + name;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    // Closes now and says how it went: Linux releases the descriptor whatever close returns.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+            return errno;
+        return 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int writeAll(int fd, const char *data, size_t left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0) // nothing taken and no reason given: the device has no room left
+            return ENOSPC;
+        data += n;
+        left -= size_t(n);
+    }
+    return 0;
+}
+
+// Copies the whole content of `in` to `out`; `copied` receives the byte count.
+int copyContent(int in, int out, off_t &copied)
+{
+    copied = 0;
+    bool kernelCopy = true;
+    for (;;) {
+        if (kernelCopy) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 24, 0);
+            if (n > 0) {
+                copied += n;
+                continue;
+            }
+            if (n == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            // File systems and kernels that cannot copy between these two files: the plain loop, from
+            // where the kernel stopped.
+            if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+            return errno;
+        }
+        static thread_local char buffer[1 << 16];
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        if (const int err = writeAll(out, buffer, size_t(n)))
+            return err;
+        copied += n;
+    }
+}
+
+int syncFd(int fd)
+{
+    while (::fsync(fd) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+// Copies `source` into a new temporary file of `dir`; `temporary` receives its path (left empty, and
+// nothing on disk, on failure).
+int copyToTemporary(const QString &source, const QString &dir, const QString &targetName, QString &temporary)
+{
+    temporary.clear();
+    Fd in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+
+    QString path;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        path = joinPath(dir, temporaryNameFor(targetName));
+        fd = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return errno;
+    Fd out(fd);
+    const QByteArray pathName = encoded(path);
+    auto abandon = [&](int err) {
+        out.close();
+        ::unlink(pathName.constData());
+        return err;
+    };
+    off_t copied = 0;
+    if (const int err = copyContent(in.get(), out.get(), copied))
+        return abandon(err);
+    if (const int err = syncFd(out.get()))
+        return abandon(err);
+    // What reached the file is what the source held: a source that shrank or grew meanwhile is not taken.
+    struct stat written {};
+    if (::fstat(out.get(), &written) != 0)
+        return abandon(errno);
+    struct stat now {};
+    if (::fstat(in.get(), &now) != 0)
+        return abandon(errno);
+    if (written.st_size != copied || copied != st.st_size || now.st_size != st.st_size)
+        return abandon(EIO);
+    // The copy keeps the source's mode and dates; a file system that cannot keep them still gets the file.
+    if (::fchmod(out.get(), st.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+        return abandon(errno);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out.get(), times) != 0 && errno != EPERM && errno != ENOTSUP)
+        return abandon(errno);
+    if (const int err = out.close()) {
+        ::unlink(pathName.constData());
+        return err;
+    }
+    temporary = path;
+    return 0;
+}
+
+// Puts a complete temporary file under the target's name; `renamed` tells whether it got there (the
+// sync of the directory may still have failed).
+int commit(const QString &temporary, const QString &target, bool replace, bool *renamed = nullptr)
+{
+    const QByteArray from = encoded(temporary);
+    int err = 0;
+    if (replace)
+        err = ::rename(from.constData(), encoded(target).constData()) == 0 ? 0 : errno;
+    else
+        err = renameNoReplace(temporary, target);
+    if (renamed)
+        *renamed = err == 0;
+    if (err) {
+        ::unlink(from.constData());
+        return err;
+    }
+    return syncDirectory(parentOf(target));
+}
+
+} // namespace
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+int renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray f = encoded(from), t = encoded(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without the flag: a second link never replaces a file either.
+    if (::link(f.constData(), t.constData()) != 0)
+        return errno;
+    if (::unlink(f.constData()) != 0) {
+        const int err = errno;
+        ::unlink(t.constData());
+        return err;
+    }
+    return 0;
+}
+
+int copyFile(const QString &source, const QString &target, bool replace)
+{
+    QString temporary;
+    if (const int err = copyToTemporary(source, parentOf(target), fileNameOf(target), temporary))
+        return err;
+    return commit(temporary, target, replace);
+}
+
+int moveFile(const QString &source, const QString &target, bool replace)
+{
+    const QByteArray from = encoded(source);
+    int err = replace ? (::rename(from.constData(), encoded(target).constData()) == 0 ? 0 : errno)
+                      : renameNoReplace(source, target);
+    if (err == 0) {
+        // One rename: whatever reaches the disk, the file stands whole under one of its two names, so a
+        // failed sync of a directory loses nothing and the move is done.
+        syncDirectory(parentOf(target));
+        syncDirectory(parentOf(source));
+        return 0;
+    }
+    if (err != EXDEV)
+        return err;
+
+    // Across file systems: the source goes only once its copy is whole, synced and in place. A source
+    // that could not be removed afterwards is checked first, so the copy rarely has to go again.
+    if (::access(encoded(parentOf(source)).constData(), W_OK | X_OK) != 0)
+        return errno;
+    QString temporary;
+    if ((err = copyToTemporary(source, parentOf(target), fileNameOf(target), temporary)))
+        return err;
+    bool renamed = false;
+    if ((err = commit(temporary, target, replace, &renamed))) {
+        // The copy reached its name but not the disk for certain: the source stays, the one to trust.
+        if (renamed && !replace)
+            ::unlink(encoded(target).constData());
+        return err;
+    }
+    if (::unlink(from.constData()) != 0) {
+        ::unlink(encoded(target).constData());
+        syncDirectory(parentOf(target));
+        return kSourceNotRemoved;
+    }
+    return syncDirectory(parentOf(source));
+}
+
+int syncDirectory(const QString &dir)
+{
+    const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0; // a directory that cannot be opened for reading cannot be synced either
+    int err = syncFd(fd);
+    ::close(fd);
+    if (err == EINVAL || err == ENOTSUP)
+        err = 0;
+    return err;
+}
+
+bool isOwnTemporaryName(const QString &fileName)
+{
+    if (!fileName.startsWith(kTempPrefix) || fileName.size() < kTempPrefix.size() + 8)
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        const QChar c = fileName[kTempPrefix.size() + i];
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return fileName[kTempPrefix.size() + 6] == u'-';
+}
+
+int removeOwnTemporaries(const QString &dir)
+{
+    int removed = 0;
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (isOwnTemporaryName(name) && QFile::remove(joinPath(dir, name)))
+            ++removed;
+    return removed;
+}
+
+} // namespace au::fs
