@@ -199,7 +199,8 @@ void ID3v2_CLS::setTitre(const QString &v) { setTextFrame("TIT2", v, nullptr); }
 void ID3v2_CLS::setArtiste(const QString &v) { setTextFrame("TPE1", v, nullptr); }
 void ID3v2_CLS::setAlbum(const QString &v) { setTextFrame("TALB", v, nullptr); }
 void ID3v2_CLS::setPiste(const QString &v) { setTextFrame("TRCK", v, nullptr); }
-void ID3v2_CLS::setAnnee(const QString &v) { setTextFrame("TYER", v, nullptr); }
+// Version 2.4 has no year frame: its recording time holds the year.
+void ID3v2_CLS::setAnnee(const QString &v) { setTextFrame(writtenVersion() == 4 ? "TDRC" : "TYER", v, nullptr); }
 void ID3v2_CLS::setOriginal(const QString &v) { setTextFrame("TOPE", v, nullptr); }
 void ID3v2_CLS::setCompositeur(const QString &v) { setTextFrame("TCOM", v, nullptr); }
 void ID3v2_CLS::setEncode(const QString &v) { setTextFrame("TENC", v, nullptr); }
@@ -438,16 +439,25 @@ QByteArray ID3v2_CLS::buildTagBytes(int *error)
     }
     const int version = writtenVersion();
     const int readVersion = header_.valid ? header_.major : version;
-    QByteArray frames;
+    auto written = [](const Id3v2Frame *f) { return f->valid && !f->data.isEmpty() && f->name.size() == 4; };
+    // The size is known before anything is built: a tag too large for its header is refused at once.
+    qint64 total = kPadding;
     for (int k = 1; k <= Frames_Count(); ++k) {
         const Id3v2Frame *f = frame(k);
-        if (!f->valid || f->data.isEmpty() || f->name.size() != 4)
+        if (written(f))
+            total += id3v2::kFrameHeaderLength + f->data.size();
+    }
+    if (total > qint64(kMaxTagSize)) {
+        if (error)
+            *error = 7;
+        return {};
+    }
+    QByteArray frames;
+    frames.reserve(total);
+    for (int k = 1; k <= Frames_Count(); ++k) {
+        const Id3v2Frame *f = frame(k);
+        if (!written(f))
             continue;
-        if (frames.size() + qint64(f->data.size()) + id3v2::kFrameHeaderLength + kPadding > qint64(kMaxTagSize)) {
-            if (error)
-                *error = 7;
-            return {};
-        }
         QByteArray flags = flagsForVersion(f->flags, readVersion, version);
         if (version == 4 && header_.unsynchronised() && (quint8(flags[1]) & (id3v2::FrameCompressed | id3v2::FrameEncrypted)))
             flags[1] = char(quint8(flags[1]) | id3v2::FrameUnsync); // the tag's scheme, now the frame's own
@@ -527,7 +537,7 @@ qint64 ID3v2_CLS::audioStart(const QString &path)
         qint64 again = tagEnd + 1;
         bool foundAgain = false;
         e = mpegHeaderOffset(path, again, nullptr, &foundAgain);
-        if (!foundAgain || e < tagEnd) {
+        if (!foundAgain || e != tagEnd) {
             standardMessage(writeProcedure(),
                             QStringLiteral("Les informations concernant la taille du Tag et le début de l'entête Mpeg sont en contradiction"),
                             fileLine(path) + QStringLiteral("\n- Début Mpeg présumé suivant Tag=") + QString::number(tagEnd + 1)
@@ -537,7 +547,7 @@ qint64 ID3v2_CLS::audioStart(const QString &path)
         }
     }
     if (e <= tagEnd)
-        return e; // at the tag's end, or one byte before it (a size one too large)
+        return e; // at the tag's end, or one byte before it (a size one byte too large)
     // Bytes between the tag and the first header: dropped only when they are padding, or when the header
     // is confirmed by the next one; anything else may be audio the analysis did not recognise.
     qint64 audioEnd = size;
