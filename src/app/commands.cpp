@@ -406,7 +406,8 @@ std::vector<CommandDef> buildTable()
                 enabledIf([](const PrincipState &s) { return sel(s) && s.playlistDirHasM3u; }), nullptr,
                 "EnrExistPlaylist"));
     add(pending(u"MNLectureEnrEnCoursNouvPlaylist", u"MNLecture",
-                QStringLiteral("Enregistrer En co&urs dans &nouvelle playlist..."), playlists, enabledIf(sel)));
+                QStringLiteral("Enregistrer En co&urs dans &nouvelle playlist..."), playlists,
+                enabledIf([](const PrincipState &s) { return lines(s) && s.listMode == u"/3"; })));
     add(pending(u"MNLectureEnrReprise", u"MNLecture", QStringLiteral("Enregistrer la Re&prise lecture"), resume,
                 enabledIf([](const PrincipState &s) {
                     return flagOr(u"Play_RSM_SaveFilePosition", true) && s.playerIsVideo

@@ -2,6 +2,7 @@
 
 #include "app/listcoordinator.h"
 #include "app/playercommands.h"
+#include "app/selectorcommands.h"
 #include "app/princip.h"
 #include "base/paths.h"
 #include "config/configexport.h"
@@ -15,7 +16,10 @@
 #include "playback/playercontroller.h"
 #include "playback/playlist.h"
 #include "playback/playlistview.h"
+#include "playback/playlistchoice.h"
+#include "playback/removal.h"
 #include "playback/reducedplayer.h"
+#include "selector/selectormenu.h"
 #include "selector/selectormodel.h"
 #include "tags/tagsave.h"
 #include "base/product.h"
@@ -94,6 +98,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     // "&Ouvrir...": a playlist fills the list with its entries; an audio or video file becomes the only line.
     const auto showPlaylistFile = [this](const QString &path) {
         m_lists->cancelListing();
+        m_shownPlaylist = path;
         showPlaylist(*m_list, path, workTable().capacity(), [this](const QString &mode) { m_princip->setListMode(mode); });
         m_princip->setLastPlaylistShown(path, QFileInfo(path).isFile());
         m_princip->setListCounts(m_list->count(), m_list->selectedCount());
@@ -116,9 +121,16 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_lists->setCommandLinePlayer([this](const QString &path) { playFile(path); });
     if (!g_session)
         g_session = this;
+    m_selectorCommands = std::make_unique<SelectorCommands>(*this);
+    // The now-playing file keeps the selected node, and start-up selects it again.
+    m_nowPlaying->selectedNode = [this] { return m_selectorCommands->selectedTexts(); };
+    m_nowPlaying->selectNode = [this](const QString &node, const QString &parent) {
+        m_selectorCommands->reselect(node, parent);
+    };
     installHooks();
     installActions();
     installNowPlayingActions();
+    installPlaylistActions();
 }
 
 MainSession::~MainSession()
@@ -153,7 +165,7 @@ QString MainSession::lineField(const QString &path, int column) const
     return QString();
 }
 
-void MainSession::buildSelector(bool forceSearch) { m_selector->build(SelectorOptions::current(), false, forceSearch); }
+void MainSession::buildSelector(bool forceSearch) { m_selector->build(m_selectorCommands->options(), false, forceSearch); }
 
 void MainSession::selectorClicked(const QModelIndex &index)
 {
@@ -169,6 +181,7 @@ void MainSession::selectorClicked(const QModelIndex &index)
 
     if (partChild && parent->text() == seltext::playlists()) {
         const QString path = node->data(SelectorModel::PathRole).toString();
+        m_selectedPlaylist = path;
         if (!path.isEmpty())
             m_showPlaylist(path);
         m_princip->setSelectorNode(SelectorNode::Playlist, false, hasLines());
@@ -186,6 +199,11 @@ void MainSession::selectorClicked(const QModelIndex &index)
     if (partChild && parent->text() == seltext::directories() && node->text() == seltext::allDirectories()) {
         m_lists->listAllDirectories();
         m_princip->setSelectorNode(SelectorNode::Other, false, hasLines());
+        return;
+    }
+    if (partChild && parent->text() == seltext::cdDrives()) {
+        // Listing the tracks of an audio CD belongs to the CD part of the program.
+        commandNotAvailableYet();
         return;
     }
     const bool tagValue = partChild && (parent->text() == seltext::genres() || parent->text() == seltext::years());
@@ -224,6 +242,18 @@ void MainSession::installActions()
             return;
         if (const std::optional<SaveNowChoice> choice = m_window->askSaveNow())
             saveConfigurationNow(*choice); // failures are reported inside
+    });
+    SelectorCommands *selector = m_selectorCommands.get();
+    p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });
+    p.setAction(QStringLiteral("MNFichierRenArtiste"), [selector] { selector->rename(true); });
+    p.setAction(QStringLiteral("MNFichierRenAlbum"), [selector] { selector->rename(false); });
+    // "Actualis&er" refreshes the tree on the left; the directory selector that may take its place is
+    // not there yet.
+    p.setAction(QStringLiteral("MNAffichageActualiser"), [selector] {
+        if (config().number(u"TV_Mode") == 1)
+            commandNotAvailableYet();
+        else
+            selector->refresh();
     });
     p.setAction(QStringLiteral("MNExportCfg"), [] { MNExportCfg(); });
     p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
@@ -268,6 +298,87 @@ void MainSession::installNowPlayingActions()
     });
     connect(n, &NowPlaying::changed, this, &MainSession::syncNowPlaying);
     syncNowPlaying();
+}
+
+void MainSession::installPlaylistActions()
+{
+    Princip &p = *m_princip;
+    // Until the file operations are wired, a physical deletion says it cannot be done.
+    m_deleteFiles = [](const QStringList &) {
+        showBox(QStringLiteral("La suppression des fichiers n'est pas encore disponible."), Box::Information,
+                product::title(QStringLiteral("Opération impossible")));
+        return false;
+    };
+    // The playlist commands follow the directory's playlists: looked at again whenever the selection,
+    // which they act on, changes.
+    connect(m_list->selection(), &QItemSelectionModel::selectionChanged, this, &MainSession::syncPlaylistDirectory);
+    syncPlaylistDirectory();
+    p.setAction(QStringLiteral("MNLectureEnrExistPlaylist"), [this] {
+        QStringList selection = m_list->selectedPaths();
+        if (selection.size() > NowPlaying::capacity()) {
+            warnTooManyFiles(NowPlaying::capacity());
+            selection = selection.mid(0, NowPlaying::capacity());
+        }
+        QStringList added;
+        const QString path = addSelectionToExistingPlaylist(selection, askPlaylistChoice, &added);
+        if (path.isEmpty())
+            return;
+        // The playlist on show takes the new lines at once.
+        if (!added.isEmpty() && path == m_shownPlaylist && m_list->listMode() == fileNameOf(path)) {
+            m_list->beginBatch();
+            for (const QString &a : std::as_const(added))
+                m_list->addLine(a);
+            m_list->endBatch();
+            m_list->showCount();
+        }
+        m_princip->setLastPlaylistShown(path, QFileInfo(path).isFile());
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
+    p.setAction(QStringLiteral("MNLectureEnrEnCoursNouvPlaylist"), [this] {
+        const QString saved = saveAsNewPlaylist(m_list->paths(), true, true);
+        if (!saved.isEmpty())
+            m_showPlaylist(saved);
+    });
+    p.setAction(QStringLiteral("MNListeJouer"), [this] {
+        if (m_princip->state().node == SelectorNode::Playlist && !m_selectedPlaylist.isEmpty())
+            playPlaylist(*m_nowPlaying, *m_list, m_selectedPlaylist);
+    });
+    p.setAction(QStringLiteral("MNEditionEffacerSelection"), [this] {
+        RemovalRequest r;
+        if (!m_shownPlaylist.isEmpty() && m_list->listMode() == fileNameOf(m_shownPlaylist))
+            r.shownPlaylist = m_shownPlaylist;
+        if (m_princip->state().node == SelectorNode::Playlist)
+            r.selectedPlaylist = m_selectedPlaylist;
+        r.deleteFiles = [this](const QStringList &paths) { return m_deleteFiles && m_deleteFiles(paths); };
+        r.afterDeletion = [this](const QStringList &paths) {
+            // A deleted file's artist leaves the selector when no other file bears it.
+            QStringList artists;
+            for (const QString &path : paths) {
+                const QString artist = lineField(path, int(ListColumn::Artist));
+                if (!artist.isEmpty() && !artists.contains(artist) && !QFileInfo::exists(path))
+                    artists << artist;
+            }
+            for (const QString &artist : std::as_const(artists))
+                m_selector->dropArtist(artist);
+        };
+        removeSelection(*m_nowPlaying, *m_list, r);
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
+}
+
+void MainSession::syncPlaylistDirectory()
+{
+    const bool hasM3u = !playlistFilesOf(playlistDirectory()).isEmpty();
+    const bool fixed = playlistDirectoryOnFixedDisk();
+    const PrincipState &s = m_princip->state();
+    if (s.playlistDirHasM3u != hasM3u || s.playlistDirLocalFixed != fixed)
+        m_princip->setPlaylistDirectory(hasM3u, fixed);
+}
+
+void MainSession::filesDropped(const QStringList &paths)
+{
+    if (dropOnList(*m_nowPlaying, *m_list, paths, m_showPlaylist))
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
 }
 
 void MainSession::syncNowPlaying()

@@ -25,6 +25,7 @@ class NowPlaying;
 class PlayerCommands;
 class PlayerController;
 class Princip;
+class SelectorCommands;
 class SelectorModel;
 
 // What the session asks of the main window when one is attached. Without a window every answer is
@@ -71,6 +72,8 @@ public:
     SelectorModel &selector() { return *m_selector; }
     void buildSelector(bool forceSearch);
     void selectorClicked(const QModelIndex &node);
+    // The selected node, the double click, the pop-up menu and its commands.
+    SelectorCommands &selectorCommands() { return *m_selectorCommands; }
 
 Q_SIGNALS:
     // "Dé&velopper l'arborescence" / "Réduire l'ar&borescence": every node of the tree opened or closed.
@@ -84,6 +87,12 @@ public:
     bool playFile(const QString &path);
     // Text of a column of the line that shows `path` (empty when no line does).
     QString lineField(const QString &path, int column) const;
+    // Local files dropped on the media file list: appended to the now-playing list it shows, or the first
+    // playlist among them shown.
+    void filesDropped(const QStringList &paths);
+    // Deletes media files for "E&ffacer sélection..." (to the trash when `SafeWinCorbeil` is on); true
+    // when it did. The file operations install theirs.
+    void setFileDeleter(std::function<bool(const QStringList &paths)> deleter) { m_deleteFiles = std::move(deleter); }
 
     // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
     static QStringList emptyHooks();
@@ -93,6 +102,8 @@ private:
     void installActions();
     void removeHooks();
     void installNowPlayingActions();
+    void installPlaylistActions();
+    void syncPlaylistDirectory();
     void syncNowPlaying();
 
     std::unique_ptr<MediaEngineFactory> m_noEngines;
@@ -103,7 +114,11 @@ private:
     std::unique_ptr<NowPlaying> m_nowPlaying;
     std::unique_ptr<PlayerCommands> m_playerCommands;
     std::unique_ptr<SelectorModel> m_selector;
+    std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::function<void(const QString &)> m_showPlaylist;
+    QString m_shownPlaylist;    // full path of the playlist last shown in the list
+    QString m_selectedPlaylist; // full path of the selector's playlist node last clicked
+    std::function<bool(const QStringList &)> m_deleteFiles;
     SessionWindow *m_window = nullptr;
 };
 

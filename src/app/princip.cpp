@@ -287,7 +287,7 @@ struct OpenFilter {
 const OpenFilter openFilters[] = {
     {u"Fichier audio", "wav snd au aif aifc aiff wma"},
     {u"Fichier MPEG", "mp3 mpeg mpg mp1 mp2"},
-    {u"PlayList m3u", "m3u"},
+    {u"PlayList m3u", "m3u m3u8"},
     {u"Fichier vidéo", "avi wmv"},
     {u"Fichier Windows Média", "asf wm wma wmv"},
     {u"Fichier Vorbis", "ogg"},
@@ -340,10 +340,10 @@ void Princip::openFile()
     if (path.isEmpty())
         return;
     const QString ext = extensionOf(path);
-    const bool playlist = sameNoCase(ext, u"m3u");
+    const bool playlist = sameNoCase(ext, u"m3u") || sameNoCase(ext, u"m3u8");
     bool media = false;
     for (const QString &e : openExtensions())
-        if (!sameNoCase(e, u"m3u") && sameNoCase(e, ext))
+        if (!playlist && sameNoCase(e, ext))
             media = true;
     if (!playlist && !media) {
         standardMessage(QStringLiteral("Ouvrir un fichier"), QStringLiteral("Extension de fichier non reconnu"),

@@ -191,6 +191,8 @@ QStringList readPlaylist(const QString &path)
 
 QString playlistDirectory() { return withSlash(config().text(u"Playlist_Path")); }
 
+bool playlistDirectoryOnFixedDisk() { return onFixedDisk(playlistDirectory()); }
+
 QStringList playlistFilesOf(const QString &dir, const QString &kind)
 {
     QStringList out;

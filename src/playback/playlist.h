@@ -35,6 +35,8 @@ QStringList readPlaylist(const QString &path);
 
 // The playlist directory of the configuration (`Playlist_Path`), ending with "/".
 QString playlistDirectory();
+// True when the playlist directory lies on a local fixed disk (the only kind playlists are written on).
+bool playlistDirectoryOnFixedDisk();
 // The files of `dir` whose extension is `kind` (without case), sorted by name without case.
 QStringList playlistFilesOf(const QString &dir, const QString &kind = QStringLiteral("m3u"));
 // The playlist name: file name without directory and extension.

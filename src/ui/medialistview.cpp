@@ -3,6 +3,11 @@
 #include "config/configuration.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStyledItemDelegate>
+#include <QUrl>
 #include <QHeaderView>
 #include <QPainter>
 #include <QKeyEvent>
@@ -98,6 +103,38 @@ QIcon visibleOn(const QIcon &icon, const QColor &background)
     }
     return out;
 }
+// Draws the marked line in bold in the in-progress colour; other lines as the model says.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    MarkDelegate(const QPersistentModelIndex &marked, QObject *parent) : QStyledItemDelegate(parent), m_marked(marked) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!m_marked.isValid() || index.row() != m_marked.row())
+            return;
+        option->font.setBold(true);
+        const QColor c = listColour(quint32(config().number(u"FileFM_InProgress_ColorF")));
+        if (c.isValid())
+            option->palette.setColor(QPalette::Text, c);
+    }
+
+private:
+    const QPersistentModelIndex &m_marked;
+};
+
+// The local files of a drop, in order; anything that is not a local file is left out.
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList out;
+    if (!data || !data->hasUrls())
+        return out;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            out << url.toLocalFile();
+    return out;
+}
 } // namespace
 
 MediaListView::MediaListView(MediaList *model, QWidget *parent)
@@ -133,6 +170,12 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(m_details), m_details->viewport(), static_cast<QWidget *>(m_list),
                        m_list->viewport()})
         w->installEventFilter(this);
+    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_list)}) {
+        v->setItemDelegate(new MarkDelegate(m_marked, v));
+        // Drops are taken by this view's filter; the item views themselves move nothing.
+        v->setDragDropMode(QAbstractItemView::NoDragDrop);
+        v->viewport()->setAcceptDrops(true);
+    }
 
     connect(model, &MediaList::columnsChanged, this, &MediaListView::applyColumns);
     connect(model, &MediaList::viewChanged, this, &MediaListView::applyView);
@@ -187,6 +230,22 @@ void MediaListView::applyColours()
     m_details->viewport()->update();
     m_list->viewport()->update();
 }
+
+void MediaListView::setMarkedRow(int row)
+{
+    const QPersistentModelIndex before = m_marked;
+    m_marked = row >= 0 && row < m_model->count() ? QPersistentModelIndex(m_model->index(row, 0)) : QPersistentModelIndex();
+    for (const QPersistentModelIndex &i : {before, m_marked}) {
+        if (!i.isValid())
+            continue;
+        const QModelIndex last = m_model->index(i.row(), m_model->columnCount() - 1);
+        for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_list)})
+            for (int c = 0; c <= last.column(); ++c)
+                v->update(m_model->index(i.row(), c));
+    }
+}
+
+int MediaListView::markedRow() const { return m_marked.isValid() ? m_marked.row() : -1; }
 
 void MediaListView::applyColumns()
 {
@@ -256,6 +315,26 @@ bool MediaListView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         m_model->mouseReleased();
         break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *d = static_cast<QDropEvent *>(event);
+        if (!localFiles(d->mimeData()).isEmpty()) {
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto *d = static_cast<QDropEvent *>(event);
+        const QStringList files = localFiles(d->mimeData());
+        if (files.isEmpty())
+            break;
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
+        Q_EMIT filesDropped(files);
+        return true;
+    }
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "library/medialist.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class QListView;
@@ -27,10 +28,17 @@ public:
     // The list's background and text colours from the settings, icons kept visible on them.
     void applyColours();
 
+    // The line drawn in bold in the colour `FileFM_InProgress_ColorF` (the current entry of the
+    // now-playing list); -1 takes the mark away. The mark stays with its line until the lines change.
+    void setMarkedRow(int row);
+    int markedRow() const;
+
 Q_SIGNALS:
     // A double click on a line, with the buttons (1 left, 2 right, 4 middle) and the modifier keys
     // (1 Shift, 2 Ctrl, 4 Alt) held at that moment.
     void lineDoubleClicked(int button, int modifiers);
+    // Local files dropped on the list (a "text/uri-list" drop), in the order of the drop.
+    void filesDropped(const QStringList &paths);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +53,7 @@ private:
     QTreeView *m_details;
     QListView *m_list;
     bool m_applying = false;
+    QPersistentModelIndex m_marked;
 };
 
 // Pixels and twips (15 twips per device-independent pixel).

@@ -9,6 +9,7 @@
 #include "playback/nowplaying.h"
 #include "ui/choixboutons.h"
 #include "ui/medialistview.h"
+#include "ui/playlistdialogs.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
@@ -62,6 +63,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     setChoiceAsker([this](const QString &title, const std::vector<ChoiceEntry> &entries, int width) {
         return ChoiceDialog::ask(isVisible() ? this : nullptr, title, entries, width);
     });
+    installPlaylistDialogs(this);
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -72,6 +74,7 @@ PrincipWindow::~PrincipWindow()
     if (m_session.window() == this)
         m_session.attachWindow(nullptr);
     setChoiceAsker({});
+    uninstallPlaylistDialogs();
     m_princip->setView(nullptr);
 }
 
@@ -218,6 +221,8 @@ void PrincipWindow::buildList()
     connect(m_listView, &MediaListView::lineDoubleClicked, this, [this](int button, int modifiers) {
         m_session.nowPlaying().quickPlay(PlayerController::buttonSharesModifier(button, modifiers));
     });
+    connect(m_listView, &MediaListView::filesDropped, &m_session, &MainSession::filesDropped);
+    connect(&m_session.nowPlaying(), &NowPlaying::markChanged, m_listView, &MediaListView::setMarkedRow);
     connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
         if (index >= 1 && index <= 5)
             m_panels[index - 1]->setText(text);

@@ -303,7 +303,7 @@ TEST_F(CommandsTest, OpenFileChecksTheExtensionFirst)
     p.setListMode(QStringLiteral("/0"));
 
     fakes.prompter.files = {QStringLiteral("/m/notes.txt"), QString(), QStringLiteral("/m/Titre.MP3"),
-                            QStringLiteral("/m/liste.m3u")};
+                            QStringLiteral("/m/liste.m3u"), QStringLiteral("/m/Liste.M3U8")};
     p.openFile();
     ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Ouvrir un fichier\nExtension de fichier non reconnu."));
@@ -319,6 +319,9 @@ TEST_F(CommandsTest, OpenFileChecksTheExtensionFirst)
     EXPECT_EQ(p.state().listMode, QStringLiteral("/1"));
     p.openFile();
     EXPECT_EQ(playlists, QStringList{QStringLiteral("/m/liste.m3u")});
+    p.openFile();
+    EXPECT_EQ(playlists, QStringList({QStringLiteral("/m/liste.m3u"), QStringLiteral("/m/Liste.M3U8")}));
+    EXPECT_EQ(media, QStringList{QStringLiteral("/m/Titre.MP3")});
     EXPECT_EQ(fakes.prompter.boxes.size(), 1u);
 
     // The filters are written the way the desktop's file dialog reads them.
@@ -327,7 +330,7 @@ TEST_F(CommandsTest, OpenFileChecksTheExtensionFirst)
     const QRegularExpression form(QStringLiteral(R"(^\S.* \((\*\.[a-z0-9]+)( \*\.[a-z0-9]+)*\)$)"));
     for (const QString &f : filters)
         EXPECT_TRUE(form.match(f).hasMatch()) << f.toStdString();
-    EXPECT_EQ(filters[2], QStringLiteral("PlayList m3u (*.m3u)"));
+    EXPECT_EQ(filters[2], QStringLiteral("PlayList m3u (*.m3u *.m3u8)"));
     EXPECT_TRUE(filters.last().startsWith(u"Tous médias (*.wav"));
     EXPECT_TRUE(filters.last().contains(u"*.rmvb"));
 }

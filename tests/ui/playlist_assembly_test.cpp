@@ -1,5 +1,6 @@
 // Playlists in the running program: "&Ouvrir..." shows a playlist in the media file list, "Affic&her"
-// shows the last one again, a selection saved as a new playlist is shown, and the view can be shuffled.
+// shows the last one again, a selection saved as a new playlist is shown, and the view can be shuffled;
+// a selection added to the playlist on show, then removed from every playlist.
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
 #include "app/princip.h"
@@ -9,6 +10,8 @@
 #include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
 #include "playback/playlistview.h"
+#include "playback/playlistchoice.h"
+#include "playback/removal.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
@@ -99,4 +102,70 @@ TEST_F(PlaylistAssemblyTest, PlayingAPlaylistFillsTheNowPlayingListAndStartsAtIt
     EXPECT_EQ(list.panel(4), QStringLiteral("soir.m3u"));
     // The playlist file itself is not touched.
     EXPECT_EQ(test::readFile(playlist), QByteArray("#EXTM3U\n#EXTINF:1,b\nb.mp3\n#EXTINF:1,a\na.mp3\n#EXTINF:1,b\nb.mp3\n"));
+}
+
+TEST_F(PlaylistAssemblyTest, SelectionAddedToTheShownPlaylistThenRemovedFromEveryPlaylist)
+{
+    const QString music = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
+    const QString lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
+    config().set(u"Playlist_Path", lists);
+    config().set(u"SafePlaylist", true);
+    for (const char *name : {"a.mp3", "b.mp3"})
+        test::writeFile(music + QString::fromLatin1(name), {});
+    const QString a = music + QStringLiteral("a.mp3");
+    const QString b = music + QStringLiteral("b.mp3");
+    const QString soir = test::writeFile(lists + QStringLiteral("soir.m3u"), (b + QStringLiteral("\r\n")).toUtf8());
+    const QString matin = test::writeFile(lists + QStringLiteral("matin.m3u"), "#EXTM3U\r\n#EXTINF:3,a\r\n" + a.toUtf8() + "\r\n");
+    Princip &p = session->princip();
+    MediaList &list = session->mediaList();
+    for (const char *name : {"MNLectureEnrExistPlaylist", "MNLectureEnrEnCoursNouvPlaylist", "MNListeJouer",
+                             "MNEditionEffacerSelection"})
+        EXPECT_TRUE(p.isAvailable(QString::fromLatin1(name))) << name;
+    QStringList offered;
+    setPlaylistChoiceAsker([&](PlaylistChoice &c) {
+        offered = c.names();
+        c.click(int(c.names().indexOf(QStringLiteral("soir"))));
+        c.save();
+    });
+
+    // The playlist on show takes the lines added to it at once.
+    fakes.prompter.files = {soir};
+    ASSERT_TRUE(p.run(u"MNFichierOuvrir"));
+    session->lists().showMediaDirectory(music);
+    list.selection()->select(list.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.click();
+    ASSERT_TRUE(p.run(u"MNLectureEnrExistPlaylist"));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("matin"), QStringLiteral("soir")}));
+    EXPECT_EQ(test::readFile(soir), (b + QStringLiteral("\r\n") + a + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(p.state().lastPlaylistShown, soir);
+    fakes.prompter.files = {soir};
+    ASSERT_TRUE(p.run(u"MNFichierOuvrir"));
+    ASSERT_EQ(list.paths(), QStringList({b, a}));
+    list.selection()->select(list.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.click();
+    ASSERT_TRUE(p.run(u"MNLectureEnrExistPlaylist")); // a is there already: asked, and Yes adds it again
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Additionner un fichier dans une playlist"));
+    EXPECT_EQ(list.paths(), QStringList({b, a, a}));
+
+    // Removed from every playlist, and the physical deletion asked for says it is not there yet.
+    config().set(u"SafeFileFM", true);
+    setRemovalAsker([](RemovalDialogState &s) {
+        s.setSecond(true);
+        s.setDelete(true);
+        return true;
+    });
+    session->lists().showMediaDirectory(music);
+    list.selection()->select(list.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.click();
+    fakes.prompter.boxes.clear();
+    ASSERT_TRUE(p.run(u"MNEditionEffacerSelection"));
+    EXPECT_EQ(test::readFile(soir), (b + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(test::readFile(matin), QByteArray("#EXTM3U\r\n#EXTINF:3,a\r\n"));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("La suppression des fichiers n'est pas encore disponible."));
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(list.paths(), QStringList({b}));
+    EXPECT_EQ(p.state().lineCount, 1);
+    setPlaylistChoiceAsker({});
+    setRemovalAsker({});
 }

@@ -91,6 +91,9 @@ TEST(MediaListView, LocalFilesDroppedAreHandedOnAndTheMarkedLineIsDrawnInItsColo
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/m/a b.mp3")), QUrl(QStringLiteral("https://x/y.mp3")),
                   QUrl::fromLocalFile(QStringLiteral("/m/l.m3u"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->details()->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->details()->viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
