@@ -240,6 +240,9 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
                 return given;
             return current.size() == 3 ? current : fallback;
         };
+        // The languages of the frames the tag holds now (read with their values).
+        tag.Parole();
+        tag.Comment();
         const QString lyricsLang = languageFor(info.lyricsLang, info.lyrics, tag.Parole_Lang());
         if (!lyricsLang.isEmpty())
             tag.setParole_Lang(lyricsLang);
