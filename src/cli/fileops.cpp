@@ -14,6 +14,7 @@
 #include "config/configuration.h"
 #include "config/report.h"
 #include "fileops/fileops.h"
+#include "fileops/filesystem.h"
 #include "platform/desktop/desktopshell.h"
 #include "platform/services.h"
 #include "playback/nowplaying.h"
@@ -172,6 +173,15 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
         o.mustExist = true;
         o.move = move;
         const int result = CopieFichier(absolute, QFileInfo(dir).absoluteFilePath(), o);
+        if (result == CopyOverwriteRefusedByProgram) {
+            const QString target = joinPath(QFileInfo(dir).absoluteFilePath(), fileNameOf(absolute));
+            say(command, source + QStringLiteral(" : ")
+                             + (fs::sameFile(absolute, target)
+                                    ? QStringLiteral("la source et la destination sont le même fichier.")
+                                    : QStringLiteral("le fichier de destination existe déjà (--ecraser pour le remplacer).")));
+            status = 1;
+            continue;
+        }
         if (result != 0) {
             say(command, source + QStringLiteral(" : ") + statusText(result));
             status = 1;
