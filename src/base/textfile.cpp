@@ -255,6 +255,7 @@ bool AtomicFileWriter::commit(int *error)
     if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0)
         return fail(oldErrorFromErrno(errno), error);
     temporary_.clear();
+    replaced_ = true;
 
     // The rename itself reaches the disk with the directory. File systems that cannot sync a directory
     // say EINVAL; a directory that cannot be opened for reading cannot be synced either.

@@ -47,6 +47,8 @@ public:
     bool commit(int *error);
     // The file replaced: the target, or the file a symbolic link names.
     QString target() const { return target_; }
+    // The new file is in place under the target's name (only the sync of the directory may have failed).
+    bool replaced() const { return replaced_; }
 
 private:
     bool fail(int oldNumber, int *error);
@@ -55,6 +57,7 @@ private:
     QByteArray temporary_;
     int fd_ = -1;
     bool replacing_ = false;
+    bool replaced_ = false;
     unsigned previousMode_ = 0;
 };
 bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error = nullptr);

@@ -217,7 +217,8 @@ private:
     // 0-based offset where the audio kept starts; -1 when the write is refused (already said).
     qint64 audioStart(const QString &path);
     int rewrite(const QByteArray &head, qint64 keepFrom, const QString &step);
-    void noteWriteError(int code, const QString &step);
+    void noteWriteError(int code, const QString &step, bool replaced = false);
+    void reloadAfterWrite();
     bool inRange(int k) const;
     void readCommentLike(bool lyrics);
 

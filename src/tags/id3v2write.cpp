@@ -475,10 +475,12 @@ QByteArray ID3v2_CLS::buildTagBytes(int *error)
 // ---------------------------------------------------------------------------------------------------------
 // Writing.
 
-void ID3v2_CLS::noteWriteError(int code, const QString &step)
+void ID3v2_CLS::noteWriteError(int code, const QString &step, bool replaced)
 {
     const QString detail = fileLine(fullFileName_) + QStringLiteral("\nErreur n°") + QString::number(code)
-        + QStringLiteral("\nDescription : ") + errorDescription(code) + QStringLiteral(".\nLe fichier n'a pas été modifié.");
+        + QStringLiteral("\nDescription : ") + errorDescription(code)
+        + (replaced ? QStringLiteral(".\nLe fichier a été réécrit, mais son répertoire n'a pas pu être synchronisé.")
+                    : QStringLiteral(".\nLe fichier n'a pas été modifié."));
     const bool access = code == 52 || code == 53 || code == 70 || code == 75 || code == 76;
     if (access) {
         beep();
@@ -568,11 +570,22 @@ int ID3v2_CLS::rewrite(const QByteArray &head, qint64 keepFrom, const QString &s
     r.keepFrom = keepFrom;
     const TagRewriteResult res = rewriteTaggedFile(fullFileName_, r);
     linksBroken_ = res.linksBroken;
-    if (res.error) {
-        noteWriteError(res.error, step);
-        return res.error;
-    }
-    return 0;
+    if (res.replaced)
+        reloadAfterWrite();
+    if (res.error)
+        noteWriteError(res.error, step, res.replaced);
+    return res.error;
+}
+
+// The object describes the file as written (frame positions, version, size); FrameModified is cleared.
+void ID3v2_CLS::reloadAfterWrite()
+{
+    const bool speed = speedRead_;
+    const bool links = linksBroken_;
+    speedRead_ = false;
+    setFullFileName(fullFileName_);
+    speedRead_ = speed;
+    linksBroken_ = links;
 }
 
 int ID3v2_CLS::SetTag(bool deleteTag, bool forceDelete, const QByteArray &imported, bool ask)
@@ -626,17 +639,7 @@ int ID3v2_CLS::SetTag(bool deleteTag, bool forceDelete, const QByteArray &import
     const qint64 keepFrom = audioStart(path);
     if (keepFrom < 0)
         return 0;
-    const int code = rewrite(deleteTag ? QByteArray() : tag, keepFrom, QStringLiteral("Mémorisation du flux audio"));
-    if (code)
-        return code;
-    // The object now describes the file as written.
-    const bool speed = speedRead_;
-    speedRead_ = false;
-    const bool links = linksBroken_;
-    setFullFileName(path);
-    speedRead_ = speed;
-    linksBroken_ = links;
-    return 0;
+    return rewrite(deleteTag ? QByteArray() : tag, keepFrom, QStringLiteral("Mémorisation du flux audio"));
 }
 
 QString ID3v2_CLS::exportFileName() const
@@ -713,16 +716,7 @@ int ID3v2_CLS::Import_Tag_Binary(const QByteArray &given, QString &fileName)
         box(QStringLiteral("FluxAudio vide !"), Box::OkOnly);
         return 0;
     }
-    const int code = rewrite(tag, keepFrom, QStringLiteral("Mémorisation du flux audio"));
-    if (code)
-        return code;
-    const bool speed = speedRead_;
-    speedRead_ = false;
-    const bool links = linksBroken_;
-    setFullFileName(fullFileName_);
-    speedRead_ = speed;
-    linksBroken_ = links;
-    return 0;
+    return rewrite(tag, keepFrom, QStringLiteral("Mémorisation du flux audio"));
 }
 
 } // namespace au

@@ -95,6 +95,7 @@ TagRewriteResult rewriteTaggedFile(const QString &path, const TagRewrite &rewrit
         ok = writer.append(rewrite.tailBlock.constData(), kId3v1Length, &error);
     ok = ok && writer.commit(&error);
     result.error = ok ? 0 : (error ? error : 75);
+    result.replaced = writer.replaced();
     result.audioBytes = ok ? end - from : 0;
     return result;
 }

@@ -27,6 +27,7 @@ struct TagRewrite {
 
 struct TagRewriteResult {
     int error = 0;            // 0, or the old error number (61 disk full, 57 input/output error...)
+    bool replaced = false;    // the new file is in place (also when only the sync of its directory failed)
     bool linksBroken = false; // the file had other hard links, which keep the old content
     qint64 audioBytes = 0;    // bytes copied from the old file
 };
