@@ -7,6 +7,7 @@
 #include "config/filetypes.h"
 #include "library/medialine.h"
 #include "selector/selectormodel.h"
+#include "tags/fastscan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,20 +105,36 @@ int main(int argc, char **argv)
             defaultListTagReader(p, ModeTagV2, info);
         reader = std::min(reader, double(t.nsecsElapsed()) / 1e6);
     }
-    // One more build counts the reads of each file's tags through the list's reader, and the kernel
-    // counts the opens of each file of the directory (inotify), whoever makes them.
+    // The scan's own reader of the four values over the same files, its open included.
+    double valueReader = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        Id3v2ValueReader rd;
+        ScanValues v;
+        QElapsedTimer t;
+        t.start();
+        for (const QString &p : paths) {
+            FileTagSource src(p);
+            if (src.isOpen())
+                rd.read(src, p, v);
+        }
+        valueReader = std::min(valueReader, double(t.nsecsElapsed()) / 1e6);
+    }
+    // One more build counts the reads of each file's tags through a reader set in place of the list's
+    // (the scan asks it once per file), and the build as the program makes it is watched by the kernel,
+    // which counts the opens of each file of the directory (inotify), whoever makes them.
     QHash<QString, int> reads;
     setListTagReader([&](const QString &path, int mode, TagInfo &info) {
         ++reads[path];
         return defaultListTagReader(path, mode, info);
     });
+    tree.build(o, false, true);
+    setListTagReader({});
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(dir).constData(), IN_OPEN) < 0) {
         std::fputs("selector_bench : inotify indisponible\n", stderr);
         return 1;
     }
     tree.build(o, false, true);
-    setListTagReader({});
     QHash<QByteArray, int> opens;
     int dirOpens = 0;
     bool overflow = false;
@@ -167,6 +184,7 @@ int main(int argc, char **argv)
     std::printf("selector build, ID3v2 mode:  %.1f ms\n", build);
     std::printf("  of which directory read: %.1f ms, tag reads: %.1f ms\n", listing, tags);
     std::printf("the list's tag reader alone: %.1f ms (ratio %.2f)\n", reader, reader / bare);
+    std::printf("the scan's value reader alone: %.1f ms (ratio %.2f)\n", valueReader, valueReader / bare);
     std::printf("ratio: %.2f (goal <= 2)\n", build / bare);
     return 0;
 }

@@ -241,6 +241,8 @@ int iconIndexFor(const QString &path, const ListSettings &s) { return fileCatego
 
 void setListTagReader(ListTagReader reader) { customReader() = std::move(reader); }
 
+bool listTagReaderReplaced() { return bool(customReader()); }
+
 bool readListTags(const QString &path, int mode, TagInfo &info)
 {
     if (customReader())

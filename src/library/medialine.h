@@ -81,6 +81,8 @@ int iconIndexFor(const QString &path, const ListSettings &s);
 // Reads the tag of a file for the list in a tag display mode; the program's readers by default.
 using ListTagReader = std::function<bool(const QString &path, int mode, TagInfo &info)>;
 void setListTagReader(ListTagReader reader); // empty restores the default
+// True while a reader set by setListTagReader stands in for the program's readers.
+bool listTagReaderReplaced();
 bool readListTags(const QString &path, int mode, TagInfo &info);
 // The program's readers: Ogg comments for ".ogg" whatever the mode, else ID3v1 (mode 1) or ID3v2 (mode 2).
 bool defaultListTagReader(const QString &path, int mode, TagInfo &info);

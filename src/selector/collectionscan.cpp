@@ -6,8 +6,11 @@
 #include "library/mediadirs.h"
 #include "platform/eventpump.h"
 #include "platform/services.h"
+#include "tags/fastscan.h"
 
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace au {
 
@@ -30,11 +33,29 @@ bool countable(const QString &v) { return !v.isEmpty() && v.at(0) != QChar(0); }
 
 QString ValueSet::foldKey(const QString &value) { return value.toCaseFolded(); }
 
+size_t ValueSet::Spelling::hash(const QString &text, size_t seed) noexcept
+{
+    // Eight bytes at a time, each step a multiplication and a shift (the mixing of splitmix64).
+    const QChar *p = text.constData();
+    qsizetype n = text.size();
+    quint64 h = quint64(seed) ^ (quint64(n) * 0x9E3779B97F4A7C15ull);
+    for (; n >= 4; n -= 4, p += 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(n) * sizeof(QChar));
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return size_t(h ^ (h >> 29));
+}
+
 bool ValueSet::add(const QString &value)
 {
     if (!countable(value))
         return false;
-    const auto known = m_exact.constFind(value);
+    const auto known = m_exact.constFind(Spelling{value});
     if (known != m_exact.constEnd()) {
         ++m_counts[*known];
         return false;
@@ -42,11 +63,11 @@ bool ValueSet::add(const QString &value)
     const QString key = foldKey(value);
     auto it = m_index.constFind(key);
     if (it != m_index.constEnd()) {
-        m_exact.insert(value, *it);
+        m_exact.insert(Spelling{value}, *it);
         ++m_counts[*it];
         return false;
     }
-    m_exact.insert(value, int(m_values.size()));
+    m_exact.insert(Spelling{value}, int(m_values.size()));
     m_index.insert(key, int(m_values.size()));
     m_values << value;
     m_counts << 1;
@@ -85,6 +106,8 @@ CollectionScan::CollectionScan(const QStringList &patterns, const ListSettings &
 {
     m_clock.start();
 }
+
+CollectionScan::~CollectionScan() = default;
 
 QString CollectionScan::statusText(int mode)
 {
@@ -140,6 +163,19 @@ LineFields CollectionScan::fieldsOf(const QString &path) const
     LineFields f;
     if (m_settings.displayMode == ModeFileName) {
         f = fieldsFromFileName(path, m_settings);
+    } else if (m_settings.displayMode == ModeTagV2 && !listTagReaderReplaced()
+               && !path.endsWith(u".ogg", Qt::CaseInsensitive)) {
+        // The list's ID3v2 values without its frame records: the same open, the same characters.
+        if (!m_values)
+            m_values = std::make_unique<Id3v2ValueReader>();
+        FileTagSource source(path);
+        ScanValues v;
+        if (source.isOpen())
+            m_values->read(source, path, v);
+        f.artist = v.artist;
+        f.album = v.album;
+        f.genre = v.genre;
+        f.year = v.year;
     } else {
         TagInfo tag;
         readListTags(path, m_settings.displayMode, tag);

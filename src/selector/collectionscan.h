@@ -12,8 +12,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace au {
+
+class Id3v2ValueReader;
 
 // The distinct values of one field. Values are compared without regard to case; the spelling met first
 // stays, and each value counts the files that carry it.
@@ -30,10 +33,19 @@ public:
     static QString foldKey(const QString &value);
 
 private:
+    // A spelling as met. Every file of a scan asks for its values, so the key of the spellings met
+    // is hashed by a cheap function of the characters (mixed with the process's seed) rather than by
+    // the keyed hash of QString, which costs more than the rest of the count.
+    struct Spelling {
+        QString text;
+        bool operator==(const Spelling &o) const { return text == o.text; }
+        static size_t hash(const QString &text, size_t seed) noexcept;
+        friend size_t qHash(const Spelling &s, size_t seed) noexcept { return hash(s.text, seed); }
+    };
     QStringList m_values;
     QList<int> m_counts;
     QHash<QString, int> m_index;
-    QHash<QString, int> m_exact; // every spelling met, so a repeated one is not folded again
+    QHash<Spelling, int> m_exact; // every spelling met, so a repeated one is not folded again
 };
 
 // What a build reports while it runs; the window fills these (status bar, Escape).
@@ -61,6 +73,7 @@ public:
     // `patterns`: the media file filter split at ";"; `settings` gives the display mode, the separator
     // of file names, the unknown values and whether album directories are listed.
     CollectionScan(const QStringList &patterns, const ListSettings &settings);
+    ~CollectionScan();
 
     // Lists each directory once (and its album sub-directories when shown). Directories that do not exist
     // are kept, marked missing.
@@ -102,6 +115,8 @@ private:
     int m_read = 0;
     bool m_stopped = false;
     QElapsedTimer m_clock;
+    // The ID3v2 values of each file in the list's tag mode, through one buffer kept for the whole scan.
+    mutable std::unique_ptr<Id3v2ValueReader> m_values;
 };
 
 } // namespace au

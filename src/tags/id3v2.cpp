@@ -668,16 +668,21 @@ QString ID3v2_CLS::Url()
     return url_;
 }
 
-QString ID3v2_CLS::Genre() const
+QString id3v2GenreText(const QString &raw, bool numericRead)
 {
-    const QString raw = principal_[5];
-    const QString t = trimBlanks(raw);
-    if (!settings_.tconValueNumericRead)
+    if (!numericRead)
         return raw;
+    const QString t = trimBlanks(raw);
     auto canonical = [](const QString &s, qint64 &value) {
         // Only a text that starts like a number can be written back the same (most genres are words).
         if (s.isEmpty() || !(s[0].isDigit() || s[0] == u'-'))
             return false;
+        // The usual "13": up to three plain digits without a leading zero are their own written form.
+        if (s.size() <= 3 && (s.size() == 1 || s[0] != u'0')
+            && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            value = s.toInt();
+            return true;
+        }
         const double d = basicVal(s);
         if (numberText(d) != s)
             return false;
@@ -693,10 +698,19 @@ QString ID3v2_CLS::Genre() const
     return raw;
 }
 
+QString id3v2YearText(const QString &year, const QString &recordingTime)
+{
+    return year.isEmpty() && !recordingTime.isEmpty() ? yearOfTime(recordingTime) : year;
+}
+
+QString ID3v2_CLS::Genre() const
+{
+    return id3v2GenreText(principal_[5], settings_.tconValueNumericRead);
+}
+
 QString ID3v2_CLS::Annee() const
 {
-    const QString &year = principal_[kYear];
-    return year.isEmpty() && !recordingTime_.isEmpty() ? yearOfTime(recordingTime_) : year;
+    return id3v2YearText(principal_[kYear], recordingTime_);
 }
 
 QString ID3v2_CLS::Header_VersionSTR() const
