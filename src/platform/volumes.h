@@ -1,6 +1,7 @@
 // What kind of drive holds a path, and its free space.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace au {
 
@@ -11,6 +12,8 @@ public:
     virtual ~Volumes() = default;
     virtual DriveKind kindOf(const QString &path) = 0;
     virtual qint64 freeBytes(const QString &path) = 0; // -1 when unknown
+    // The CD drives of the machine ("/dev/sr0"...), in order; none by default.
+    virtual QStringList cdDrives() { return {}; }
 };
 
 } // namespace au

@@ -75,6 +75,7 @@ SelectorOptions SelectorOptions::current()
     o.nodeColor = quint32(c.number(u"TV_Node_ColorF"));
     o.fileColor = quint32(c.number(u"TV_File_ColorF"));
     o.notAllowedColor = quint32(c.number(u"TV_FileNotAutorise_ColorF"));
+    o.notSavedColor = quint32(c.number(u"TV_FileNotSave_ColorF"));
     o.playlistsMayChange = c.flag(u"SafePlaylist");
     o.savedBranches = SavedBranches::defaultPath();
     o.list = ListSettings::current();
@@ -162,9 +163,14 @@ void SelectorModel::fillPlaylists(QStandardItem *p)
     DirectoryEntries e;
     if (!readDirectory(m_options.playlistDir, {QStringLiteral("*.m3u")}, e))
         return;
-    const qint64 color = m_options.playlistsMayChange ? m_options.fileColor : m_options.notAllowedColor;
-    for (const QString &f : e.files)
+    using Right = SelectorOptions::PlaylistRight;
+    for (const QString &f : e.files) {
+        const Right right = m_options.playlistRight ? m_options.playlistRight(f)
+                            : m_options.playlistsMayChange ? Right::MayChange : Right::NotAllowed;
+        const quint32 color = right == Right::NotAllowed ? m_options.notAllowedColor
+                              : right == Right::Protected ? m_options.notSavedColor : m_options.fileColor;
         addNode(p, baseNameOf(f), QString(), 4, 5, color)->setData(f, PathRole);
+    }
 }
 
 void SelectorModel::fillDirectories(QStandardItem *p)
@@ -180,7 +186,7 @@ void SelectorModel::fillDirectories(QStandardItem *p)
             for (const QString &sub : d.albumDirs)
                 addNode(node, fileNameOf(sub.chopped(1)), keyFor(selkey::MediaPath, sub), 7);
     }
-    addNode(p, seltext::allDirectories(), QString(), 2, 3);
+    addNode(p, seltext::allDirectories(), QString(), 2, 3, m_options.nodeColor);
 }
 
 void SelectorModel::fillTypes(QStandardItem *p)
@@ -208,7 +214,7 @@ void SelectorModel::fillTypes(QStandardItem *p)
             if (!m_keys.contains(keyFor(extKind, e)))
                 addNode(g, e, keyFor(extKind, e), icon);
         if (exts.size() > 1)
-            addNode(g, allText, keyFor(allKind, allText), icon);
+            addNode(g, allText, keyFor(allKind, allText), icon, 0, m_options.nodeColor);
     };
     group(audio, seltext::audio(), 11, selkey::AudioExt, selkey::AudioAll, seltext::allAudio());
     group(video, seltext::video(), 12, selkey::VideoExt, selkey::VideoAll, seltext::allVideo());

@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace au {
@@ -74,7 +75,12 @@ struct SelectorOptions {
     quint32 nodeColor = 16711680;    // `TV_Node_ColorF`
     quint32 fileColor = 0;           // `TV_File_ColorF`
     quint32 notAllowedColor = 0;     // `TV_FileNotAutorise_ColorF`
+    quint32 notSavedColor = 8421376; // `TV_FileNotSave_ColorF`
     bool playlistsMayChange = true;  // `SafePlaylist`
+    // The rights on one playlist file, when the caller knows them; without it every playlist may be
+    // changed while `playlistsMayChange` holds.
+    enum class PlaylistRight { MayChange, Protected, NotAllowed };
+    std::function<PlaylistRight(const QString &path)> playlistRight;
     QString savedBranches;        // the saved branches file; empty: none read nor written
     ListSettings list;            // separator, unknown values, parental filter
 

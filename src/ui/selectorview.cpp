@@ -1,19 +1,31 @@
 #include "ui/selectorview.h"
 
 #include "app/mainsession.h"
+#include "app/selectorcommands.h"
 #include "selector/selectormodel.h"
+#include "ui/selectoricons.h"
+#include "ui/selectormenuview.h"
 
+#include <QContextMenuEvent>
 #include <QLayout>
+#include <QMenu>
+#include <memory>
 
 namespace au {
 
-SelectorView::SelectorView(MainSession &session, QWidget *parent) : QTreeView(parent)
+SelectorView::SelectorView(MainSession &session, QWidget *parent) : QTreeView(parent), m_session(session)
 {
     setObjectName(QStringLiteral("TreeView1"));
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
     setModel(&session.selector());
+    QItemSelectionModel *own = selectionModel();
+    setSelectionModel(&session.selectorCommands().selection());
+    delete own;
+    setItemDelegate(new SelectorIconDelegate(this));
+    const int side = std::max(16, fontMetrics().height());
+    setIconSize(QSize(side, side));
     const auto openRoot = [this] { expand(model()->index(0, 0)); };
     connect(model(), &QAbstractItemModel::modelReset, this, openRoot);
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this, openRoot](const QModelIndex &parent) {
@@ -21,7 +33,14 @@ SelectorView::SelectorView(MainSession &session, QWidget *parent) : QTreeView(pa
             openRoot();
     });
     openRoot();
+    // A node selected by the program (a refresh, a toggle, the start-up) comes into sight.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            scrollTo(current);
+    });
     connect(this, &QTreeView::clicked, this, [&session](const QModelIndex &index) { session.selectorClicked(index); });
+    connect(this, &QTreeView::doubleClicked, this,
+            [&session](const QModelIndex &index) { session.selectorCommands().doubleClicked(index); });
     // The tree is hidden while every node changes, then shown again; the root stays open.
     connect(&session, &MainSession::selectorExpandAll, this, [this, openRoot](bool expand) {
         setUpdatesEnabled(false);
@@ -40,6 +59,25 @@ SelectorView *SelectorView::install(QWidget *selectorArea, MainSession &session)
     if (selectorArea->layout())
         selectorArea->layout()->addWidget(view);
     return view;
+}
+
+QMenu *SelectorView::popupMenu(const QModelIndex &node)
+{
+    SelectorCommands &commands = m_session.selectorCommands();
+    return buildSelectorMenu(commands.menuFor(node), [&commands](SelectorMenuItem item) { commands.run(item); }, this);
+}
+
+void SelectorView::contextMenuEvent(QContextMenuEvent *event)
+{
+    SelectorCommands &commands = m_session.selectorCommands();
+    QModelIndex node = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : QModelIndex();
+    if (node.isValid() && node != commands.selectedNode()) {
+        commands.select(node);
+        m_session.selectorClicked(node);
+    }
+    node = commands.selectedNode();
+    const std::unique_ptr<QMenu> menu(popupMenu(node));
+    menu->exec(event->globalPos());
 }
 
 } // namespace au

@@ -1,7 +1,11 @@
-// The hierarchical selector's view (`TreeView1`): a tree over the session's selector model. It draws the
-// nodes in their colours and forwards a click on a node to the session; the root stays open.
+// The hierarchical selector's view (`TreeView1`): a tree over the session's selector model that shares
+// the session's selection. It draws the nodes in their colours with their icons, forwards a click and a
+// double click on a node to the session, and opens the pop-up menu on the right button; the root stays
+// open.
 #pragma once
 #include <QTreeView>
+
+class QMenu;
 
 namespace au {
 
@@ -14,6 +18,17 @@ public:
 
     // Puts the view into the main window's selector area (an empty container).
     static SelectorView *install(QWidget *selectorArea, MainSession &session);
+
+    // The pop-up menu for a node (not shown); its entries run on the selected node.
+    QMenu *popupMenu(const QModelIndex &node);
+
+protected:
+    // The right button on a node other than the selected one selects it as a click does (its files are
+    // listed), then the menu opens for it; outside the nodes it opens for the selected node.
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    MainSession &m_session;
 };
 
 } // namespace au

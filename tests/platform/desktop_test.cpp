@@ -30,6 +30,16 @@ TEST(DesktopVolumes, KindFromFileSystemTypeAndRemovableFlag)
         EXPECT_EQ(DesktopVolumes::kindFor(c.type, c.device, sys), c.kind) << c.type << ' ' << c.device;
 }
 
+TEST(DesktopVolumes, CdDrivesAreTheSrDevicesInNumberOrder)
+{
+    const QString dev = test::freshDir(QStringLiteral("dev"));
+    for (const char *name : {"sr10", "sr1", "sda", "sr0", "srx", "sr", "sr01", "sg0"})
+        test::writeFile(dev + u'/' + QString::fromLatin1(name), {});
+    EXPECT_EQ(DesktopVolumes::cdDrivesIn(dev),
+              (QStringList{dev + QStringLiteral("/sr0"), dev + QStringLiteral("/sr1"), dev + QStringLiteral("/sr10")}));
+    EXPECT_TRUE(DesktopVolumes::cdDrivesIn(dev + QStringLiteral("/absent")).isEmpty());
+}
+
 TEST(DesktopShell, ScreenSaverDelayFromTheDesktopsAnswers)
 {
     const std::pair<const char *, int> gsettings[] = {{"uint32 300\n", 300}, {"uint32 0\n", 0}, {"600", 600},

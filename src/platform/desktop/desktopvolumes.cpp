@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 
 namespace au {
 
@@ -55,6 +56,26 @@ qint64 DesktopVolumes::freeBytes(const QString &path)
 {
     const QStorageInfo s(path);
     return s.isValid() ? s.bytesAvailable() : -1;
+}
+
+QStringList DesktopVolumes::cdDrives() { return cdDrivesIn(QStringLiteral("/dev")); }
+
+QStringList DesktopVolumes::cdDrivesIn(const QString &devDir)
+{
+    // The kernel names the SCSI optical drives sr0, sr1...; "sr" followed by anything else is no drive.
+    QList<std::pair<int, QString>> found;
+    const QDir dir(devDir);
+    for (const QString &name : dir.entryList({QStringLiteral("sr*")}, QDir::Files | QDir::System)) {
+        bool ok = false;
+        const int n = name.mid(2).toInt(&ok);
+        if (ok && n >= 0 && name.mid(2) == QString::number(n))
+            found.append({n, dir.absoluteFilePath(name)});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto &f : std::as_const(found))
+        out << f.second;
+    return out;
 }
 
 } // namespace au

@@ -9,6 +9,9 @@ class DesktopVolumes final : public Volumes {
 public:
     DriveKind kindOf(const QString &path) override;
     qint64 freeBytes(const QString &path) override;
+    QStringList cdDrives() override;
+    // The optical drives' device nodes "sr<n>" of `devDir`, as paths, in the order of their numbers.
+    static QStringList cdDrivesIn(const QString &devDir);
     // The kind of a file system from its type and its device ("/dev/sdb1"); pure, for tests.
     static DriveKind kindFor(const QByteArray &fsType, const QByteArray &device, const QString &sysBlock = QStringLiteral("/sys/block"));
 };

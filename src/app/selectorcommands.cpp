@@ -1,0 +1,225 @@
+#include "app/selectorcommands.h"
+
+#include "app/listcoordinator.h"
+#include "app/mainsession.h"
+#include "app/princip.h"
+#include "base/paths.h"
+#include "base/product.h"
+#include "config/albumname.h"
+#include "config/configuration.h"
+#include "library/mediadirs.h"
+#include "library/medialist.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+#include "platform/volumes.h"
+#include "playback/nowplaying.h"
+#include "playback/playlist.h"
+
+#include <QStandardItem>
+
+namespace au {
+
+SelectorCommands::SelectorCommands(MainSession &session, QObject *parent)
+    : QObject(parent), m_session(session), m_selection(&session.selector())
+{
+}
+
+SelectorCommands::~SelectorCommands() = default;
+
+SelectorOptions SelectorCommands::options() const
+{
+    SelectorOptions o = SelectorOptions::current();
+    o.cdMenu = m_session.princip().state().cdAudioVisible;
+    if (o.cdMenu && services().volumes)
+        o.cdDrives = services().volumes->cdDrives();
+    o.playlistRight = [](const QString &path) {
+        using Right = SelectorOptions::PlaylistRight;
+        if (!playlistMayChange(path))
+            return Right::NotAllowed;
+        return playlistNotProtected(path) ? Right::MayChange : Right::Protected;
+    };
+    return o;
+}
+
+// ---- The selected node ----
+
+QModelIndex SelectorCommands::selectedNode() const
+{
+    const QModelIndex current = m_selection.currentIndex();
+    if (current.isValid() && m_selection.isSelected(current))
+        return current;
+    const QModelIndexList rows = m_selection.selectedIndexes();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+void SelectorCommands::select(const QModelIndex &node)
+{
+    if (node.isValid())
+        m_selection.setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    else
+        m_selection.clear();
+}
+
+std::pair<QString, QString> SelectorCommands::selectedTexts() const
+{
+    const QModelIndex node = selectedNode();
+    if (!node.isValid())
+        return {seltext::root(), QString()};
+    return {node.data().toString(), node.parent().data().toString()};
+}
+
+bool SelectorCommands::reselect(const QString &text, const QString &parentText, const QString &key)
+{
+    const SelectorModel &tree = m_session.selector();
+    QModelIndex node = key.isEmpty() ? QModelIndex() : tree.findKey(key);
+    if (!node.isValid())
+        node = tree.findNode(text, parentText);
+    select(node);
+    return node.isValid();
+}
+
+// ---- Double click ----
+
+void SelectorCommands::doubleClicked(const QModelIndex &index)
+{
+    // A double click that comes while a listing runs finds the list half filled: it waits for nothing.
+    if (m_session.lists().listingRuns())
+        return;
+    const QStandardItem *node = m_session.selector().itemFromIndex(index);
+    const SelectorNodeKind kind = selectorNodeKind(node);
+    if (!doubleClickPlays(kind) || m_session.mediaList().count() == 0)
+        return;
+    if (kind == SelectorNodeKind::Playlist && selectedNode() != index) {
+        showBox(QStringLiteral("Veuillez sélectionner une playlist dans le sélecteur hiérarchique (à gauche)."),
+                Box::OkOnly | Box::Exclamation, product::title(QStringLiteral("Opération impossible")));
+        return;
+    }
+    if (!m_session.nowPlaying().replaceFromView())
+        return;
+    if (kind == SelectorNodeKind::Playlist) {
+        m_lastPlayed = fileNameOf(node->data(SelectorModel::PathRole).toString());
+        m_session.mediaList().setPanel(4, m_lastPlayed);
+    }
+}
+
+// ---- Pop-up menu ----
+
+std::vector<SelectorMenuEntry> SelectorCommands::menuFor(const QModelIndex &index) const
+{
+    const QStandardItem *node = m_session.selector().itemFromIndex(index);
+    const SelectorNodeKind kind = selectorNodeKind(node);
+    SelectorMenuFacts facts = SelectorMenuFacts::current(kind);
+    facts.lineCount = m_session.mediaList().count();
+    if (kind == SelectorNodeKind::MediaDirectory || kind == SelectorNodeKind::SubDirectory)
+        facts.albumDirectory = isAlbumDirectory(keyValue(SelectorModel::keyOf(node)));
+    if (kind == SelectorNodeKind::Playlist) {
+        const QString path = node->data(SelectorModel::PathRole).toString();
+        facts.playlistMayChange = playlistMayChange(path);
+        facts.playlistNotProtected = playlistNotProtected(path);
+    }
+    return selectorMenu(facts);
+}
+
+void SelectorCommands::run(SelectorMenuItem item)
+{
+    using I = SelectorMenuItem;
+    switch (item) {
+    case I::RemoveDirectory:
+        removeDirectory();
+        break;
+    case I::ArtistIndex:
+    case I::AlbumIndex:
+        toggleIndex(item == I::ArtistIndex);
+        break;
+    case I::RenameArtist:
+    case I::RenameAlbum:
+        rename(item == I::RenameArtist);
+        break;
+    case I::Collapse:
+    case I::Expand:
+        Q_EMIT m_session.selectorExpandAll(item == I::Expand);
+        break;
+    case I::Refresh:
+        refresh();
+        break;
+    case I::PlaySeparator:
+    case I::AlbumInfoSeparator:
+    case I::TreeSeparator:
+        break;
+    case I::Play:
+    case I::AlbumInfo:
+    case I::CreateAlbumDirectory:
+    case I::PlaylistInfo:
+    case I::PlaylistEdit:
+    case I::PlaylistRename:
+    case I::PlaylistDelete:
+        commandNotAvailableYet();
+        break;
+    }
+}
+
+void SelectorCommands::toggleIndex(bool artists)
+{
+    const QStringView name = artists ? u"TV_FM_FirstTrie_Artist" : u"TV_FM_FirstTrie_Album";
+    const bool grouped = !config().flag(name);
+    if (!config().set(name, grouped))
+        return;
+    const QModelIndex node = selectedNode();
+    const bool hadSelection = node.isValid();
+    const QString text = node.data().toString(), parentText = node.parent().data().toString();
+    const QString key = node.data(SelectorModel::KeyRole).toString();
+    m_session.selector().setGrouping(artists, grouped);
+    // A value keeps its key whether it stands under a letter or not; a letter that is gone leaves its part
+    // selected.
+    if (hadSelection && !reselect(text, parentText, key))
+        reselect(artists ? seltext::artists() : seltext::albums(), seltext::root());
+}
+
+void SelectorCommands::refresh()
+{
+    const QModelIndex node = selectedNode();
+    const auto [text, parentText] = selectedTexts();
+    const QString key = node.data(SelectorModel::KeyRole).toString();
+    m_session.selector().build(options(), false, true);
+    reselect(text, parentText, key);
+}
+
+void SelectorCommands::removeDirectory()
+{
+    SelectorModel &tree = m_session.selector();
+    const QStandardItem *node = tree.itemFromIndex(selectedNode());
+    if (selectorNodeKind(node) != SelectorNodeKind::MediaDirectory)
+        return;
+    const QModelIndex current = tree.removeMediaDirectory(node);
+    if (!current.isValid())
+        return;
+    Princip &p = m_session.princip();
+    p.setMediaDirectories(int(mediaDirectories().size()), currentMediaDirectory());
+    select(current);
+    MediaList &list = m_session.mediaList();
+    m_session.lists().cancelListing();
+    p.setListMode(QStringLiteral("/0"));
+    MediaLister(list).listDirectory(keyValue(SelectorModel::keyOf(tree.itemFromIndex(current))),
+                                    config().text(u"Media_File_Filter"), false, false, true);
+    p.setSelectorNode(SelectorNode::Directory, true, list.count() > 0);
+}
+
+void SelectorCommands::rename(bool artist)
+{
+    if (m_session.mediaList().count() == 0)
+        return;
+    const QStandardItem *node = m_session.selector().itemFromIndex(selectedNode());
+    if (selectorNodeKind(node) != (artist ? SelectorNodeKind::Artist : SelectorNodeKind::Album))
+        return;
+    if (node->text() == (artist ? unknownArtistText() : unknownAlbumText())) {
+        showBox((artist ? QStringLiteral("Procédure : Renommer l'Artiste\n L'artiste '")
+                        : QStringLiteral("Procédure : Renommer l'Album\n L'album '"))
+                    + node->text() + QStringLiteral("' ne peut pas être renommé par lot."),
+                Box::OkOnly | Box::Information, product::title(QStringLiteral("Opération annuler")));
+        return;
+    }
+    // The batch rename of the file names belongs to the album directories' dialog.
+    commandNotAvailableYet();
+}
+
+} // namespace au

@@ -1,0 +1,25 @@
+// The icons of the hierarchical selector, numbered as the icon set numbers them: 1 Global, 2 DirClosed,
+// 3 DirOpen, 4 PlaylistClosed, 5 PlaylistOpen, 6 Artiste, 7 Album, 8 Genre, 9 Date, 10 TypeMedia,
+// 11 Audio, 12 Video. They are drawn at the size asked (no picture files), in dark outlines that read on
+// a light list background. The tree's delegate shows a node's icon, or its selected icon while selected.
+#pragma once
+#include <QIcon>
+#include <QStyledItemDelegate>
+
+namespace au {
+
+namespace selectoricons {
+inline constexpr int count = 12;
+// The icon of that number (the same object each time); a null icon outside 1..count.
+QIcon icon(int number);
+} // namespace selectoricons
+
+class SelectorIconDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The node's icon number (`SelectorModel::IconRole`), or its selected one while selected.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+} // namespace au
