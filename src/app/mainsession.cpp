@@ -3,7 +3,6 @@
 #include "app/listcoordinator.h"
 #include "app/playercommands.h"
 #include "app/selectorcommands.h"
-#include "app/selectorcommands.h"
 #include "app/princip.h"
 #include "base/paths.h"
 #include "config/configexport.h"
@@ -20,7 +19,6 @@
 #include "playback/playlistchoice.h"
 #include "playback/removal.h"
 #include "playback/reducedplayer.h"
-#include "selector/selectormenu.h"
 #include "selector/selectormenu.h"
 #include "selector/selectormodel.h"
 #include "tags/tagsave.h"
@@ -129,12 +127,6 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_nowPlaying->selectNode = [this](const QString &node, const QString &parent) {
         m_selectorCommands->reselect(node, parent);
     };
-    m_selectorCommands = std::make_unique<SelectorCommands>(*this);
-    // The now-playing file keeps the selected node, and start-up selects it again.
-    m_nowPlaying->selectedNode = [this] { return m_selectorCommands->selectedTexts(); };
-    m_nowPlaying->selectNode = [this](const QString &node, const QString &parent) {
-        m_selectorCommands->reselect(node, parent);
-    };
     installHooks();
     installActions();
     installNowPlayingActions();
@@ -214,11 +206,6 @@ void MainSession::selectorClicked(const QModelIndex &index)
         commandNotAvailableYet();
         return;
     }
-    if (partChild && parent->text() == seltext::cdDrives()) {
-        // Listing the tracks of an audio CD belongs to the CD part of the program.
-        commandNotAvailableYet();
-        return;
-    }
     const bool tagValue = partChild && (parent->text() == seltext::genres() || parent->text() == seltext::years());
     const bool value = tagValue || kindIs(selkey::Artist) || kindIs(selkey::Album) || kindIs(selkey::AudioExt)
                        || kindIs(selkey::AudioAll) || kindIs(selkey::VideoExt) || kindIs(selkey::VideoAll)
@@ -255,18 +242,6 @@ void MainSession::installActions()
             return;
         if (const std::optional<SaveNowChoice> choice = m_window->askSaveNow())
             saveConfigurationNow(*choice); // failures are reported inside
-    });
-    SelectorCommands *selector = m_selectorCommands.get();
-    p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });
-    p.setAction(QStringLiteral("MNFichierRenArtiste"), [selector] { selector->rename(true); });
-    p.setAction(QStringLiteral("MNFichierRenAlbum"), [selector] { selector->rename(false); });
-    // "Actualis&er" refreshes the tree on the left; the directory selector that may take its place is
-    // not there yet.
-    p.setAction(QStringLiteral("MNAffichageActualiser"), [selector] {
-        if (config().number(u"TV_Mode") == 1)
-            commandNotAvailableYet();
-        else
-            selector->refresh();
     });
     SelectorCommands *selector = m_selectorCommands.get();
     p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });

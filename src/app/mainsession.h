@@ -26,7 +26,6 @@ class PlayerCommands;
 class PlayerController;
 class Princip;
 class SelectorCommands;
-class SelectorCommands;
 class SelectorModel;
 
 // What the session asks of the main window when one is attached. Without a window every answer is
@@ -75,8 +74,6 @@ public:
     void selectorClicked(const QModelIndex &node);
     // The selected node, the double click, the pop-up menu and its commands.
     SelectorCommands &selectorCommands() { return *m_selectorCommands; }
-    // The selected node, the double click, the pop-up menu and its commands.
-    SelectorCommands &selectorCommands() { return *m_selectorCommands; }
 
 Q_SIGNALS:
     // "Dé&velopper l'arborescence" / "Réduire l'ar&borescence": every node of the tree opened or closed.
@@ -117,7 +114,6 @@ private:
     std::unique_ptr<NowPlaying> m_nowPlaying;
     std::unique_ptr<PlayerCommands> m_playerCommands;
     std::unique_ptr<SelectorModel> m_selector;
-    std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::function<void(const QString &)> m_showPlaylist;
     QString m_shownPlaylist;    // full path of the playlist last shown in the list
