@@ -8,6 +8,7 @@
 #include "config/configexport.h"
 #include "config/confighooks.h"
 #include "config/report.h"
+#include "fileops/references.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "library/worktable.h"
@@ -20,6 +21,7 @@
 #include "playback/removal.h"
 #include "playback/reducedplayer.h"
 #include "selector/selectormenu.h"
+#include "selector/savedbranches.h"
 #include "selector/selectormodel.h"
 #include "tags/tagsave.h"
 #include "base/product.h"
@@ -450,12 +452,46 @@ void MainSession::installHooks()
     // The screen memory is not kept yet: nothing is stored or brought up to date.
     l.storeScreen = [] {};
     l.updateShownScreen = [] {};
+
+    installFileFollowUps();
+}
+
+void MainSession::installFileFollowUps()
+{
+    // A renamed or moved media file: each object of the run that names it takes the new path. Paths are
+    // compared exactly: two names that differ by case are two files here. The resume entries, the album
+    // files, the screen memory, the pictures and the bookmarks join when their parts exist.
+    NowPlaying *n = m_nowPlaying.get();
+    setReferenceUpdater(ReferenceSlot::NowPlaying, [n](const ReferenceChange &c) {
+        QStringList entries = n->GlobList();
+        bool any = false;
+        for (QString &p : entries)
+            if (p == c.oldPath) {
+                p = c.newPath;
+                any = true;
+            }
+        if (any)
+            n->setEntries(entries, n->current());
+    });
+    setReferenceUpdater(ReferenceSlot::MediaLists, [this](const ReferenceChange &c) {
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->pathAt(row) == c.oldPath)
+                m_list->addLine(c.newPath, row + 1);
+    });
+    setReferenceUpdater(ReferenceSlot::InternalLists, [n](const ReferenceChange &c) {
+        replacePlaylistReferences(QString(), QStringLiteral("m3u"), c.oldPath, c.newPath, n->jukeBoxFile());
+    });
+    setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &c) {
+        replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), c.oldPath, c.newPath);
+    });
+    fileOpsHooks().branchesStale = [] { SavedBranches().markStale(); };
 }
 
 void MainSession::removeHooks()
 {
     configHooks() = ConfigHooks{};
     tagSaveHooks() = TagSaveHooks{};
+    fileOpsHooks() = FileOpsHooks{};
     listingHooks().storeScreen = nullptr;
     listingHooks().updateShownScreen = nullptr;
 }
@@ -499,6 +535,13 @@ QStringList MainSession::emptyHooks()
     for (const auto &[name, filled] : listing)
         if (!filled)
             empty << QString::fromLatin1(name);
+    // The follow-up slots whose parts are not built yet stay empty on purpose.
+    const QStringList waiting{QStringLiteral("fileops.resumeFile"), QStringLiteral("fileops.albumFile"),
+                              QStringLiteral("fileops.screenMemory"), QStringLiteral("fileops.pictures"),
+                              QStringLiteral("fileops.bookmarks")};
+    for (const QString &name : missingReferenceUpdaters())
+        if (!waiting.contains(name))
+            empty << name;
     return empty;
 }
 

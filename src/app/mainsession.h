@@ -101,6 +101,7 @@ private:
     void installHooks();
     void installActions();
     void removeHooks();
+    void installFileFollowUps();
     void installNowPlayingActions();
     void installPlaylistActions();
     void syncPlaylistDirectory();
