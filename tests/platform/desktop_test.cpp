@@ -4,11 +4,15 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <gio/gio.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace au;
 
@@ -70,4 +74,33 @@ TEST(LockFileGuard, OneHolderAtATimeAndAStaleLockIsTakenOver)
     LockFileGuard third(lock);
     EXPECT_TRUE(third.acquire());
     third.release();
+}
+
+// A trash that fails keeps the file and says why in our words, never GIO's English.
+TEST(DesktopShell, AFailedTrashKeepsTheFileAndSaysWhyInFrench)
+{
+    DesktopShell shell;
+    QString error;
+    const QString dir = QFileInfo(test::freshDir(QStringLiteral("trash"))).canonicalFilePath();
+    EXPECT_FALSE(shell.trash(dir + QStringLiteral("/absent.mp3"), &error));
+    EXPECT_EQ(error, QStringLiteral("Fichier introuvable."));
+
+    // A read-only file system (root only): no trash can be made there, the file stays.
+    const QByteArray point = QFile::encodeName(dir);
+    if (::geteuid() != 0 || ::mount("tmpfs", point.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{point};
+    const QString file = test::writeFile(dir + QStringLiteral("/a.mp3"), "AAAA");
+    ASSERT_EQ(::mount("tmpfs", point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    error.clear();
+    EXPECT_FALSE(shell.trash(file, &error));
+    EXPECT_EQ(test::readFile(file), "AAAA");
+    QStringList ours;
+    for (int code : {-1, int(G_IO_ERROR_NOT_FOUND), int(G_IO_ERROR_PERMISSION_DENIED), int(G_IO_ERROR_NOT_SUPPORTED),
+                     int(G_IO_ERROR_NO_SPACE), int(G_IO_ERROR_READ_ONLY), int(G_IO_ERROR_BUSY)})
+        ours << DesktopShell::trashErrorText(code);
+    EXPECT_TRUE(ours.contains(error)) << error.toStdString();
 }
