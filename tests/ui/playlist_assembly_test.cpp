@@ -12,6 +12,7 @@
 #include "playback/playlistview.h"
 #include "playback/playlistchoice.h"
 #include "playback/removal.h"
+#include "selector/selectormodel.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
@@ -19,6 +20,7 @@
 #include "ui/runningprogram.h"
 #include "ui/startupui.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -168,4 +170,50 @@ TEST_F(PlaylistAssemblyTest, SelectionAddedToTheShownPlaylistThenRemovedFromEver
     EXPECT_EQ(p.state().lineCount, 1);
     setPlaylistChoiceAsker({});
     setRemovalAsker({});
+}
+
+TEST_F(PlaylistAssemblyTest, TheSelectedPlaylistPlaysAndTheNowPlayingListIsSavedAsANewOne)
+{
+    const QString music = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
+    const QString lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
+    config().set(u"Playlist_Path", lists);
+    config().set(u"SafePlaylist", true);
+    const QString a = test::writeFile(music + QStringLiteral("a.mp3"), QByteArray(16 * 1024, 'x'));
+    const QString gone = music + QStringLiteral("parti.mp3");
+    test::writeFile(lists + QStringLiteral("soir.m3u"), (a + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n")).toUtf8());
+    Princip &p = session->princip();
+    session->buildSelector(true);
+    SelectorModel &tree = session->selector();
+    QStandardItem *node = nullptr;
+    for (int i = 0; i < tree.root()->rowCount(); ++i)
+        if (tree.root()->child(i)->text() == seltext::playlists())
+            for (int j = 0; j < tree.root()->child(i)->rowCount(); ++j)
+                if (tree.root()->child(i)->child(j)->text() == u"soir")
+                    node = tree.root()->child(i)->child(j);
+    ASSERT_NE(node, nullptr);
+    session->selectorClicked(node->index());
+    ASSERT_EQ(p.state().node, SelectorNode::Playlist);
+
+    ASSERT_TRUE(p.run(u"MNListeJouer"));
+    NowPlaying &np = session->nowPlaying();
+    EXPECT_EQ(np.GlobList(), QStringList({a, gone}));
+    EXPECT_EQ(np.current(), 1);
+    EXPECT_EQ(session->player().MonPlayer().Filename(), a);
+
+    // Offered only while the now-playing list is shown; every line is saved, the missing one too.
+    EXPECT_FALSE(p.evaluate(u"MNLectureEnrEnCoursNouvPlaylist").enabled);
+    session->mediaList().selection()->select(session->mediaList().index(0, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    session->mediaList().click();
+    np.AffichePlayListEnCour();
+    QCoreApplication::processEvents(); // the list's counts reach the window once events run
+    ASSERT_TRUE(p.evaluate(u"MNLectureEnrEnCoursNouvPlaylist").enabled);
+    fakes.prompter.boxes.clear();
+    fakes.prompter.inputs = {QStringLiteral("Sauvé")};
+    ASSERT_TRUE(p.run(u"MNLectureEnrEnCoursNouvPlaylist"));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u); // the name asked, no question about the missing file
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Enregistrement d'un fichier PlayList"));
+    EXPECT_EQ(test::readFile(lists + QStringLiteral("Sauvé.m3u")),
+              (a + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(p.state().listMode, QStringLiteral("Sauvé.m3u"));
 }
