@@ -266,8 +266,13 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
 
     // The copy the user recovers by hand if the file is lost; without it nothing is written.
     const QString backup = path + u'.' + kBackupSuffix;
+    const FileStamp oldBackup = FileStamp::of(backup);
     const int copyError = copyToBackup(path, backup);
     if (copyError != 0) {
+        // A copy put in place whose sync failed is of no use once the save stops.
+        const FileStamp now = FileStamp::of(backup);
+        if (now.exists && !now.sameAs(oldBackup))
+            ::unlink(QFile::encodeName(backup).constData());
         raiseError(copyError);
         reportError(QStringLiteral("FileCopyPlus"), QStringLiteral("Fichier source : ") + path
                                                         + QStringLiteral("\nFichier destination : ") + backup);

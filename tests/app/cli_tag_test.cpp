@@ -237,13 +237,15 @@ TEST_F(CliTag, RefusalsChangeNothing)
     EXPECT_EQ(entries(), (QStringList{"a.mp3", "b.ogg"}));
 }
 
-// The states a file may be in after `tag titre=... FILE` (ID3v2 written, then ID3v1): the original, the
-// original with its new ID3v2 tag, the final file.
+// The states a file may be in after `tag titre=... FILE` (ID3v2 written, then ID3v1, which goes on when
+// the first failed): the original, the original with only its new ID3v2 tag or only its new ID3v1
+// block, the final file.
 struct States {
-    QByteArray original, afterV2, final;
+    QByteArray original, afterV2, onlyV1, final;
     QString name(const QByteArray &b) const
     {
         return b == original ? QStringLiteral("original") : b == afterV2 ? QStringLiteral("ID3v2 seul")
+                                                          : b == onlyV1  ? QStringLiteral("ID3v1 seul")
                                                           : b == final   ? QStringLiteral("final")
                                                                          : QString();
     }
@@ -272,6 +274,9 @@ protected:
         writeFile(file, audio);
         ASSERT_EQ(run(QStringList{"tag", "--v2"} + kSetArgs.mid(1) + QStringList{file}).status, 0);
         states.afterV2 = readFile(file);
+        writeFile(file, audio);
+        ASSERT_EQ(run(QStringList{"tag", "--v1"} + kSetArgs.mid(1) + QStringList{file}).status, 0);
+        states.onlyV1 = readFile(file);
         writeFile(file, audio);
         ASSERT_EQ(run(kSetArgs + QStringList{file}).status, 0);
         states.final = readFile(file);
@@ -304,7 +309,7 @@ TEST_F(CliTagFaults, EveryInjectedFaultLeavesTheOldOrTheNewFileAndIsSaid)
     const QStringList calls{"write", "creat", "fsync", "close", "rename"};
     const QStringList kinds{"ENOSPC", "EIO"};
     std::map<QString, int> outcomes;
-    int runs = 0;
+    int runs = 0, alarms = 0;
     for (const QString &call : calls) {
         for (const QString &kind : kinds) {
             for (int n = 1; n < 40; ++n) {
@@ -325,8 +330,11 @@ TEST_F(CliTagFaults, EveryInjectedFaultLeavesTheOldOrTheNewFileAndIsSaid)
                 checkBeside(fault, false, &backupKept);
                 const bool alarm = err.contains(QStringLiteral("fichier effacé")) || err.contains(QStringLiteral("fichier remplacé"));
                 EXPECT_EQ(backupKept, alarm) << fault.toStdString() << "\n" << err.toStdString();
-                if (alarm) // the alarm comes only when the file under the name is no longer the original
+                if (alarm) { // the alarm comes only when the file under the name is no longer the original
+                    ++alarms;
                     EXPECT_NE(state, "original") << fault.toStdString();
+                    EXPECT_NE(state, "ID3v1 seul") << fault.toStdString();
+                }
                 if (!fired) {
                     EXPECT_EQ(p.exitCode(), 0) << fault.toStdString() << "\n" << err.toStdString();
                     EXPECT_EQ(state, "final");
@@ -339,9 +347,10 @@ TEST_F(CliTagFaults, EveryInjectedFaultLeavesTheOldOrTheNewFileAndIsSaid)
             }
         }
     }
-    std::printf("%d runs under faults; failed saves left: original %d, ID3v2 only %d, final %d\n", runs,
-                outcomes["original"], outcomes["ID3v2 seul"], outcomes["final"]);
-    EXPECT_GT(outcomes["original"], 0);
+    std::printf("%d runs under faults; failed saves left: original %d, ID3v2 only %d, ID3v1 only %d, final %d\n", runs,
+                outcomes["original"], outcomes["ID3v2 seul"], outcomes["ID3v1 seul"], outcomes["final"]);
+    EXPECT_GT(outcomes["ID3v1 seul"], 0); // the ID3v2 part failed and left the file as it was
+    EXPECT_GT(alarms, 0);                 // a sync of the directory failed after the new file took the name
 }
 
 TEST_F(CliTagFaults, KilledAtRandomMomentsTheFileIsAlwaysWhole)
@@ -372,5 +381,5 @@ TEST_F(CliTagFaults, KilledAtRandomMomentsTheFileIsAlwaysWhole)
     }
     std::printf("200 kills over %lld ms: original %d, ID3v2 only %d, final %d\n", span, outcomes["original"],
                 outcomes["ID3v2 seul"], outcomes["final"]);
-    EXPECT_EQ(outcomes["original"] + outcomes["ID3v2 seul"] + outcomes["final"], 200);
+    EXPECT_EQ(outcomes["original"] + outcomes["ID3v2 seul"] + outcomes["final"], 200); // never ID3v1 alone: nothing failed
 }
