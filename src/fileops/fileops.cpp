@@ -576,4 +576,29 @@ int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFla
     return 0;
 }
 
+int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPath)
+{
+    int renamed = 0;
+    const QString base = baseNameOf(newMediaPath);
+    for (const QString &file : bookmarkFiles.split(u'*', Qt::SkipEmptyParts)) {
+        const QString from = trimBlanks(file);
+        if (from.isEmpty())
+            continue;
+        const QString to = directoryOf(from) + base + u'.' + extensionOf(from);
+        if (RenommeFichier(from, to, true, QStringLiteral("ModifNomFichierSignets")) == 0)
+            ++renamed;
+    }
+    return renamed;
+}
+
+bool recoverLeftoverBackup(const QString &path)
+{
+    const QString backup = path + QStringLiteral(".RenTmp");
+    if (path.isEmpty() || existsAtAll(path) || !isPlainFile(backup))
+        return false;
+    if (services().prompter)
+        services().prompter->beep();
+    return fs::renameNoReplace(backup, path) == 0;
+}
+
 } // namespace au

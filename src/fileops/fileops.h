@@ -106,4 +106,13 @@ int renameWithFollowUp(const QString &oldPath, const QString &newPath, FollowUpF
 // a refused name, 53 not a media file or the user stopped before a missing file.
 int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages = true);
 
+// The bookmark files of a renamed media file ("*"-separated, as the bookmarks give them) follow it: each
+// becomes its own directory + the new file's base name + "." + its own extension (with messages).
+// Returns how many were renamed.
+int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPath);
+
+// Before a file's information is shown: a file missing while its backup `path + ".RenTmp"` (left by an
+// interrupted tag save) is there gets the backup back under its name, with a beep. True when recovered.
+bool recoverLeftoverBackup(const QString &path);
+
 } // namespace au

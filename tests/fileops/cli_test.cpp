@@ -9,11 +9,27 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace au::test;
 
 namespace {
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
 
 class FileOpsCliTest : public ::testing::Test {
 protected:
@@ -214,6 +230,19 @@ TEST_F(FileOpsCliTest, AcrossFileSystemsAndOntoAReadOnlyOne)
     EXPECT_FALSE(QFileInfo::exists(media + QStringLiteral("a.mp3")));
     EXPECT_EQ(readFile(h.playlists + QStringLiteral("Rock.m3u")),
               "# liste\r\n" + moved.toUtf8() + "\r\n" + media.toUtf8() + "other.mp3\r\n");
+
+    // A source that cannot be removed once copied (immutable): the copy goes again, the source stays.
+    const QString c = media + QStringLiteral("c.mp3");
+    if (setImmutable(c, true)) {
+        const ChildRun stuck = runFileOps(h, {QStringLiteral("move"), c, other.path});
+        setImmutable(c, false);
+        EXPECT_EQ(stuck.status, 1);
+        EXPECT_TRUE(stuck.err.contains(QStringLiteral("Suppression source impossible, annulation de la destination")))
+            << stuck.err.toStdString();
+        EXPECT_EQ(readFile(c), "CCCC");
+        EXPECT_FALSE(QFileInfo::exists(other.path + QStringLiteral("/c.mp3")));
+        EXPECT_FALSE(readFile(h.playlists + QStringLiteral("Rock.m3u")).contains("c.mp3"));
+    }
 
     other.makeReadOnly();
     ASSERT_TRUE(other.ok);

@@ -1,6 +1,7 @@
 // The file operations in the process: the path and file helpers from tables, the rename, copy, move and
 // delete with their refusals (nothing on disk changes), the boxes they show, the journal records, the
 // trash that never turns into a permanent delete, and the order and the flags of the follow-up.
+#include "base/err.h"
 #include "base/product.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
@@ -531,6 +532,80 @@ TEST_F(FileOpsTest, RenameWithFollowUpAndReplacingAReference)
     EXPECT_EQ(fakes.prompter.last().style, Box::YesNo | Box::Question | Box::DefaultButton2);
     EXPECT_EQ(seen, QStringList{b + QStringLiteral(">/m/absent.mp3")});
     EXPECT_EQ(readFile(b), "B"); // the file itself is not touched
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileOpsTest, BookmarkFilesFollowTheirMediaFile)
+{
+    const QString one = make(QStringLiteral("a.sig"), "1"), two = make(QStringLiteral("sub/a.sg2"), "2");
+    make(QStringLiteral("b.sig"), "taken");
+    EXPECT_EQ(renameBookmarkFiles(one + u'*' + two + u'*', dir + QStringLiteral("Nouveau titre.mp3")), 2);
+    EXPECT_EQ(readFile(dir + QStringLiteral("Nouveau titre.sig")), "1");
+    EXPECT_EQ(readFile(dir + QStringLiteral("sub/Nouveau titre.sg2")), "2");
+    // A bookmark file whose new name is taken stays, and says so.
+    const QString three = make(QStringLiteral("c.sig"), "3");
+    EXPECT_EQ(renameBookmarkFiles(three, dir + QStringLiteral("b.mp3")), 0);
+    EXPECT_EQ(readFile(three), "3");
+    EXPECT_EQ(readFile(dir + QStringLiteral("b.sig")), "taken");
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Procédure : RenommeFichier")));
+}
+
+TEST_F(FileOpsTest, ALeftoverBackupComesBackOnlyWhenTheFileIsMissing)
+{
+    struct Case {
+        const char *name;
+        bool file, backup;
+        bool recovered;
+        QByteArray after; // the file's content afterwards
+    } const cases[] = {
+        {"file missing, backup there", false, true, true, "BACKUP"},
+        {"both there", true, true, false, "FILE"},
+        {"file alone", true, false, false, "FILE"},
+        {"neither", false, false, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + QString::fromUtf8(c.name) + QStringLiteral(".mp3");
+        if (c.file)
+            writeFile(path, "FILE");
+        if (c.backup)
+            writeFile(path + QStringLiteral(".RenTmp"), "BACKUP");
+        const int beeps = fakes.prompter.beeps;
+        EXPECT_EQ(recoverLeftoverBackup(path), c.recovered);
+        EXPECT_EQ(fakes.prompter.beeps - beeps, c.recovered ? 1 : 0);
+        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_EQ(QFileInfo::exists(path + QStringLiteral(".RenTmp")), c.backup && !c.recovered);
+    }
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+}
+
+TEST_F(FileOpsTest, DirectoriesMadeAndRemovedAndFileDates)
+{
+    EXPECT_TRUE(createDirectoryPath(dir + QStringLiteral("x/y/z")));
+    EXPECT_TRUE(directoryExists(dir + QStringLiteral("x/y/z/")));
+    make(QStringLiteral("file"), "f");
+    clearError();
+    EXPECT_FALSE(createDirectoryPath(dir + QStringLiteral("file/sub")));
+    EXPECT_EQ(currentError().number, 75);
+    EXPECT_TRUE(removeDirectory(dir + QStringLiteral("x/y/z")));
+    EXPECT_FALSE(directoryExists(dir + QStringLiteral("x/y/z")));
+    EXPECT_TRUE(removeDirectory(dir + QStringLiteral("absent")));
+    clearError();
+
+    const QString p = make(QStringLiteral("d.mp3"), "d");
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)), QFileDevice::FileAccessTime));
+    f.close();
+    EXPECT_EQ(fileDate(p, 2), QDate(2003, 4, 5));
+    EXPECT_EQ(fileDate(p, 3), QDate(2004, 5, 6));
+    EXPECT_EQ(fileDate(p, 1), fileDate(p, 7));
+    EXPECT_TRUE(fileDate(p, 1).isValid());
+    EXPECT_FALSE(fileDate(dir + QStringLiteral("absent"), 2).isValid());
 }
 
 } // namespace
