@@ -9,7 +9,7 @@
 #include <QContextMenuEvent>
 #include <QLayout>
 #include <QMenu>
-#include <memory>
+#include <QMouseEvent>
 
 namespace au {
 
@@ -67,17 +67,26 @@ QMenu *SelectorView::popupMenu(const QModelIndex &node)
     return buildSelectorMenu(commands.menuFor(node), [&commands](SelectorMenuItem item) { commands.run(item); }, this);
 }
 
+void SelectorView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
 void SelectorView::contextMenuEvent(QContextMenuEvent *event)
 {
     SelectorCommands &commands = m_session.selectorCommands();
-    QModelIndex node = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : QModelIndex();
+    const QModelIndex node = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : QModelIndex();
     if (node.isValid() && node != commands.selectedNode()) {
         commands.select(node);
         m_session.selectorClicked(node);
     }
-    node = commands.selectedNode();
-    const std::unique_ptr<QMenu> menu(popupMenu(node));
-    menu->exec(event->globalPos());
+    QMenu *menu = popupMenu(commands.selectedNode());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 } // namespace au

@@ -23,8 +23,11 @@ public:
     QMenu *popupMenu(const QModelIndex &node);
 
 protected:
+    // The right button neither selects nor opens and closes a node by itself: the menu it asks for does.
+    void mousePressEvent(QMouseEvent *event) override;
     // The right button on a node other than the selected one selects it as a click does (its files are
-    // listed), then the menu opens for it; outside the nodes it opens for the selected node.
+    // listed), then the menu opens for it; outside the nodes, and from the keyboard, it opens for the
+    // selected node.
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -19,8 +19,11 @@
 #include "ui/selectoricons.h"
 #include "ui/selectorview.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <gtest/gtest.h>
@@ -388,4 +391,66 @@ TEST_F(SelectorCommandsTest, TheWindowsMenuAndIconsFollowTheNode)
     }
     EXPECT_TRUE(selectoricons::icon(0).isNull());
     EXPECT_TRUE(selectoricons::icon(13).isNull());
+}
+
+TEST_F(SelectorCommandsTest, TheRightButtonListsTheNodeUnderThePointerThenOpensItsMenu)
+{
+    auto *view = ui.mainWindow()->findChild<SelectorView *>();
+    ASSERT_NE(view, nullptr);
+    ui.mainWindow()->show();
+    view->expandAll();
+    click(key(QStringLiteral("MediaPathTVNom|") + music));
+    ASSERT_EQ(session->mediaList().count(), 4);
+    int clicks = 0;
+    QObject::connect(view, &QAbstractItemView::clicked, view, [&clicks] { ++clicks; });
+
+    // The press, the menu the window system asks for, then the release: Zaz's files, listed once.
+    const QModelIndex zaz = key(QStringLiteral("ArtisteTVNom|Zaz"));
+    const QPoint at = view->visualRect(zaz).center();
+    ASSERT_TRUE(view->viewport()->rect().contains(at));
+    const QPoint global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, global);
+    QApplication::sendEvent(view->viewport(), &menuAsked);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(commands().selectedNode(), zaz);
+    EXPECT_EQ(session->mediaList().count(), 2);
+
+    QMenu *menu = nullptr;
+    for (QMenu *m : view->findChildren<QMenu *>(QStringLiteral("SelectorMenu")))
+        if (m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (a->isVisible())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Affiche l'index alphabétique des artistes"), QStringLiteral("Reno&mmer l'Artiste..."),
+                                  QStringLiteral("-"), QStringLiteral("Réduire l'ar&borescence"),
+                                  QStringLiteral("Dé&veloppe l'arborescence"), QStringLiteral("Actuali&ser l'affichage")}));
+    menu->close();
+
+    // Again on the same node: the menu alone, nothing listed again; the press on a node's arrow leaves it
+    // open.
+    session->mediaList().clear();
+    QMouseEvent again(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &again);
+    QApplication::sendEvent(view->viewport(), &menuAsked);
+    EXPECT_EQ(session->mediaList().count(), 0);
+    for (QMenu *m : view->findChildren<QMenu *>(QStringLiteral("SelectorMenu")))
+        m->close();
+    const QModelIndex root = tree().root()->index();
+    const QRect rootRow = view->visualRect(root);
+    const QPoint arrow(rootRow.left() - view->indentation() / 2, rootRow.center().y());
+    QMouseEvent onArrow(QEvent::MouseButtonPress, arrow, view->viewport()->mapToGlobal(arrow), Qt::RightButton,
+                        Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &onArrow);
+    EXPECT_TRUE(view->isExpanded(root));
+    QMouseEvent leftOnArrow(QEvent::MouseButtonPress, arrow, view->viewport()->mapToGlobal(arrow), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &leftOnArrow);
+    EXPECT_FALSE(view->isExpanded(root)); // the place is the arrow's
 }
