@@ -235,6 +235,21 @@ TEST_F(CliTag, RefusalsChangeNothing)
         EXPECT_EQ(readFile(ogg), "OggS" + QByteArray(300, '\1'));
     }
     EXPECT_EQ(entries(), (QStringList{"a.mp3", "b.ogg"}));
+
+    // Another program has the file open: the ID3v2 save stops, the file keeps its name and its bytes.
+    QProcess reader;
+    reader.setStandardInputFile(f);
+    reader.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(reader.waitForStarted());
+    const CliRun r = run({"tag", "--v2", "titre=x", f});
+    reader.kill();
+    reader.waitForFinished();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.errText().contains("Procédure : SaveMp3TagV2 :\n\nLe fichier '" + f
+                                     + "' est actuellement en lecture ou utilisé par un autre programme"))
+        << r.errText().toStdString();
+    EXPECT_EQ(readFile(f), plainMp3Bytes());
+    EXPECT_EQ(entries(), (QStringList{"a.mp3", "b.ogg"}));
 }
 
 // The states a file may be in after `tag titre=... FILE` (ID3v2 written, then ID3v1, which goes on when
@@ -280,6 +295,9 @@ protected:
         writeFile(file, audio);
         ASSERT_EQ(run(kSetArgs + QStringList{file}).status, 0);
         states.final = readFile(file);
+        // The reference is checked by an independent reader before it serves.
+        ASSERT_EQ(mutagenV2(file)["TIT2"].toString(), "Nouveau titre");
+        ASSERT_EQ(mutagenV1(file)["TIT2"].toString(), "Nouveau titre");
         ASSERT_NE(states.afterV2, states.original);
         ASSERT_NE(states.final, states.afterV2);
         clearMedia();
