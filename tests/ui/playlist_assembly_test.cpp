@@ -145,7 +145,8 @@ TEST_F(PlaylistAssemblyTest, SelectionAddedToTheShownPlaylistThenRemovedFromEver
     ASSERT_EQ(list.paths(), QStringList({b, a}));
     list.selection()->select(list.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list.click();
-    ASSERT_TRUE(p.run(u"MNLectureEnrExistPlaylist")); // a is there already: asked, and Yes adds it again
+    EXPECT_TRUE(p.toolEnabled(QStringLiteral("EnrExistPlaylist")));
+    p.runToolKey(QStringLiteral("EnrExistPlaylist")); // a is there already: asked, and Yes adds it again
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Additionner un fichier dans une playlist"));
     EXPECT_EQ(list.paths(), QStringList({b, a, a}));
 
