@@ -1,6 +1,6 @@
 // Saving an ID3v2 tag into a 10 MB MP3 file (new title, tag with a 100 KiB picture, the audio copied
 // behind it and the file synced and renamed over), against `cp` of the same file followed by a sync of
-// the copy, measured in the same run; median of 7 rounds, the two alternating. Goal: at most 1.2 times
+// the copy, measured in the same run; median of 11 rounds, the two alternating. Goal: at most 1.2 times
 // the baseline. Then the peak memory of a process that loads and saves the tag of a 10 MB and of a
 // 100 MB file: it must not grow with the size of the file.
 #include "tags/id3v2.h"
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     if (!makeFile(small, 10))
         return 1;
     std::vector<double> base, save;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < 11; ++round) {
         const double c = copyAndSync(small, copy);
         const double s = saveTag(small, round);
         QFile::remove(copy);

@@ -439,7 +439,11 @@ QByteArray ID3v2_CLS::buildTagBytes(int *error)
     }
     const int version = writtenVersion();
     const int readVersion = header_.valid ? header_.major : version;
-    auto written = [](const Id3v2Frame *f) { return f->valid && !f->data.isEmpty() && f->name.size() == 4; };
+    // A frame whose identifier is not four capitals or digits is bytes the reader took for a frame, not one
+    // that any tag reader would accept: it is not carried into the new tag.
+    auto written = [](const Id3v2Frame *f) {
+        return f->valid && !f->data.isEmpty() && f->name.size() == 4 && id3v2::frameIdStrict(f->name.toLatin1().constData());
+    };
     // The size is known before anything is built: a tag too large for its header is refused at once.
     qint64 total = kPadding;
     for (int k = 1; k <= Frames_Count(); ++k) {
