@@ -8,6 +8,7 @@
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
+#include "base/errors.h"
 #include "config/configuration.h"
 #include "config/journal.h"
 #include "tags/id3v1.h"
@@ -162,13 +163,22 @@ int tag(const QStringList &args)
             continue;
         }
         bool ok = true;
+        int error = 0; // the first old error number met
+        const auto note = [&](int status) {
+            if (status > 0 && error == 0)
+                error = status;
+        };
         if (remove) {
             if (v2) {
                 const int r = SaveMp3TagV2(path, TagInfo(), false);
-                ok = r == TagSaved || r == TagNotWritten ? ok : false;
+                note(r);
+                ok = r == TagSaved ? ok : false;
             }
-            if (v1)
-                ok = RemoveMp3TagV1(path) == TagSaved && ok;
+            if (v1) {
+                const int r = RemoveMp3TagV1(path);
+                note(r);
+                ok = r == TagSaved && ok;
+            }
         } else {
             // The ID3v2 tag first, as a save of both does; each tag keeps its own values for the fields not named.
             if (v2) {
@@ -181,6 +191,7 @@ int tag(const QStringList &args)
                 const TagSaveResult r = SaveTagFm(path, TagFmMp3V2, withAssignments(current, assignments, false), allowNoMp3);
                 if (r.skipped)
                     say(QStringLiteral("tag ID3v2 non écrit, ce n'est pas un fichier « mp3 » : ") + path);
+                note(r.error);
                 ok = r.ok() && ok;
             }
             if (v1) {
@@ -188,11 +199,13 @@ int tag(const QStringList &args)
                     SaveTagFm(path, TagFmMp3V1, withAssignments(readId3v1(path), assignments, true), allowNoMp3);
                 if (r.skipped)
                     say(QStringLiteral("tag ID3v1 non écrit, ce n'est pas un fichier « mp3 » : ") + path);
+                note(r.error);
                 ok = r.ok() && ok;
             }
         }
         if (!ok) {
-            say(QStringLiteral("échec pour ") + path);
+            say(QStringLiteral("échec pour ") + path
+                + (error > 0 ? QStringLiteral(" (Erreur n°%1 : %2)").arg(error).arg(errorDescription(error)) : QString()));
             status = 1;
         }
     }

@@ -224,6 +224,8 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
     ID3v2_CLS tag;
     tag.setSpeedRead(false);
     tag.setFullFileName(path);
+    if (!write && !tag.Header_Valide())
+        return TagSaved; // no tag to delete: the file stays as it is
     if (write) {
         if (pictures) {
             for (PendingPicture &p : *pictures) {

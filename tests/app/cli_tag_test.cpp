@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <map>
 
 using namespace au;
@@ -200,6 +201,16 @@ TEST_F(CliTag, RemovalOfEachTag)
     EXPECT_EQ(readFile(f), plainMp3Bytes());
     ASSERT_EQ(run(kSetArgs + QStringList{f}).status, 0);
     ASSERT_EQ(run({"tag", "--remove", f}).status, 0);
+    EXPECT_EQ(readFile(f), plainMp3Bytes());
+    // Nothing left to remove: nothing is written, and that is no failure.
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(f).constData(), &st);
+        return st.st_ino;
+    };
+    const ino_t before = inode();
+    ASSERT_EQ(run({"tag", "--remove", f}).status, 0);
+    EXPECT_EQ(inode(), before); // a rewrite would have put a new file under the name
     EXPECT_EQ(readFile(f), plainMp3Bytes());
     EXPECT_EQ(entries(), QStringList{"a.mp3"});
 }
