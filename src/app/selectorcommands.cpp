@@ -16,12 +16,27 @@
 #include "playback/playlist.h"
 
 #include <QStandardItem>
+#include <QTimer>
 
 namespace au {
+
+namespace {
+// What the list's status panel says when the user stopped a listing.
+const QString listingStopped = QStringLiteral("Chargement interrompu");
+} // namespace
 
 SelectorCommands::SelectorCommands(MainSession &session, QObject *parent)
     : QObject(parent), m_session(session), m_selection(&session.selector())
 {
+    // The end of a listing makes the window's commands change; its stop is told right after.
+    connect(&session.princip(), &Princip::commandsChanged, this, [this] {
+        if (m_pendingDoubleClick.isValid() && !m_session.lists().listingRuns())
+            QTimer::singleShot(0, this, &SelectorCommands::runPendingDoubleClick);
+    });
+    connect(&m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current != m_pendingDoubleClick)
+            m_pendingDoubleClick = QPersistentModelIndex();
+    });
 }
 
 SelectorCommands::~SelectorCommands() = default;
@@ -80,11 +95,23 @@ bool SelectorCommands::reselect(const QString &text, const QString &parentText, 
 
 // ---- Double click ----
 
+void SelectorCommands::runPendingDoubleClick()
+{
+    if (!m_pendingDoubleClick.isValid() || m_session.lists().listingRuns())
+        return;
+    const QModelIndex node = m_pendingDoubleClick;
+    m_pendingDoubleClick = QPersistentModelIndex();
+    if (m_session.mediaList().panel(4) != listingStopped)
+        doubleClicked(node);
+}
+
 void SelectorCommands::doubleClicked(const QModelIndex &index)
 {
-    // A double click that comes while a listing runs finds the list half filled: it waits for nothing.
-    if (m_session.lists().listingRuns())
+    // The list is still being filled: the files it will hold are played once it is whole.
+    if (m_session.lists().listingRuns()) {
+        m_pendingDoubleClick = index;
         return;
+    }
     const QStandardItem *node = m_session.selector().itemFromIndex(index);
     const SelectorNodeKind kind = selectorNodeKind(node);
     if (!doubleClickPlays(kind) || m_session.mediaList().count() == 0)

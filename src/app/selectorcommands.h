@@ -40,6 +40,8 @@ public:
     // ---- Double click ----
     // The files the node lists become the now-playing list, which starts (after the question on the list
     // in progress); a playlist's file name becomes the last played playlist and shows in the fourth panel.
+    // A double click that comes while the first click's listing runs waits for its end, and is dropped
+    // when the user stops that listing or selects another node.
     void doubleClicked(const QModelIndex &node);
     QString lastPlayedPlaylist() const { return m_lastPlayed; }
 
@@ -59,9 +61,12 @@ public:
     void rename(bool artist);
 
 private:
+    void runPendingDoubleClick();
+
     MainSession &m_session;
     QItemSelectionModel m_selection;
     QString m_lastPlayed;
+    QPersistentModelIndex m_pendingDoubleClick;
 };
 
 } // namespace au

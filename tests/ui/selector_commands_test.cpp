@@ -8,6 +8,7 @@
 #include "app/selectorcommands.h"
 #include "config/configuration.h"
 #include "library/mediadirs.h"
+#include "library/medialine.h"
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -453,4 +455,43 @@ TEST_F(SelectorCommandsTest, TheRightButtonListsTheNodeUnderThePointerThenOpensI
                             Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &leftOnArrow);
     EXPECT_FALSE(view->isExpanded(root)); // the place is the arrow's
+}
+
+TEST_F(SelectorCommandsTest, ADoubleClickDuringTheListingPlaysTheWholeListOnceItEnds)
+{
+    // Each file takes longer to read than the time between two looks at the window's events, so the
+    // double click comes while the click's listing runs.
+    config().set(u"Media_View_File", 2);
+    setListTagReader([](const QString &path, int mode, TagInfo &info) {
+        QThread::msleep(40);
+        return defaultListTagReader(path, mode, info);
+    });
+    NowPlaying &np = session->nowPlaying();
+    const QModelIndex dir = key(QStringLiteral("MediaPathTVNom|") + music);
+    int pumps = 0;
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "whole");
+        fakes.pump.onPump = [&] {
+            if (pumps++ > 0)
+                return;
+            commands().doubleClicked(dir);
+            if (stop)
+                session->lists().cancelListing();
+        };
+        pumps = 0;
+        commands().select(tree().root()->index());
+        click(dir);
+        EXPECT_GT(pumps, 0);
+        QCoreApplication::processEvents();
+        if (stop) {
+            EXPECT_LT(session->mediaList().count(), 4);
+            EXPECT_EQ(np.count(), 0);
+        } else {
+            EXPECT_EQ(session->mediaList().count(), 4);
+            EXPECT_EQ(np.GlobList(), session->mediaList().paths());
+        }
+    }
+    fakes.pump.onPump = nullptr;
+    setListTagReader({});
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
 }
