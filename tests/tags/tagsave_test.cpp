@@ -378,6 +378,40 @@ TEST_F(TagSave, BackupCopyAroundTheRewrite)
     EXPECT_FALSE(QFileInfo::exists(h + ".RenTmp"));
     for (const auto &b : fakes.prompter.boxes)
         EXPECT_FALSE(b.text.contains("fichier effacé") || b.text.contains("remplacé")) << b.text.toStdString();
+
+    // The rewrite fails and the file under the name is no longer the original (something removed or
+    // replaced it meanwhile): the alarm says which, and the backup stays, a whole copy of the original.
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> meanwhile;
+        const char *alarm;
+    } touched[] = {
+        {"removed", [](const QString &p) { QFile::remove(p); },
+         "Enregistrement de l'ID3v2 : fichier effacé !!!\n\nRécupération manuelle du fichier\n"},
+        {"replaced", [](const QString &p) { QFile::remove(p); writeFile(p, "other"); },
+         "Enregistrement de l'ID3v2 : fichier remplacé sans confirmation du disque !!!"},
+    };
+    for (const auto &t : touched) {
+        const QString g = mp3(QStringLiteral("d.mp3"));
+        fakes.prompter.boxes.clear();
+        setAtomicWriteFailureHook([&](const QString &p) {
+            if (p == g)
+                t.meanwhile(g);
+            return p == g;
+        });
+        const TagSaveResult r2 = SaveTagFm(g, 2, record(), false);
+        setAtomicWriteFailureHook(nullptr);
+        EXPECT_EQ(r2.failed, 1) << t.what;
+        EXPECT_EQ(readFile(g + ".RenTmp"), plainMp3Bytes()) << t.what;
+        ASSERT_FALSE(fakes.prompter.boxes.empty()) << t.what;
+        EXPECT_TRUE(fakes.prompter.last().text.startsWith(QString::fromUtf8(t.alarm))) << fakes.prompter.last().text.toStdString();
+        EXPECT_TRUE(fakes.prompter.last().text.contains(g)) << t.what;
+        EXPECT_TRUE(fakes.prompter.last().title.endsWith(" : Erreur critique")) << t.what;
+        EXPECT_EQ(fakes.prompter.last().icon(), Box::Critical) << t.what;
+        EXPECT_TRUE(journal().isEmpty()) << t.what;
+        QFile::remove(g);
+        QFile::remove(g + ".RenTmp");
+    }
 }
 
 TEST_F(TagSave, AFileInUseIsNeverRewritten)
