@@ -219,12 +219,16 @@ private:
     int rewrite(const QByteArray &head, qint64 keepFrom, const QString &step);
     void noteWriteError(int code, const QString &step, bool replaced = false);
     void reloadAfterWrite();
+    // Version 2.2: the frames kept raw become 2.3 frames before the first change; false (with the
+    // identifiers that have no 2.3 form in v22Unconverted_) when some cannot.
+    bool convertV22();
     bool inRange(int k) const;
     void readCommentLike(bool lyrics);
 
     Id3v2Settings settings_;
     Id3v2WriteSettings writeSettings_ = Id3v2WriteSettings::current();
     bool linksBroken_ = false;
+    QString v22Unconverted_;
     QString errors_;
     bool speedRead_ = false;
     QString fullFileName_;

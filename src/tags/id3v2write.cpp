@@ -157,6 +157,40 @@ bool nulRun(TagSource &src, qint64 from, qint64 to)
     return true;
 }
 
+// Version 2.2 identifiers and their 2.3 forms, for the frames whose layout did not change (and the
+// picture, whose image format becomes a MIME type).
+const char *const kV22Frames[][2] = {
+    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"ETC", "ETCO"}, {"GEO", "GEOB"},
+    {"IPL", "IPLS"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"PIC", "APIC"}, {"POP", "POPM"}, {"REV", "RVRB"},
+    {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"}, {"TCM", "TCOM"}, {"TCO", "TCON"},
+    {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"}, {"TFT", "TFLT"}, {"TIM", "TIME"},
+    {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"}, {"TOA", "TOPE"}, {"TOF", "TOFN"},
+    {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"}, {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TP3", "TPE3"},
+    {"TP4", "TPE4"}, {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"}, {"TRD", "TRDA"}, {"TRK", "TRCK"},
+    {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"}, {"TXT", "TEXT"},
+    {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"}, {"WAF", "WOAF"}, {"WAR", "WOAR"},
+    {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"WXX", "WXXX"},
+};
+
+const char *v23Name(QByteArrayView id)
+{
+    for (const auto &m : kV22Frames)
+        if (id == QByteArrayView(m[0], 3))
+            return m[1];
+    return nullptr;
+}
+
+// A 2.2 picture: encoding, 3-character image format, type, description, data; in 2.3 the format is a
+// MIME type ended by a NUL.
+QByteArray pictureV23(const QByteArray &d)
+{
+    if (d.size() < 5)
+        return {};
+    const QByteArray format = d.mid(1, 3).toLower();
+    const QByteArray mime = format == "jpg" ? QByteArray("image/jpeg") : QByteArray("image/") + format;
+    return d.left(1) + mime + '\0' + d.mid(4);
+}
+
 } // namespace
 
 Id3v2WriteSettings Id3v2WriteSettings::current()
@@ -351,8 +385,69 @@ void ID3v2_CLS::ID_Data_SetInFrames(const QString &key, const QStringList &value
     Frame_Set(key, data, flags, frameNumber);
 }
 
+bool ID3v2_CLS::convertV22()
+{
+    if (!framesUnparsed_)
+        return true;
+    v22Unconverted_.clear();
+    if (rawTag_.size() < id3v2::kHeaderLength) { // not read (a fast read, a read error)
+        v22Unconverted_ = QStringLiteral("TAG non lu");
+        return false;
+    }
+    const id3v2::TagHeader h = id3v2::TagHeader::parse(rawTag_.constData());
+    if (h.flags & 0x40) { // compressed: no scheme was ever defined
+        v22Unconverted_ = QStringLiteral("compression");
+        return false;
+    }
+    QByteArray body = rawTag_.mid(id3v2::kHeaderLength);
+    if (h.unsynchronised())
+        body = id3v2Resync(body);
+    std::vector<Id3v2Frame> converted;
+    QStringList unknown;
+    qsizetype pos = 0;
+    while (pos + 6 <= body.size() && body[pos] != 0) {
+        const QByteArrayView id(body.constData() + pos, 3);
+        const qsizetype size = (qsizetype(quint8(body[pos + 3])) << 16) | (qsizetype(quint8(body[pos + 4])) << 8)
+            | qsizetype(quint8(body[pos + 5]));
+        if (size > body.size() - pos - 6) {
+            unknown << QStringLiteral("taille");
+            break;
+        }
+        const QByteArray data = body.mid(pos + 6, size);
+        pos += 6 + size;
+        const char *name = v23Name(id);
+        if (!name) {
+            unknown << QString::fromLatin1(id.data(), id.size());
+            continue;
+        }
+        if (data.isEmpty())
+            continue;
+        Id3v2Frame f;
+        f.name = QString::fromLatin1(name);
+        f.data = f.name == QLatin1String("APIC") ? pictureV23(data) : data;
+        f.size = quint32(f.data.size());
+        f.flags = QByteArray(2, '\0');
+        f.valid = !f.data.isEmpty();
+        converted.push_back(f);
+    }
+    if (!unknown.isEmpty()) {
+        unknown.removeDuplicates();
+        v22Unconverted_ = unknown.join(QStringLiteral(", "));
+        return false;
+    }
+    // The frames read so far (none: 2.2 frames are not parsed) come after the converted ones.
+    converted.insert(converted.end(), frames_.begin(), frames_.end());
+    frames_ = std::move(converted);
+    framesUnparsed_ = false;
+    rawTag_.clear();
+    for (Id3v2Frame &f : frames_)
+        principalStep(f, false);
+    return true;
+}
+
 void ID3v2_CLS::Frame_Set(const QString &key, const QByteArray &data, QByteArray &flags, int &frameNumber)
 {
+    convertV22();
     if (flags.size() != 2)
         flags = QByteArray(2, '\0');
     const QString name = key.left(4).toUpper();
@@ -396,6 +491,7 @@ void ID3v2_CLS::Frame_Set(const QString &key, const QByteArray &data, QByteArray
 
 void ID3v2_CLS::FrameX_Remove(int k, const QString &name)
 {
+    convertV22();
     auto refuse = [](const QString &text) {
         standardMessage(QStringLiteral("Effacement d'une frame"), text, QString(), Box::Exclamation,
                         QStringLiteral("Commande annulée"), QStringLiteral("ID3v2"));
@@ -432,7 +528,7 @@ QByteArray ID3v2_CLS::buildTagBytes(int *error)
 {
     if (error)
         *error = 0;
-    if (framesUnparsed_) {
+    if (!convertV22()) {
         if (error)
             *error = 5;
         return {};
@@ -622,10 +718,11 @@ int ID3v2_CLS::SetTag(bool deleteTag, bool forceDelete, const QByteArray &import
         int buildError = 0;
         tag = buildTagBytes(&buildError);
         if (buildError == 5) {
-            // Frames of version 2.2 are not parsed: writing a tag would lose them.
+            // Frames of version 2.2 that have no 2.3 form: writing a tag would lose them.
             standardMessage(writeProcedure(),
-                            QStringLiteral("Le TAG de ce fichier est au format ") + Header_VersionSTR()
-                                + QStringLiteral(", que le programme ne sait pas réécrire"),
+                            QStringLiteral("Le TAG de ce fichier est au format ID3v2.2 et contient des données que le "
+                                           "programme ne sait pas convertir (")
+                                + v22Unconverted_ + u')',
                             fileLine(path) + QStringLiteral("\nSeule la suppression de ce TAG est possible."),
                             Box::Exclamation, QStringLiteral("Commande annulée"), QStringLiteral("ID3v2"));
             return 0;

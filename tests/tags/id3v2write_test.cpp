@@ -529,7 +529,7 @@ TEST_F(Id3v2WriteTest, DeletingTheTag)
     EXPECT_EQ(readFile(path), stream);
 }
 
-TEST_F(Id3v2WriteTest, Version24FramesStayValidAndVersion22IsNotRewritten)
+TEST_F(Id3v2WriteTest, Version24FramesStayValid)
 {
     if (!haveMutagen())
         GTEST_SKIP() << "mutagen missing";
@@ -558,20 +558,62 @@ TEST_F(Id3v2WriteTest, Version24FramesStayValidAndVersion22IsNotRewritten)
     EXPECT_EQ(mutagenFrame(m, QStringLiteral("TALB")).value(QStringLiteral("text")).toString(), S("Ajouté"));
     EXPECT_EQ(mutagenFrame(m, QStringLiteral("TDRC")).value(QStringLiteral("text")).toString(), QStringLiteral("2020-05-01"));
     EXPECT_EQ(loaded(path).Titre(), S("Café ÿ fin"));
+}
 
-    // Version 2.2: its frames are not parsed, so a new tag would lose them; the save is refused and said.
-    const QByteArray v22 = QByteArray("ID3\x02\x00\x00\x00\x00\x00\x0D", 10) + QByteArray("TT2\x00\x00\x03\x00" "Ab", 9)
-        + QByteArray(4, '\0');
-    const QString p22 = writeFile(dir + QStringLiteral("/v22.mp3"), v22 + stream);
-    ID3v2_CLS u = loaded(p22);
+// Version 2.2 frames become their 2.3 forms when the tag is changed; a tag holding frames that have none
+// is not rewritten (its frames would be lost), and the user is told; deleting it stays possible.
+TEST_F(Id3v2WriteTest, Version22TagsAreConvertedOrRefusedNeverDropped)
+{
+    if (!haveMutagen())
+        GTEST_SKIP() << "mutagen missing";
+    auto frame22 = [](const char *id, const QByteArray &data) {
+        return QByteArray(id, 3) + char(data.size() >> 16) + char(data.size() >> 8) + char(data.size()) + data;
+    };
+    auto tag22 = [](const QByteArray &frames) {
+        return QByteArray("ID3\x02\x00\x00", 6) + syncsafe4(quint32(frames.size() + 5)) + frames + QByteArray(5, '\0');
+    };
+    const QByteArray picture = pictureBytes(500);
+    const QByteArray frames = frame22("TT2", QByteArray("\0Ancien titre", 13)) + frame22("TP1", QByteArray("\0Artiste", 8))
+        + frame22("COM", QByteArray("\0fre\0Un commentaire", 19))
+        + frame22("PIC", QByteArray("\0PNG\x03Recto\0", 11) + picture);
+    const QByteArray stream = mpegFrame().repeated(4);
+    const QString path = writeFile(dir + QStringLiteral("/v22.mp3"), tag22(frames) + stream);
+    ID3v2_CLS t = loaded(path);
+    ASSERT_TRUE(t.framesUnparsed());
+    t.setAlbum(QStringLiteral("Album ajouté"));
+    EXPECT_EQ(t.Titre(), QStringLiteral("Ancien titre"));
+    ASSERT_EQ(t.SetTag(), 0);
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    const QByteArray out = readFile(path);
+    EXPECT_EQ(out[3], '\x03');
+    EXPECT_EQ(audioOf(out), stream);
+    const QJsonObject m = mutagenRead(path);
+    EXPECT_EQ(m.value(QStringLiteral("version")).toInt(), 3);
+    EXPECT_EQ(m.value(QStringLiteral("unknown")).toInt(), 0);
+    EXPECT_EQ(mutagenFrame(m, QStringLiteral("TIT2")).value(QStringLiteral("text")).toString(), QStringLiteral("Ancien titre"));
+    EXPECT_EQ(mutagenFrame(m, QStringLiteral("TPE1")).value(QStringLiteral("text")).toString(), QStringLiteral("Artiste"));
+    EXPECT_EQ(mutagenFrame(m, QStringLiteral("TALB")).value(QStringLiteral("text")).toString(), S("Album ajouté"));
+    EXPECT_EQ(mutagenFrame(m, QStringLiteral("COMM")).value(QStringLiteral("text")).toString(), QStringLiteral("Un commentaire"));
+    const QJsonObject apic = mutagenFrame(m, QStringLiteral("APIC"));
+    EXPECT_EQ(apic.value(QStringLiteral("mime")).toString(), QStringLiteral("image/png"));
+    EXPECT_EQ(apic.value(QStringLiteral("type")).toInt(), 3);
+    EXPECT_EQ(apic.value(QStringLiteral("desc")).toString(), QStringLiteral("Recto"));
+    EXPECT_EQ(QByteArray::fromBase64(apic.value(QStringLiteral("data")).toString().toLatin1()), picture);
+
+    // A frame without a 2.3 form (an encrypted meta frame): refused, said, nothing written.
+    const QByteArray odd = tag22(frame22("TT2", QByteArray("\0Ab", 3)) + frame22("CRM", QByteArray("owner\0x", 7)));
+    const QString p2 = writeFile(dir + QStringLiteral("/v22odd.mp3"), odd + stream);
+    ID3v2_CLS u = loaded(p2);
     u.setTitre(QStringLiteral("Nouveau"));
     EXPECT_EQ(u.SetTag(), 0);
-    EXPECT_EQ(readFile(p22), v22 + stream);
+    EXPECT_EQ(readFile(p2), odd + stream);
     ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
-    EXPECT_TRUE(fakes.prompter.last().text.contains(S("Le TAG de ce fichier est au format ID3v2.2.0, que le programme ne sait pas réécrire")));
+    EXPECT_TRUE(fakes.prompter.last().text.contains(
+        S("Le TAG de ce fichier est au format ID3v2.2 et contient des données que le programme ne sait pas convertir (CRM).")))
+        << fakes.prompter.last().text.toStdString();
     // Deleting it is allowed.
     EXPECT_EQ(u.SetTag(true), 0);
-    EXPECT_EQ(readFile(p22), stream);
+    EXPECT_EQ(readFile(p2), stream);
 }
 
 TEST_F(Id3v2WriteTest, TagOf256MebibytesIsRefused)
