@@ -1,6 +1,7 @@
 // Reading the values of the media list's tag mode 2 (fast ID3v2 read plus the ID3v1 block) for 10,000
 // MP3 files, half of them with a 100 KiB picture in front of the text frames, against the bare cost of
 // opening each file and reading its first 4 KiB and its last 128 bytes. Warm cache; best of 3 passes.
+#include "tags/fastscan.h"
 #include "tags/id3v1.h"
 #include "tags/id3v2.h"
 
@@ -108,6 +109,24 @@ double tags(const QStringList &paths, int *found, int steps = 4)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The selector's reader of artist, album, genre and year over the same files, its open included.
+double scanValues(const QStringList &paths, int *found)
+{
+    QElapsedTimer t;
+    t.start();
+    au::Id3v2ValueReader reader;
+    au::ScanValues v;
+    int n = 0;
+    for (const QString &p : paths) {
+        au::FileTagSource src(p);
+        if (src.isOpen())
+            reader.read(src, p, v);
+        n += !v.artist.isEmpty() && !v.year.isEmpty();
+    }
+    *found = n;
+    return t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,8 +173,15 @@ int main(int argc, char **argv)
     std::printf("fast ID3v2 + ID3v1 values:          %.1f ms (%.2f us/file), %d files with both titles\n", bestTags,
                 1000 * bestTags / count, found);
     std::printf("ratio: %.2f\n", bestTags / bestBare);
+    int withValues = 0;
+    double bestValues = 1e18;
+    for (int pass = 0; pass < 3; ++pass)
+        bestValues = std::min(bestValues, scanValues(paths, &withValues));
+    std::printf("selector's artist, album, genre, year: %.1f ms (%.2f us/file), %d files with artist and year, "
+                "ratio %.2f\n",
+                bestValues, 1000 * bestValues / count, withValues, bestValues / bestBare);
     int ignored = 0;
     std::printf("breakdown (ms): open %.1f, + fast ID3v2 load %.1f, + values %.1f\n", tags(paths, &ignored, 1),
                 tags(paths, &ignored, 2), tags(paths, &ignored, 3));
-    return found == count ? 0 : 2;
+    return found == count && withValues == count ? 0 : 2;
 }

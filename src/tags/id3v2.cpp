@@ -673,7 +673,7 @@ QString id3v2GenreText(const QString &raw, bool numericRead)
     if (!numericRead)
         return raw;
     const QString t = trimBlanks(raw);
-    auto canonical = [](const QString &s, qint64 &value) {
+    auto canonical = [](QStringView s, qint64 &value) {
         // Only a text that starts like a number can be written back the same (most genres are words).
         if (s.isEmpty() || !(s[0].isDigit() || s[0] == u'-'))
             return false;
@@ -692,7 +692,7 @@ QString id3v2GenreText(const QString &raw, bool numericRead)
     qint64 v = -1;
     bool found = canonical(t, v);
     if (!found && t.size() > 2 && t.startsWith(u'(') && t.endsWith(u')'))
-        found = canonical(t.mid(1, t.size() - 2), v);
+        found = canonical(QStringView(t).sliced(1, t.size() - 2), v);
     if (found && v >= 0 && v < kGenreCount)
         return genreName(int(v));
     return raw;
