@@ -195,8 +195,13 @@ QByteArray pictureV23(const QByteArray &d)
 
 Id3v2WriteSettings Id3v2WriteSettings::current()
 {
-    Id3v2WriteSettings s;
+    // Every tag object asks (a listing makes thousands): the values are read again only after a change.
+    static Id3v2WriteSettings cached;
+    static quint64 cachedGeneration = ~quint64(0);
     Configuration &c = config();
+    if (c.generation() == cachedGeneration)
+        return cached;
+    Id3v2WriteSettings s;
     if (c.has(u"Frame_InFirstIndexIfModified"))
         s.frameInFirstIndexIfModified = c.flag(u"Frame_InFirstIndexIfModified");
     if (c.has(u"TCON_ValueNumeric_Write"))
@@ -205,6 +210,8 @@ Id3v2WriteSettings Id3v2WriteSettings::current()
         s.vbrNotSaveTypeAll = c.flag(u"Other_MP3_Mpeg_VBR_NotSave_Type_All");
     if (c.has(u"Tag_Write_MsgBoxDisplay_Mpeg_Vbr"))
         s.msgBoxDisplayMpegVbr = c.flag(u"Tag_Write_MsgBoxDisplay_Mpeg_Vbr");
+    cached = s;
+    cachedGeneration = c.generation();
     return s;
 }
 
