@@ -84,9 +84,13 @@ void SelectorView::contextMenuEvent(QContextMenuEvent *event)
         commands.select(node);
         m_session.selectorClicked(node);
     }
-    QMenu *menu = popupMenu(commands.selectedNode());
+    const QModelIndex selected = commands.selectedNode();
+    QMenu *menu = popupMenu(selected);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    // From the keyboard the menu opens under the selected node.
+    const QRect row = visualRect(selected);
+    const bool underNode = event->reason() != QContextMenuEvent::Mouse && viewport()->rect().intersects(row);
+    menu->popup(underNode ? viewport()->mapToGlobal(row.bottomLeft()) : event->globalPos());
 }
 
 } // namespace au
