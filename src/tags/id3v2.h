@@ -214,8 +214,9 @@ private:
     QString languageOf(const QString &v) const;
     int chooseEncoding(const QStringList &values, int family) const;
     QString exportFileName() const;
-    // 0-based offset where the audio kept starts; -1 when the write is refused (already said).
-    qint64 audioStart(const QString &path);
+    // 0-based offset where the audio kept starts; -1 when the write is refused or the file cannot be read
+    // (said; *error then holds the old error number of the read, 0 for a refusal).
+    qint64 audioStart(const QString &path, int *error);
     int rewrite(const QByteArray &head, qint64 keepFrom, const QString &step);
     void noteWriteError(int code, const QString &step, bool replaced = false);
     void reloadAfterWrite();

@@ -603,10 +603,12 @@ void ID3v2_CLS::noteWriteError(int code, const QString &step, bool replaced)
                     QStringLiteral("ID3v2"));
 }
 
-qint64 ID3v2_CLS::audioStart(const QString &path)
+qint64 ID3v2_CLS::audioStart(const QString &path, int *error)
 {
+    *error = 0;
     FileTagSource src(path);
     if (src.error()) {
+        *error = src.error();
         noteWriteError(src.error(), QStringLiteral("Recherche de la fin du tag"));
         return -1;
     }
@@ -744,9 +746,10 @@ int ID3v2_CLS::SetTag(bool deleteTag, bool forceDelete, const QByteArray &import
         if (tag.size() == id3v2::kHeaderLength + kPadding)
             deleteTag = true;
     }
-    const qint64 keepFrom = audioStart(path);
+    int readError = 0;
+    const qint64 keepFrom = audioStart(path, &readError);
     if (keepFrom < 0)
-        return 0;
+        return readError;
     return rewrite(deleteTag ? QByteArray() : tag, keepFrom, QStringLiteral("Mémorisation du flux audio"));
 }
 
@@ -816,9 +819,10 @@ int ID3v2_CLS::Import_Tag_Binary(const QByteArray &given, QString &fileName)
         return 0;
     }
     linksBroken_ = false;
-    const qint64 keepFrom = audioStart(fullFileName_);
+    int readError = 0;
+    const qint64 keepFrom = audioStart(fullFileName_, &readError);
     if (keepFrom < 0)
-        return 0;
+        return readError;
     FileTagSource src(fullFileName_);
     if (keepFrom >= src.size()) {
         box(QStringLiteral("FluxAudio vide !"), Box::OkOnly);

@@ -716,6 +716,12 @@ TEST_F(Id3v2WriteTest, ModeKeptLinksNamedAndAFailedWriteChangesNothing)
     EXPECT_TRUE(u.FrameModified());
     EXPECT_TRUE(u.Errors_Str().contains(QStringLiteral("Accès impossible au fichier/75"))) << u.Errors_Str().toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // A file gone since it was read: the error number of the read is returned, nothing is created.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(u.SetTag(), 53);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(u.Errors_Str().contains(QStringLiteral("Accès impossible au fichier/53"))) << u.Errors_Str().toStdString();
 }
 
 } // namespace
