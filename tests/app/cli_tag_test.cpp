@@ -335,11 +335,14 @@ protected:
 TEST_F(CliTagFaults, EveryInjectedFaultLeavesTheOldOrTheNewFileAndIsSaid)
 {
     makeStates(4);
-    const QStringList calls{"write", "creat", "fsync", "close", "rename"};
-    const QStringList kinds{"ENOSPC", "EIO"};
+    const std::pair<const char *, QStringList> faults[] = {
+        {"write", {"ENOSPC", "EIO"}}, {"creat", {"ENOSPC", "EIO"}}, {"fsync", {"ENOSPC", "EIO"}},
+        {"close", {"ENOSPC", "EIO"}}, {"rename", {"ENOSPC", "EIO", "EXDEV"}},
+    };
     std::map<QString, int> outcomes;
     int runs = 0, alarms = 0;
-    for (const QString &call : calls) {
+    for (const auto &[callName, kinds] : faults) {
+        const QString call = QString::fromLatin1(callName);
         for (const QString &kind : kinds) {
             for (int n = 1; n < 40; ++n) {
                 clearMedia();
@@ -385,13 +388,20 @@ TEST_F(CliTagFaults, EveryInjectedFaultLeavesTheOldOrTheNewFileAndIsSaid)
 TEST_F(CliTagFaults, KilledAtRandomMomentsTheFileIsAlwaysWhole)
 {
     makeStates(2000); // a few megabytes, so that the copies and rewrites take a good part of the run
-    writeFile(file, states.original);
+    // The kills fall between the end of the start-up (a run that stops at once on a missing file) and
+    // the end of a whole save, where the copies and rewrites are.
     QElapsedTimer clock;
     clock.start();
+    ASSERT_EQ(run(kSetArgs + QStringList{media + "absent.mp3"}).status, 1);
+    const qint64 startup = clock.elapsed();
+    writeFile(file, states.original);
+    clock.restart();
     ASSERT_EQ(run(kSetArgs + QStringList{file}).status, 0);
-    const qint64 span = std::max<qint64>(clock.elapsed(), 20);
+    const qint64 span = std::max<qint64>(clock.elapsed(), startup + 20);
+    const qint64 from = startup * 8 / 10;
     QRandomGenerator random(20261213);
     std::map<QString, int> outcomes;
+    int withBeside = 0;
     for (int i = 0; i < 200; ++i) {
         clearMedia();
         writeFile(file, states.original);
@@ -400,15 +410,17 @@ TEST_F(CliTagFaults, KilledAtRandomMomentsTheFileIsAlwaysWhole)
         p.setWorkingDirectory(media);
         p.start(cli(), kSetArgs + QStringList{file});
         ASSERT_TRUE(p.waitForStarted());
-        QThread::usleep(random.bounded(quint32(span * 1000)));
+        QThread::usleep(quint32(from * 1000) + random.bounded(quint32((span - from) * 1000)));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(60000);
         const QString state = states.name(readFile(file));
         EXPECT_FALSE(state.isEmpty()) << "run " << i << ": the file is neither old nor new";
         ++outcomes[state];
         checkBeside(QStringLiteral("run %1").arg(i), true);
+        withBeside += entries().size() > 1;
     }
-    std::printf("200 kills over %lld ms: original %d, ID3v2 only %d, final %d\n", span, outcomes["original"],
-                outcomes["ID3v2 seul"], outcomes["final"]);
+    std::printf("200 kills between %lld and %lld ms: original %d, ID3v2 only %d, final %d; a backup or a temporary"
+                " file left beside it %d times\n",
+                from, span, outcomes["original"], outcomes["ID3v2 seul"], outcomes["final"], withBeside);
     EXPECT_EQ(outcomes["original"] + outcomes["ID3v2 seul"] + outcomes["final"], 200); // never ID3v1 alone: nothing failed
 }
