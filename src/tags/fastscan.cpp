@@ -12,6 +12,8 @@ namespace {
 
 // The size of a read: the head of most files holds their whole tag.
 constexpr qint64 kBlock = 4096;
+// A buffer grown past this for one large frame is not kept for the next files.
+constexpr qint64 kKeep = 256 * 1024;
 
 constexpr quint32 packId(const char (&id)[5])
 {
@@ -139,6 +141,18 @@ bool Id3v2ValueReader::fullRead(TagSource &source, const QString &path, ScanValu
 }
 
 bool Id3v2ValueReader::read(TagSource &source, const QString &path, ScanValues &out)
+{
+    const bool valid = readValues(source, path, out);
+    m_source = nullptr;
+    m_tag.clear();
+    if (m_cap > kKeep) {
+        m_buf.reset();
+        m_cap = 0;
+    }
+    return valid;
+}
+
+bool Id3v2ValueReader::readValues(TagSource &source, const QString &path, ScanValues &out)
 {
     out.clear();
     m_source = nullptr;

@@ -32,7 +32,7 @@ public:
     bool read(TagSource &source, const QString &path, ScanValues &out);
 
 private:
-    struct Frame;
+    bool readValues(TagSource &source, const QString &path, ScanValues &out);
     const char *need(qint64 offset, qint64 n);
     bool landsWell(qint64 at, qint64 size, qint64 tagEnd);
     bool fullRead(TagSource &source, const QString &path, ScanValues &out);

@@ -185,6 +185,8 @@ std::vector<Case> hostileCases()
                 2048)
              + audio(),
          {S("Loin"), S("Plus loin"), {}, {}}},
+        {"album of 300 KiB", id3Tag(3, f3("TALB", latin(QString(300 * 1024, u'a'))) + f3("TPE1", latin(S("Après")))),
+         {S("Après"), QString(300 * 1024, u'a'), {}, {}}},
         {"tag cut short by the end of the file",
          id3Tag(3, f3("TPE1", latin(S("Coupé"))) + f3("TALB", latin(S("Perdu"))), 4000).left(10 + 16 + 4),
          {S("Coupé"), {}, {}, {}}},
