@@ -8,7 +8,13 @@
 #include "config/configexport.h"
 #include "config/confighooks.h"
 #include "config/report.h"
+#include "app/commands.h"
+#include "fileops/numbering.h"
+#include "fileops/picturefollowup.h"
 #include "fileops/references.h"
+#include "fileops/renamebytag.h"
+#include "fileops/renamesingle.h"
+#include "library/medialine.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "library/worktable.h"
@@ -18,6 +24,7 @@
 #include "playback/playlist.h"
 #include "playback/playlistview.h"
 #include "playback/playlistchoice.h"
+#include "playback/playlistmanage.h"
 #include "playback/removal.h"
 #include "playback/reducedplayer.h"
 #include "selector/selectormenu.h"
@@ -186,7 +193,7 @@ void MainSession::selectorClicked(const QModelIndex &index)
         m_selectedPlaylist = path;
         if (!path.isEmpty())
             m_showPlaylist(path);
-        m_princip->setSelectorNode(SelectorNode::Playlist, false, hasLines());
+        m_princip->setSelectorNode(SelectorNode::Playlist, false, hasLines(), !playlistNotProtected(path));
         return;
     }
     if (kindIs(selkey::MediaPath)) {
@@ -258,7 +265,50 @@ void MainSession::installActions()
             selector->refresh();
     });
     p.setAction(QStringLiteral("MNExportCfg"), [] { MNExportCfg(); });
+    installRenameActions();
     p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
+}
+
+namespace {
+
+// Artist, album and title as the file-name display mode reads them; the unknown texts count as empty.
+NameParts namePartsOf(const QString &path)
+{
+    const ListSettings s = ListSettings::current();
+    const LineFields f = fieldsFromFileName(path, s);
+    return NameParts{f.artist == s.unknownArtist ? QString() : f.artist, f.album == s.unknownAlbum ? QString() : f.album,
+                     f.title};
+}
+
+} // namespace
+
+void MainSession::installRenameActions()
+{
+    Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNFichierRenTAG"), [this] {
+        renameByTag(m_list->selectedPaths(), [] {
+            const QString key = askChoice(QStringLiteral("Renommer fichier(s) suivant Tag"),
+                                          {ChoiceEntry{QStringLiteral("Tag MP3 v1"), QStringLiteral("1")},
+                                           ChoiceEntry{QStringLiteral("Tag MP3 v2"), QStringLiteral("2")}});
+            return key.toInt();
+        });
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
+    p.setAction(QStringLiteral("MNFichierRenFichier"), [this] {
+        const QStringList selected = m_list->selectedPaths();
+        if (selected.size() != 1)
+            return;
+        if (renameOneFile(selected.first(), namePartsOf) == 0)
+            m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
+    p.setAction(QStringLiteral("MNOptionSupplementNumeroter"), [this] {
+        numberFiles(m_list->selectedPaths(), [this](const QString &from, const QString &to) {
+            for (int row = 0; row < m_list->count(); ++row)
+                if (m_list->pathAt(row) == from)
+                    m_list->addLine(to, row + 1);
+        });
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
 }
 
 void MainSession::installNowPlayingActions()
@@ -345,6 +395,11 @@ void MainSession::installPlaylistActions()
         if (m_princip->state().node == SelectorNode::Playlist && !m_selectedPlaylist.isEmpty())
             playPlaylist(*m_nowPlaying, *m_list, m_selectedPlaylist);
     });
+    for (const char *name : {"MNFichierRenPlaylist", "MNListeRenommer"})
+        p.setAction(QString::fromLatin1(name), [this] { renameSelectedPlaylist(); });
+    for (const char *name : {"MNFichierSupprimerPlaylist", "MNListeSupprimer"})
+        p.setAction(QString::fromLatin1(name), [this] { deleteSelectedPlaylist(); });
+    p.setAction(QStringLiteral("MNListeEditer"), [this] { editSelectedPlaylist(); });
     p.setAction(QStringLiteral("MNEditionEffacerSelection"), [this] {
         RemovalRequest r;
         if (!m_shownPlaylist.isEmpty() && m_list->listMode() == fileNameOf(m_shownPlaylist))
@@ -366,6 +421,78 @@ void MainSession::installPlaylistActions()
         removeSelection(*m_nowPlaying, *m_list, r);
         m_princip->setListCounts(m_list->count(), m_list->selectedCount());
     });
+}
+
+QString MainSession::selectedPlaylistPath() const
+{
+    const QStandardItem *node = m_selector->itemFromIndex(m_selectorCommands->selectedNode());
+    if (selectorNodeKind(node) != SelectorNodeKind::Playlist)
+        return QString();
+    return node->data(SelectorModel::PathRole).toString();
+}
+
+void MainSession::renameSelectedPlaylist()
+{
+    const QString oldPath = selectedPlaylistPath();
+    if (oldPath.isEmpty())
+        return;
+    const QPersistentModelIndex at = m_selectorCommands->selectedNode();
+    const QString newPath = renamePlaylist(oldPath);
+    if (newPath.isEmpty())
+        return;
+    if (QStandardItem *node = m_selector->itemFromIndex(at)) {
+        node->setText(playlistName(newPath));
+        node->setData(newPath, SelectorModel::PathRole);
+    }
+    if (m_selectedPlaylist == oldPath)
+        m_selectedPlaylist = newPath;
+    if (m_shownPlaylist == oldPath)
+        m_shownPlaylist = newPath;
+    if (m_princip->state().listMode == fileNameOf(oldPath))
+        m_princip->setListMode(fileNameOf(newPath));
+    if (m_princip->state().lastPlaylistShown == oldPath)
+        m_princip->setLastPlaylistShown(newPath, QFileInfo(newPath).isFile());
+    syncPlaylistDirectory();
+}
+
+void MainSession::deleteSelectedPlaylist()
+{
+    const QString path = selectedPlaylistPath();
+    if (path.isEmpty() || !deletePlaylist(path))
+        return;
+    const QModelIndex gone = m_selectorCommands->selectedNode();
+    const QModelIndex part = gone.parent();
+    const int row = gone.row();
+    m_selector->removeRow(row, part);
+    if (m_shownPlaylist == path)
+        m_shownPlaylist.clear();
+    if (m_selectedPlaylist == path)
+        m_selectedPlaylist.clear();
+    if (m_princip->state().lastPlaylistShown == path)
+        m_princip->setLastPlaylistShown(path, false);
+    // The playlist that took its place (or the one before it) is shown; without one the playlists node
+    // is selected and the view emptied.
+    const int rows = m_selector->rowCount(part);
+    const QModelIndex next = rows == 0 ? part : m_selector->index(std::min(row, rows - 1), 0, part);
+    m_selectorCommands->select(next);
+    if (next != part) {
+        selectorClicked(next);
+    } else {
+        m_lists->cancelListing();
+        m_list->clear();
+        m_princip->setListMode(QStringLiteral("/1"));
+        m_list->showCount();
+        m_princip->setSelectorNode(SelectorNode::Other, false, false);
+        m_princip->setListCounts(0, 0);
+    }
+    syncPlaylistDirectory();
+}
+
+void MainSession::editSelectedPlaylist()
+{
+    const QString path = selectedPlaylistPath();
+    if (!path.isEmpty())
+        editPlaylist(path);
 }
 
 void MainSession::syncPlaylistDirectory()
@@ -484,6 +611,11 @@ void MainSession::installFileFollowUps()
     setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &c) {
         replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), c.oldPath, c.newPath);
     });
+    // The pictures named after the file are offered under its new name (not during a silent follow-up).
+    setReferenceUpdater(ReferenceSlot::Pictures, [](const ReferenceChange &c) {
+        if (c.messages)
+            offerPictureRenames(c.oldPath, c.newPath, namePartsOf);
+    });
     fileOpsHooks().branchesStale = [] { SavedBranches().markStale(); };
 }
 
@@ -537,8 +669,7 @@ QStringList MainSession::emptyHooks()
             empty << QString::fromLatin1(name);
     // The follow-up slots whose parts are not built yet stay empty on purpose.
     const QStringList waiting{QStringLiteral("fileops.resumeFile"), QStringLiteral("fileops.albumFile"),
-                              QStringLiteral("fileops.screenMemory"), QStringLiteral("fileops.pictures"),
-                              QStringLiteral("fileops.bookmarks")};
+                              QStringLiteral("fileops.screenMemory"), QStringLiteral("fileops.bookmarks")};
     for (const QString &name : missingReferenceUpdaters())
         if (!waiting.contains(name))
             empty << name;

@@ -94,6 +94,14 @@ public:
     // when it did. The file operations install theirs.
     void setFileDeleter(std::function<bool(const QStringList &paths)> deleter) { m_deleteFiles = std::move(deleter); }
 
+    // The selected playlist node's file commands ("Reno&mmer playlist", "&Supprimer playlist",
+    // "&Editer..." and their main-menu twins). A rename renames the node and makes the shown playlist, the
+    // last shown one and the list mode follow; a deletion removes the node, then shows the node selected
+    // in its place (a playlist) or empties the view (the playlists node).
+    void renameSelectedPlaylist();
+    void deleteSelectedPlaylist();
+    void editSelectedPlaylist();
+
     // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
     static QStringList emptyHooks();
 
@@ -104,6 +112,8 @@ private:
     void installFileFollowUps();
     void installNowPlayingActions();
     void installPlaylistActions();
+    void installRenameActions();
+    QString selectedPlaylistPath() const;
     void syncPlaylistDirectory();
     void syncNowPlaying();
 

@@ -14,5 +14,9 @@ int copy(const QStringList &args);   // auralith-cli copy [--ecraser] SOURCE... 
 int move(const QStringList &args);   // auralith-cli move [--ecraser] SOURCE... DIR
 int rename(const QStringList &args); // auralith-cli rename SOURCE NEW_NAME
 int trash(const QStringList &args);  // auralith-cli trash FILE...
+int renameByTag(const QStringList &args); // auralith-cli rename-by-tag [--dry-run] [--v1|--v2] FILE...
+
+// The follow-up of a rename in a terminal run: the profile's playlists, now-playing file and saved branches.
+void installFileFollowUps();
 
 } // namespace au::cli

@@ -195,6 +195,8 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
 
 } // namespace
 
+void installFileFollowUps() { installFollowUps(); }
+
 int copy(const QStringList &args) { return copyOrMove(QStringLiteral("copy"), args, false); }
 int move(const QStringList &args) { return copyOrMove(QStringLiteral("move"), args, true); }
 

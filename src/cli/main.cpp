@@ -16,6 +16,7 @@ int usage()
                "        auralith-cli copy|move [--ecraser] [--] SOURCE... REPERTOIRE\n"
                "        auralith-cli rename [--] SOURCE NOUVEAU_NOM\n"
                "        auralith-cli trash [--] FICHIER...\n"
+               "        auralith-cli rename-by-tag [--dry-run] [--v1|--v2] [--] FICHIER...\n"
                "        auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
                "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n",
                stderr);
@@ -50,5 +51,7 @@ int main(int argc, char **argv)
         return au::cli::rename(args);
     if (command == u"trash")
         return au::cli::trash(args);
+    if (command == u"rename-by-tag")
+        return au::cli::renameByTag(args);
     return usage();
 }

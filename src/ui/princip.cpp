@@ -10,6 +10,7 @@
 #include "ui/choixboutons.h"
 #include "ui/medialistview.h"
 #include "ui/playlistdialogs.h"
+#include "ui/renamedialog.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
@@ -64,6 +65,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
         return ChoiceDialog::ask(isVisible() ? this : nullptr, title, entries, width);
     });
     installPlaylistDialogs(this);
+    installRenameDialogs(this);
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -75,6 +77,7 @@ PrincipWindow::~PrincipWindow()
         m_session.attachWindow(nullptr);
     setChoiceAsker({});
     uninstallPlaylistDialogs();
+    uninstallRenameDialogs();
     m_princip->setView(nullptr);
 }
 
