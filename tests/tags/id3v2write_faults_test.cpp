@@ -212,9 +212,9 @@ TEST_F(TagSaveFaultsTest, KilledAtRandomPointsLeavesTheOldOrTheNewFileWhole)
     ASSERT_EQ(clean.code, 0);
     const QByteArray after = readFile(path);
     ASSERT_NE(after, before);
-    const qint64 window = std::max<qint64>(clean.ns, 1000000) * 13 / 10;
+    const qint64 window = std::max<qint64>(clean.ns, 1000000) * 2;
 
-    const QRegularExpression temporary(QStringLiteral("^\\.song\\.mp3\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QStringLiteral("^\\.auralith-[A-Za-z0-9]{6}-song\\.mp3$"));
     std::mt19937 random(20261213);
     std::uniform_int_distribution<qint64> delay(0, window / 1000);
     int oldCount = 0, newCount = 0, temporaries = 0;
