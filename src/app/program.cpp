@@ -14,14 +14,18 @@
 #include "config/configv3.h"
 #include "config/filetypes.h"
 #include "config/id3v2settings.h"
+#include "fileops/lyrics.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/inifile.h"
 #include "config/profiledirs.h"
 #include "config/journal.h"
 #include "config/report.h"
+#include "fileops/cleanup.h"
+#include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
+#include "playback/playlist.h"
 #include "platform/instanceguard.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
@@ -95,6 +99,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Configuration du profil", &Program::openProfileConfiguration},
         {"Droit au journal des commandes", &Program::decideJournalRight},
         {"Fenêtre de démarrage", &Program::showSplash},
+        {"Nettoyage des fichiers temporaires", &Program::clearStaleTemporaries},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
         {"Barre d'outils", &Program::buildToolBar},
         {"Sélecteur hiérarchique", &Program::buildSelector},
@@ -332,6 +337,7 @@ bool Program::readCommonSettings()
     registerShortNameKind();
     registerConfigV3Kind();
     registerId3v2SettingsKind();
+    registerLyricsReplacementKind();
     config().set(u"Rep_FichierCmu", appDirs().commonCfgDir);
     readCommonSettingsFile(appDirs().commonSettingsFile());
     return true;
@@ -375,6 +381,16 @@ bool Program::decideJournalRight()
 bool Program::showSplash()
 {
     m_ui.showSplash();
+    return true;
+}
+
+// The temporary files that writers which died left beside the user's files (a killed tag save or copy):
+// one read of each directory where the program writes; those a live writer holds stay.
+bool Program::clearStaleTemporaries()
+{
+    m_ui.setSplashStatus(QStringLiteral("Nettoyage des fichiers temporaires..."));
+    removeStaleTemporariesAtStart(mediaDirectories(), config().number(u"Media_View_Path") == 1,
+                                  {playlistDirectory(), directoryOf(NomFichierCfg()), appDirs().commonCfgDir});
     return true;
 }
 
