@@ -277,6 +277,56 @@ TEST_F(Id3v2WriteTest, ValuesComeBackThroughMutagenAndOurReaderInTheEncodingThey
     }
 }
 
+// The encoding byte written: ISO-8859-1 when the text fits, else UTF-16 with a byte-order mark; an
+// encoding asked for is kept where the tag's version has it. Each decodes to the text set, in our
+// reader and in mutagen.
+TEST_F(Id3v2WriteTest, EveryWrittenEncodingDecodesToTheValueSet)
+{
+    const QByteArray stream = mpegFrame().repeated(3);
+    struct Case {
+        int version;
+        const char *frame;
+        int asked; // -1: none
+        const char *text;
+        int written;
+    } const cases[] = {
+        {3, "TIT2", -1, "Ça va, déjà", 0},  {3, "TIT2", -1, "Œuvre", 1},        {3, "TIT2", -1, "\u0080 contrôle", 1},
+        {3, "TALB", 1, "plain", 1},         {3, "TALB", 3, "plain", 0},         {3, "TALB", 2, "日本", 1},
+        {4, "TPE1", 3, "日本 ♫", 3},       {4, "TPE1", 2, "日本 ♫", 2},       {4, "TPE1", -1, "日本 ♫", 1},
+        {4, "TCOM", 0, "Zoë", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + c.frame + c.text + std::to_string(c.asked));
+        const QString path = writeFile(dir + QStringLiteral("/enc.mp3"),
+                                       id3Tag(c.version, id3Frame("TRCK", QByteArray("\0" "1", 2), c.version)) + stream);
+        ID3v2_CLS t = loaded(path);
+        const QString id = QString::fromLatin1(c.frame);
+        QStringList v{QString::number(14), id, QStringLiteral("1"), QStringLiteral("0"),
+                      c.asked < 0 ? QString() : QString(QChar(char16_t(c.asked))), S(c.text)};
+        const QByteArray data = t.ID_Data_Set(id, v);
+        ASSERT_FALSE(data.isEmpty());
+        EXPECT_EQ(int(data[0]), c.written);
+        Id3v2Frame f;
+        f.name = id;
+        f.data = data;
+        f.valid = true;
+        EXPECT_EQ(decodeId3v2Frame(f).value(5), S(c.text));
+        int k = -1;
+        t.ID_Data_SetInFrames(id, v, k);
+        ASSERT_EQ(t.SetTag(), 0);
+        int n = 0;
+        EXPECT_EQ(loaded(path).ID_Data_Get(id, n).value(5), S(c.text));
+        if (haveMutagen()) {
+            const QJsonObject m = mutagenRead(path);
+            EXPECT_EQ(m.value(QStringLiteral("version")).toInt(), c.version);
+            EXPECT_EQ(m.value(QStringLiteral("unknown")).toInt(), 0);
+            EXPECT_EQ(mutagenFrame(m, id).value(QStringLiteral("text")).toString(), S(c.text));
+            EXPECT_EQ(mutagenFrame(m, id).value(QStringLiteral("enc")).toInt(), c.written);
+        }
+    }
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+}
+
 TEST_F(Id3v2WriteTest, WrittenLayoutHeaderFramesAndElevenBytesOfPadding)
 {
     // Three frames of 100 bytes in all (3 x 10 header bytes + 70 data bytes).
