@@ -441,15 +441,18 @@ bool addChangeablePlaylist(const QString &fileName)
 {
     if (config().flag(u"SafePlaylist"))
         return true;
+    const QString name = fileNameOf(trimBlanks(fileName));
+    if (name.isEmpty())
+        return false;
     const QString list = profileFile(QString(), QStringLiteral(".plb"));
     QStringList lines;
     if (QFileInfo(list).isFile() && !readTextLines(list, lines))
         return false;
     for (const QString &l : lines)
-        if (sameNoCase(trimBlanks(l), fileName))
+        if (sameNoCase(fileNameOf(trimBlanks(l)), name))
             return true;
-    QDir().mkpath(directoryOf(list));
-    lines.append(fileName);
+    QDir().mkpath(directoryOf(list)); // a failure shows in the write below
+    lines.append(name);
     int code = 0;
     if (writeTextLinesAtomic(list, lines, &code))
         return true;
