@@ -104,6 +104,7 @@ public:
     bool setCaptionAndLoading();
     bool decideJournalRight();
     bool showSplash();
+    bool clearStaleTemporaries();
     bool announceMainWindow();
     bool buildToolBar();
     bool buildSelector();

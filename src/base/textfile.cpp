@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,14 +46,6 @@ QString rewriteTarget(const QString &path)
     return path;
 }
 
-QString randomSuffix()
-{
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString s;
-    for (int i = 0; i < 6; ++i)
-        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
-    return s;
-}
 } // namespace
 
 QString decodeText(const QByteArray &bytes)
@@ -119,22 +110,12 @@ bool readTextLines(const QString &path, QStringList &lines, int *error)
 
 AtomicFileWriter::AtomicFileWriter(const QString &path) : path_(path), target_(rewriteTarget(path)) {}
 
-AtomicFileWriter::~AtomicFileWriter()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!temporary_.isEmpty())
-        ::unlink(temporary_.constData());
-}
+// The temporary file still there goes with the writer (OwnTemporary).
+AtomicFileWriter::~AtomicFileWriter() = default;
 
 bool AtomicFileWriter::fail(int oldNumber, int *error)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!temporary_.isEmpty())
-        ::unlink(temporary_.constData());
-    temporary_.clear();
+    temp_.discard();
     if (error)
         *error = oldNumber;
     return false;
@@ -154,32 +135,20 @@ bool AtomicFileWriter::open(int *error)
     if (replacing_ && ::access(targetName.constData(), W_OK) != 0)
         return fail(oldErrorFromErrno(errno), error);
 
-    // The temporary name stays within the length limit of a name, whatever the target's length.
-    const QString stem = dir + QStringLiteral("/.") + targetInfo.fileName().left(200) + u'.';
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(stem + randomSuffix());
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return fail(oldErrorFromErrno(errno), error);
-    fd_ = fd;
-    temporary_ = temporary;
+    if (const int err = temp_.create(dir, targetInfo.fileName(), 0666))
+        return fail(oldErrorFromErrno(err), error);
     // A file system that cannot keep modes (EPERM, ENOTSUP) still gets the content.
-    if (replacing_ && ::fchmod(fd_, previousMode_ & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+    if (replacing_ && ::fchmod(temp_.fd(), previousMode_ & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
         return fail(oldErrorFromErrno(errno), error);
     return true;
 }
 
 bool AtomicFileWriter::append(const char *data, qint64 size, int *error)
 {
-    if (fd_ < 0)
+    if (temp_.fd() < 0)
         return fail(75, error);
     while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        const ssize_t n = ::write(temp_.fd(), data, size_t(std::min<qint64>(size, qint64(1) << 30)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -195,12 +164,12 @@ bool AtomicFileWriter::append(const char *data, qint64 size, int *error)
 
 bool AtomicFileWriter::appendFrom(int fd, qint64 offset, qint64 size, int *error)
 {
-    if (fd_ < 0)
+    if (temp_.fd() < 0)
         return fail(75, error);
     bool kernelCopy = true;
     while (size > 0 && kernelCopy) {
         loff_t from = offset;
-        const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, size_t(std::min<qint64>(size, qint64(1) << 30)), 0);
+        const ssize_t n = ::copy_file_range(fd, &from, temp_.fd(), nullptr, size_t(std::min<qint64>(size, qint64(1) << 30)), 0);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -240,21 +209,19 @@ bool AtomicFileWriter::appendFrom(int fd, qint64 offset, qint64 size, int *error
 
 bool AtomicFileWriter::commit(int *error)
 {
-    if (fd_ < 0)
+    if (temp_.fd() < 0)
         return fail(75, error);
-    while (::fsync(fd_) != 0)
+    while (::fsync(temp_.fd()) != 0)
         if (errno != EINTR)
             return fail(oldErrorFromErrno(errno), error);
-    // Linux releases the descriptor whatever close returns; an interruption after the sync lost nothing.
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0 && errno != EINTR)
-        return fail(oldErrorFromErrno(errno), error);
+    // The lock stays on the temporary file until it has its name: a cleaner never takes it meanwhile.
+    if (const int err = temp_.closeWrite())
+        return fail(oldErrorFromErrno(err), error);
     if (failureHook() && failureHook()(path_))
         return fail(75, error);
-    if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0)
+    if (::rename(temp_.path().constData(), QFile::encodeName(target_).constData()) != 0)
         return fail(oldErrorFromErrno(errno), error);
-    temporary_.clear();
+    temp_.renamed();
     replaced_ = true;
 
     // The rename itself reaches the disk with the directory. File systems that cannot sync a directory

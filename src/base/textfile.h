@@ -2,6 +2,8 @@
 // not valid UTF-8, Windows-1252, with LF, CR LF or CR line ends. Writing is UTF-8 without BOM, CR LF,
 // through one checked writer that every rewrite of the program goes through (see writeFileAtomic).
 #pragma once
+#include "base/tempname.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,9 @@ QStringList splitLines(const QString &text);
 bool readFileBytes(const QString &path, QByteArray &out, int *error = nullptr);
 bool readTextLines(const QString &path, QStringList &lines, int *error = nullptr);
 
-// The one rewrite of a file. The bytes go to a new temporary file beside the target (created exclusively,
-// with the mode of the file it replaces, else 0666 less the umask); every write is checked and continued
+// The one rewrite of a file. The bytes go to a new temporary file beside the target (".auralith-XXXXXX-<name>",
+// created exclusively and locked while it is written, see base/tempname.h; with the mode of the file it
+// replaces, else 0666 less the umask); every write is checked and continued
 // after a short count or an interruption, the file is synced and closed (both checked), then renamed over
 // the target, and the directory is synced. A symbolic link is followed: the file it names is rewritten.
 // A file that may not be written (by its mode or a read-only file system) is refused, not replaced.
@@ -54,8 +57,7 @@ private:
     bool fail(int oldNumber, int *error);
     QString path_;
     QString target_;
-    QByteArray temporary_;
-    int fd_ = -1;
+    OwnTemporary temp_;
     bool replacing_ = false;
     bool replaced_ = false;
     unsigned previousMode_ = 0;

@@ -1,10 +1,11 @@
 #include "fileops/filesystem.h"
 
 #include "base/paths.h"
+#include "base/tempname.h"
+#include "fileops/cleanup.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,32 +18,12 @@ namespace au::fs {
 
 namespace {
 
-const QString kTempPrefix = QStringLiteral(".auralith-");
-
 QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 
 QString parentOf(const QString &path)
 {
     const QString dir = directoryOf(path);
     return dir.isEmpty() ? QStringLiteral(".") : dir;
-}
-
-QString randomTag()
-{
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString s;
-    for (int i = 0; i < 6; ++i)
-        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
-    return s;
-}
-
-// A name stays within the 255 bytes of a component whatever the target's length.
-QString temporaryNameFor(const QString &targetName)
-{
-    QString name = targetName;
-    while (encoded(name).size() > 230)
-        name.chop(1);
-    return kTempPrefix + randomTag() + u'-' + name;
 }
 
 class Fd {
@@ -134,11 +115,10 @@ int syncFd(int fd)
     return 0;
 }
 
-// Copies `source` into a new temporary file of `dir`; `temporary` receives its path (left empty, and
-// nothing on disk, on failure).
-int copyToTemporary(const QString &source, const QString &dir, const QString &targetName, QString &temporary)
+// Copies `source` into a new temporary file of `dir`, which stays locked in `temp` until commit() (on
+// failure nothing is left on disk).
+int copyToTemporary(const QString &source, const QString &dir, const QString &targetName, OwnTemporary &temp)
 {
-    temporary.clear();
     Fd in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
@@ -150,31 +130,21 @@ int copyToTemporary(const QString &source, const QString &dir, const QString &ta
     if (!S_ISREG(st.st_mode))
         return EINVAL;
 
-    QString path;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        path = joinPath(dir, temporaryNameFor(targetName));
-        fd = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return errno;
-    Fd out(fd);
-    const QByteArray pathName = encoded(path);
+    if (const int err = temp.create(dir, targetName, 0600))
+        return err;
+    const int out = temp.fd();
     auto abandon = [&](int err) {
-        out.close();
-        ::unlink(pathName.constData());
+        temp.discard();
         return err;
     };
     off_t copied = 0;
-    if (const int err = copyContent(in.get(), out.get(), copied))
+    if (const int err = copyContent(in.get(), out, copied))
         return abandon(err);
-    if (const int err = syncFd(out.get()))
+    if (const int err = syncFd(out))
         return abandon(err);
     // What reached the file is what the source held: a source that shrank or grew meanwhile is not taken.
     struct stat written {};
-    if (::fstat(out.get(), &written) != 0)
+    if (::fstat(out, &written) != 0)
         return abandon(errno);
     struct stat now {};
     if (::fstat(in.get(), &now) != 0)
@@ -182,35 +152,33 @@ int copyToTemporary(const QString &source, const QString &dir, const QString &ta
     if (written.st_size != copied || copied != st.st_size || now.st_size != st.st_size)
         return abandon(EIO);
     // The copy keeps the source's mode and dates; a file system that cannot keep them still gets the file.
-    if (::fchmod(out.get(), st.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+    if (::fchmod(out, st.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
         return abandon(errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::futimens(out.get(), times) != 0 && errno != EPERM && errno != ENOTSUP)
+    if (::futimens(out, times) != 0 && errno != EPERM && errno != ENOTSUP)
         return abandon(errno);
-    if (const int err = out.close()) {
-        ::unlink(pathName.constData());
-        return err;
-    }
-    temporary = path;
+    if (const int err = temp.closeWrite())
+        return abandon(err);
     return 0;
 }
 
 // Puts a complete temporary file under the target's name; `renamed` tells whether it got there (the
 // sync of the directory may still have failed).
-int commit(const QString &temporary, const QString &target, bool replace, bool *renamed = nullptr)
+int commit(OwnTemporary &temp, const QString &target, bool replace, bool *renamed = nullptr)
 {
-    const QByteArray from = encoded(temporary);
+    const QByteArray from = temp.path();
     int err = 0;
     if (replace)
         err = ::rename(from.constData(), encoded(target).constData()) == 0 ? 0 : errno;
     else
-        err = renameNoReplace(temporary, target);
+        err = renameNoReplace(QFile::decodeName(from), target);
     if (renamed)
         *renamed = err == 0;
     if (err) {
-        ::unlink(from.constData());
+        temp.discard();
         return err;
     }
+    temp.renamed();
     return syncDirectory(parentOf(target));
 }
 
@@ -243,10 +211,10 @@ int renameNoReplace(const QString &from, const QString &to)
 
 int copyFile(const QString &source, const QString &target, bool replace)
 {
-    QString temporary;
-    if (const int err = copyToTemporary(source, parentOf(target), fileNameOf(target), temporary))
+    OwnTemporary temp;
+    if (const int err = copyToTemporary(source, parentOf(target), fileNameOf(target), temp))
         return err;
-    return commit(temporary, target, replace);
+    return commit(temp, target, replace);
 }
 
 int moveFile(const QString &source, const QString &target, bool replace)
@@ -268,11 +236,11 @@ int moveFile(const QString &source, const QString &target, bool replace)
     // that could not be removed afterwards is checked first, so the copy rarely has to go again.
     if (::access(encoded(parentOf(source)).constData(), W_OK | X_OK) != 0)
         return errno;
-    QString temporary;
-    if ((err = copyToTemporary(source, parentOf(target), fileNameOf(target), temporary)))
+    OwnTemporary temp;
+    if ((err = copyToTemporary(source, parentOf(target), fileNameOf(target), temp)))
         return err;
     bool renamed = false;
-    if ((err = commit(temporary, target, replace, &renamed))) {
+    if ((err = commit(temp, target, replace, &renamed))) {
         // The copy reached its name but not the disk for certain: the source stays, the one to trust.
         if (renamed && !replace)
             ::unlink(encoded(target).constData());
@@ -298,26 +266,8 @@ int syncDirectory(const QString &dir)
     return err;
 }
 
-bool isOwnTemporaryName(const QString &fileName)
-{
-    if (!fileName.startsWith(kTempPrefix) || fileName.size() < kTempPrefix.size() + 8)
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        const QChar c = fileName[kTempPrefix.size() + i];
-        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return fileName[kTempPrefix.size() + 6] == u'-';
-}
+bool isOwnTemporaryName(const QString &fileName) { return au::isOwnTemporaryName(fileName); }
 
-int removeOwnTemporaries(const QString &dir)
-{
-    int removed = 0;
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (isOwnTemporaryName(name) && QFile::remove(joinPath(dir, name)))
-            ++removed;
-    return removed;
-}
+int removeOwnTemporaries(const QString &dir) { return removeStaleTemporaries(dir).removed; }
 
 } // namespace au::fs

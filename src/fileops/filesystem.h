@@ -3,10 +3,10 @@
 // and the identity of two paths. Each returns 0 or an errno value; callers turn it into the old numbers.
 //
 // Copies are written to a hidden temporary file in the target's directory, named
-// ".auralith-XXXXXX-<name>" (six letters or digits, then the target's name cut to fit), synced, checked
-// for size, given the source's mode and dates, then renamed to the target. A copy stopped by a crash or
-// a kill leaves at most such a file; listings skip it (hidden) and removeOwnTemporaries() clears a
-// directory of them.
+// ".auralith-XXXXXX-<name>" like every temporary of the program (base/tempname.h) and locked until it is
+// renamed, synced, checked for size, given the source's mode and dates, then renamed to the target. A
+// copy stopped by a crash or a kill leaves at most such a file; listings skip it (hidden) and
+// removeOwnTemporaries() clears a directory of those that no live writer holds.
 #pragma once
 #include <QString>
 
@@ -34,9 +34,10 @@ int moveFile(const QString &source, const QString &target, bool replace);
 // Syncs a directory so that a rename in it reaches the disk. 0 where the file system cannot sync one.
 int syncDirectory(const QString &dir);
 
-// A name of our temporary copies (see above).
+// A name of our temporary files (see above).
 bool isOwnTemporaryName(const QString &fileName);
-// Removes our temporary copies from a directory (not its subdirectories); returns how many went.
+// Removes our temporary files that no writer holds from a directory (not its subdirectories); returns
+// how many went.
 int removeOwnTemporaries(const QString &dir);
 
 } // namespace au::fs

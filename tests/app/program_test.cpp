@@ -116,6 +116,7 @@ TEST_F(ProgramFixture, StartsThenQuitsThroughTheStepLists)
     ASSERT_TRUE(p.start());
     EXPECT_FALSE(p.loading());
     EXPECT_EQ(ui.calls, (QStringList{"createMainWindow", "caption:Auralith", "showSplash",
+                                     "status:Nettoyage des fichiers temporaires...",
                                      "status:Initialisation de la fenêtre principale...", "applyLayout", "showMainWindow"}));
     const QString session = appDirs().sessionDir;
     EXPECT_EQ(appDirs().sessionNumber, 1);
@@ -133,7 +134,7 @@ TEST_F(ProgramFixture, StartsThenQuitsThroughTheStepLists)
     p.quit(false);
     EXPECT_FALSE(QFileInfo::exists(session));
     EXPECT_TRUE(QFileInfo::exists(appDirs().userCfgDir + "Auralith.cfg")); // saved at exit
-    EXPECT_EQ(ui.calls.mid(6), (QStringList{"stopTimers", "closeWindows", "end"}));
+    EXPECT_EQ(ui.calls.mid(7), (QStringList{"stopTimers", "closeWindows", "end"}));
     EXPECT_EQ(ui.exitCode, 0);
     EXPECT_FALSE(fakes.instance.held);
     EXPECT_FALSE(fakes.shell.inhibited);

@@ -4,6 +4,7 @@
 // every run each file is byte for byte the old one or the complete new one, the file the fault hit is the
 // old one, nothing temporary is left, and the failure is reported: one box and one line of the error log
 // with the old error number.
+#include "base/tempname.h"
 #include "base/product.h"
 #include "support/testenv.h"
 
@@ -88,12 +89,12 @@ ChildRun runChild(const QString &cfgDir, const QString &logDir, const QString &f
     return r;
 }
 
-// The file a path of the writer stands for: its temporary file ".<name>.XXXXXX" is the target's.
+// The file a path of the writer stands for: its temporary file ".auralith-XXXXXX-<name>" is the target's.
 QString targetOf(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (name.startsWith(u'.') && name.size() > 8)
-        return name.mid(1, name.size() - 8);
+    if (au::isOwnTemporaryName(name))
+        return name.mid(int(qstrlen(".auralith-XXXXXX-")));
     return name;
 }
 

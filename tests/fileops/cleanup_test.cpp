@@ -1,0 +1,183 @@
+// Temporary files beside the user's files: one name for every writer, held under a lock while it writes,
+// and the sweep that removes only what a dead writer left: never a held file, a link, another form of name
+// or a directory.
+#include "base/tempname.h"
+#include "base/textfile.h"
+#include "config/configuration.h"
+#include "fileops/cleanup.h"
+#include "fileops/filesystem.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace au;
+using namespace au::test;
+
+namespace {
+
+QStringList names(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList ownTemporariesIn(const QString &dir)
+{
+    QStringList out;
+    for (const QString &n : names(dir))
+        if (isOwnTemporaryName(n))
+            out << n;
+    return out;
+}
+
+// A child that dies by SIGKILL in the middle of a rewrite of `path`, its temporary file half written.
+void killedInTheMiddleOfAWrite(const QString &path)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        AtomicFileWriter w(path);
+        int error = 0;
+        const char ok = w.open(&error) && w.append("partiel", 7, &error) ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(ok, '1');
+}
+
+} // namespace
+
+TEST(TemporaryNames, OneFormWithinTheLengthOfAName)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {".auralith-Q7w2Z0-Auralith.cfg", true},
+        {".foo.abc123", false},          // a user's hidden file
+        {".a.mp3.Xy12ab", false},        // the form of no writer of ours
+        {".auralith-Q7w2Z0-", false},    // no target's name
+        {".AURALITH-Q7w2Z0-a.mp3", false},
+        {".auralith-Q7w2Z\u00e9-a.mp3", false},
+    };
+    for (const auto &[name, own] : cases)
+        EXPECT_EQ(isOwnTemporaryName(QString::fromUtf8(name)), own) << name;
+
+    const QString longName = QString(200, QChar(0x00e9)) + QStringLiteral(".mp3"); // 404 bytes in UTF-8
+    const QString t = ownTemporaryName(longName);
+    EXPECT_TRUE(isOwnTemporaryName(t));
+    EXPECT_LE(QFile::encodeName(t).size(), 255);
+    EXPECT_TRUE(longName.startsWith(t.mid(17))) << "the target's name, cut";
+    EXPECT_NE(ownTemporaryName(QStringLiteral("a.mp3")), ownTemporaryName(QStringLiteral("a.mp3")));
+}
+
+// Every writer of the program names its temporary file the same way: a rewrite and a copy.
+TEST(TemporaryNames, ARewriteAndACopyWriteUnderTheOneName)
+{
+    const QString dir = freshDir(QStringLiteral("w")) + u'/';
+    writeFile(dir + QStringLiteral("a.mp3"), "AAAA");
+    QString seen;
+    setAtomicWriteFailureHook([&](const QString &) {
+        seen = ownTemporariesIn(dir).join(u',');
+        return true;
+    });
+    int error = 0;
+    EXPECT_FALSE(writeFileAtomic(dir + QStringLiteral("a.mp3"), "BBBB", &error));
+    setAtomicWriteFailureHook({});
+    EXPECT_TRUE(isOwnTemporaryName(seen) && seen.endsWith(u"-a.mp3")) << seen.toStdString();
+    EXPECT_EQ(readFile(dir + QStringLiteral("a.mp3")), "AAAA");
+    EXPECT_TRUE(ownTemporariesIn(dir).isEmpty());
+
+    // A copy stopped before its rename (the target's name is taken) leaves nothing either.
+    writeFile(dir + QStringLiteral("b.mp3"), "BBBB");
+    EXPECT_EQ(fs::copyFile(dir + QStringLiteral("a.mp3"), dir + QStringLiteral("b.mp3"), false), EEXIST);
+    EXPECT_EQ(names(dir), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+}
+
+// A temporary file being written is locked: a sweep meanwhile (another program starting) leaves it, and
+// the write ends as it would have.
+TEST(TemporarySweep, AWriteUnderWayIsNeverDisturbed)
+{
+    const QString dir = freshDir(QStringLiteral("live")) + u'/';
+    const QString target = writeFile(dir + QStringLiteral("Auralith.cfg"), "ancien");
+    AtomicFileWriter w(target);
+    int error = 0;
+    ASSERT_TRUE(w.open(&error));
+    ASSERT_TRUE(w.append("nouveau", 7, &error));
+    const TemporarySweep s = removeStaleTemporaries(dir);
+    EXPECT_EQ(s.removed, 0);
+    EXPECT_EQ(s.held, 1);
+    EXPECT_EQ(fs::removeOwnTemporaries(dir), 0);
+    ASSERT_TRUE(w.commit(&error)) << error;
+    EXPECT_EQ(readFile(target), "nouveau");
+    EXPECT_EQ(names(dir), QStringList{QStringLiteral("Auralith.cfg")});
+}
+
+TEST(TemporarySweep, OnlyWhatADeadWriterLeftGoes)
+{
+    const QString dir = QFileInfo(freshDir(QStringLiteral("sweep"))).canonicalFilePath() + u'/';
+    const QString song = writeFile(dir + QStringLiteral("chanson.mp3"), "original");
+    killedInTheMiddleOfAWrite(song);
+    ASSERT_EQ(ownTemporariesIn(dir).size(), 1);
+
+    // What is not a dead writer's file stays: another form of name, a link of our form (and the file it
+    // names), a directory of our form, and a file another process holds locked.
+    const QString user = writeFile(dir + QStringLiteral(".foo.abc123"), "utilisateur");
+    const QString outside = writeFile(freshDir(QStringLiteral("ailleurs")) + QStringLiteral("/cible.mp3"), "cible");
+    ASSERT_TRUE(QFile::link(outside, dir + QStringLiteral(".auralith-L1nk00-cible.mp3")));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral(".auralith-D1r000-dossier")));
+    const QString held = writeFile(dir + QStringLiteral(".auralith-H0ld00-autre.mp3"), "en cours");
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    const TemporarySweep s = removeStaleTemporaries(dir);
+    EXPECT_EQ(s.removed, 1);
+    EXPECT_EQ(s.held, 1);
+    EXPECT_EQ(names(dir), (QStringList{QStringLiteral(".auralith-D1r000-dossier"), QStringLiteral(".auralith-H0ld00-autre.mp3"),
+                                       QStringLiteral(".auralith-L1nk00-cible.mp3"), QStringLiteral(".foo.abc123"),
+                                       QStringLiteral("chanson.mp3")}));
+    EXPECT_EQ(readFile(song), "original");
+    EXPECT_EQ(readFile(user), "utilisateur");
+    EXPECT_EQ(readFile(outside), "cible");
+
+    // Its holder gone, the file is a dead writer's too.
+    ::close(fd);
+    EXPECT_EQ(removeStaleTemporaries(dir).removed, 1);
+    EXPECT_FALSE(QFileInfo::exists(held));
+}
+
+TEST(TemporarySweep, StartSetReadsEachDirectoryOnceAndAlbumDirectoriesOnlyWhenAsked)
+{
+    config().resetDefaults();
+    const QString media = QFileInfo(freshDir(QStringLiteral("media"))).canonicalFilePath() + u'/';
+    const QString album = media + QStringLiteral("Artiste - Album/");
+    writeFile(album + QStringLiteral("Artiste - Album.ini"), "");
+    writeFile(album + QStringLiteral("Artiste - Album.m3u"), "");
+    const QString other = media + QStringLiteral("Divers/");
+    const QString lists = QFileInfo(freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
+    const auto leaveOne = [](const QString &dir) { writeFile(dir + ownTemporaryName(QStringLiteral("x.mp3")), "x"); };
+    for (const QString &d : {media, album, other, lists})
+        leaveOne(d);
+
+    EXPECT_EQ(removeStaleTemporariesAtStart({media}, false, {lists, lists, media + QStringLiteral("absent/")}), 2);
+    EXPECT_EQ(ownTemporariesIn(album).size(), 1);
+    EXPECT_EQ(removeStaleTemporariesAtStart({media, media}, true, {}), 1);
+    EXPECT_TRUE(ownTemporariesIn(album).isEmpty());
+    // A subdirectory that is no album directory is not listed with its media directory: not swept.
+    EXPECT_EQ(ownTemporariesIn(other).size(), 1);
+}
