@@ -314,10 +314,10 @@ protected:
         clearMedia();
     }
     // What is beside the file: the backup (a whole copy of the original, kept only with the alarm) and
-    // the writers' temporary files ".f.mp3.XXXXXX", ".f.mp3.RenTmp.XXXXXX".
+    // the writers' temporary files ".auralith-XXXXXX-f.mp3", ".auralith-XXXXXX-f.mp3.RenTmp".
     void checkBeside(const QString &context, bool temporariesAllowed, bool *backupKept = nullptr)
     {
-        static const QRegularExpression temporary(QStringLiteral("^\\.f\\.mp3(\\.RenTmp)?\\.[A-Za-z0-9_]+$"));
+        static const QRegularExpression temporary(QStringLiteral("^\\.auralith-[A-Za-z0-9]{6}-f\\.mp3(\\.RenTmp)?$"));
         for (const QString &e : entries()) {
             if (e == u"f.mp3")
                 continue;
