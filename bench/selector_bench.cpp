@@ -1,7 +1,7 @@
 // Builds the hierarchical selector (artists, albums, genres and years in the ID3v2 display mode) over a
 // directory of 10,000 tagged MP3 files and compares it with the bare cost of opening each file and
-// reading its first 4 KiB, warm cache, same run. Every tag read is counted per file: each file must be
-// opened exactly once per build.
+// reading its first 4 KiB, warm cache, same run, best of 5 rounds each. Every tag read is counted per
+// file: each file must be opened exactly once per build.
 #include "benchfiles.h"
 #include "config/configuration.h"
 #include "config/filetypes.h"
@@ -29,6 +29,7 @@ using namespace au::bench;
 namespace {
 
 constexpr int kTemplates = 40; // distinct tags, copied round-robin
+constexpr int kRounds = 5;     // each figure is the best of this many, the baseline's as the others'
 
 } // namespace
 
@@ -74,7 +75,7 @@ int main(int argc, char **argv)
     tree.build(o, false, true);
 
     double bare = 1e18, build = 1e18;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         bare = std::min(bare, bareReads(paths));
         QElapsedTimer t;
         t.start();
@@ -83,7 +84,7 @@ int main(int argc, char **argv)
     }
     // The two halves of a build: reading the directory, reading the tags.
     double listing = 1e18, tags = 1e18;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         ListSettings ls = o.list;
         ls.displayMode = o.mode;
         CollectionScan scan(splitFilter(o.filter), ls);
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
     }
     // The list's own tag reader over the same files, nothing else: the floor of a build in a tag mode.
     double reader = 1e18;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer t;
         t.start();
         TagInfo info;
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
     }
     // The scan's own reader of the four values over the same files, its open included.
     double valueReader = 1e18;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         Id3v2ValueReader rd;
         ScanValues v;
         QElapsedTimer t;
