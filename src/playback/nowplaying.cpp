@@ -695,9 +695,10 @@ int NowPlaying::appendDropped(const QStringList &paths)
 
 void NowPlaying::replaceReferences(const QString &oldPath, const QString &newPath)
 {
+    // Paths are compared exactly: two names that differ by case are two files.
     bool any = false;
     for (QString &p : m_globList)
-        if (sameNoCase(p, oldPath)) {
+        if (p == oldPath) {
             p = newPath;
             any = true;
         }
@@ -712,7 +713,7 @@ void NowPlaying::replaceReferences(const QString &oldPath, const QString &newPat
         return;
     bool changedLine = false;
     for (QString &l : lines)
-        if (sameNoCase(trimBlanks(l), oldPath)) {
+        if (trimBlanks(l) == oldPath) {
             l = newPath;
             changedLine = true;
         }

@@ -117,8 +117,8 @@ public:
     // Files dropped on the now-playing view: appended to the list and the view, up to the capacity (then
     // its message). Returns the number appended.
     int appendDropped(const QStringList &paths);
-    // A renamed or moved file: every entry equal to `oldPath` (without regard to case) becomes `newPath`,
-    // and the juke-box file likewise.
+    // A renamed or moved file: every entry equal to `oldPath` (exactly: /m/a.mp3 and /m/A.mp3 are two
+    // files) becomes `newPath`, and the juke-box file likewise.
     void replaceReferences(const QString &oldPath, const QString &newPath);
     // "&Lecture en boucle".
     void toggleLoop();

@@ -277,16 +277,22 @@ TEST_F(NowPlayingTest, RemovingLinesKeepsTheCurrentEntryOnItsFileOrTheOneAfter)
     }
 }
 
-TEST_F(NowPlayingTest, ReplacingAReferenceIgnoresCase)
+// Two names that differ by case are two files: only the exact one is replaced.
+TEST_F(NowPlayingTest, ReplacingAReferenceComparesPathsExactly)
 {
-    np->setEntries({dir + "/Old.mp3", files[1], dir + "/OLD.MP3"}, 1);
+    np->setEntries({dir + "/old.mp3", dir + "/Old.mp3", files[1], dir + "/old.mp3", dir + "/OLD.MP3"}, 1);
     np->replaceReferences(dir + "/old.mp3", dir + "/new.mp3");
-    EXPECT_EQ(np->GlobList(), (QStringList{dir + "/new.mp3", files[1], dir + "/new.mp3"}));
+    EXPECT_EQ(np->GlobList(),
+              (QStringList{dir + "/new.mp3", dir + "/Old.mp3", files[1], dir + "/new.mp3", dir + "/OLD.MP3"}));
 
-    // The juke box's file, line by line.
+    // The juke box's file, line by line: another spelling changes nothing, the exact one its line.
     showAndSelectAll({files[0], files[1]});
     np->jukeBoxStart();
+    const QByteArray before = readFile(np->jukeBoxFile());
+    ASSERT_EQ(before, (files[0] + "\r\n" + files[1] + "\r\n").toUtf8());
     np->replaceReferences(files[1].toUpper(), dir + "/moved.mp3");
+    EXPECT_EQ(readFile(np->jukeBoxFile()), before);
+    np->replaceReferences(files[1], dir + "/moved.mp3");
     EXPECT_EQ(readFile(np->jukeBoxFile()), (files[0] + "\r\n" + dir + "/moved.mp3\r\n").toUtf8());
 }
 
