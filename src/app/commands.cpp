@@ -426,8 +426,9 @@ std::vector<CommandDef> buildTable()
                     if (c.enabled)
                         c.caption = QStringLiteral("Affic&her ") + fileNameOf(s.lastPlaylistShown);
                 }));
+    // A single line has no other order.
     add(pending(u"MNListeAfficherAleatoire", u"MNListe", QStringLiteral("&Afficher aléatoirement"), playlists,
-                enabledIf(lines)));
+                enabledIf([](const PrincipState &s) { return s.lineCount > 1; })));
     add(pending(u"MNListeAfficherExterne", u"MNListe", QStringLiteral("Afficher dans fenêtre e&xterne"), external,
                 enabledIf(playlistNode)));
     add(separator(u"MNListeSep1", u"MNListe"));

@@ -173,13 +173,19 @@ void SelectorCommands::run(SelectorMenuItem item)
     case I::AlbumInfoSeparator:
     case I::TreeSeparator:
         break;
+    case I::PlaylistEdit:
+        m_session.editSelectedPlaylist();
+        break;
+    case I::PlaylistRename:
+        m_session.renameSelectedPlaylist();
+        break;
+    case I::PlaylistDelete:
+        m_session.deleteSelectedPlaylist();
+        break;
     case I::Play:
     case I::AlbumInfo:
     case I::CreateAlbumDirectory:
     case I::PlaylistInfo:
-    case I::PlaylistEdit:
-    case I::PlaylistRename:
-    case I::PlaylistDelete:
         commandNotAvailableYet();
         break;
     }

@@ -284,9 +284,7 @@ TEST_F(SelectorCommandsTest, CommandsOfPartsNotThereYetSaySo)
 {
     click(node(QStringLiteral("soir"), QStringLiteral("PlayList ")));
     const SelectorMenuItem items[] = {SelectorMenuItem::Play, SelectorMenuItem::AlbumInfo,
-                                      SelectorMenuItem::CreateAlbumDirectory, SelectorMenuItem::PlaylistInfo,
-                                      SelectorMenuItem::PlaylistEdit, SelectorMenuItem::PlaylistRename,
-                                      SelectorMenuItem::PlaylistDelete};
+                                      SelectorMenuItem::CreateAlbumDirectory, SelectorMenuItem::PlaylistInfo};
     for (SelectorMenuItem item : items)
         commands().run(item);
     ASSERT_EQ(fakes.prompter.boxes.size(), std::size(items));
