@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +28,21 @@ public:
     }
     ReadFd(const ReadFd &) = delete;
     ReadFd &operator=(const ReadFd &) = delete;
-    const int fd;
+    // Once the new file has taken the name, this descriptor is the last hold on the old file: closing it
+    // frees all of the old file's blocks, which takes milliseconds for a large file. That is done on a
+    // thread of its own, so the caller (the user interface) does not wait for it.
+    void closeInBackground()
+    {
+        if (fd < 0)
+            return;
+        try {
+            std::thread([old = fd] { ::close(old); }).detach();
+        } catch (const std::system_error &) {
+            ::close(fd);
+        }
+        fd = -1;
+    }
+    int fd;
 };
 
 bool readExactly(int fd, qint64 offset, char *dst, qint64 n)
@@ -55,7 +71,7 @@ TagRewriteResult rewriteTaggedFile(const QString &path, const TagRewrite &rewrit
 {
     TagRewriteResult result;
     AtomicFileWriter writer(path);
-    const ReadFd in(QFile::encodeName(writer.target()));
+    ReadFd in(QFile::encodeName(writer.target()));
     if (in.fd < 0) {
         result.error = path.isEmpty() ? 52 : oldErrorFromErrno(errno);
         return result;
@@ -96,6 +112,8 @@ TagRewriteResult rewriteTaggedFile(const QString &path, const TagRewrite &rewrit
     ok = ok && writer.commit(&error);
     result.error = ok ? 0 : (error ? error : 75);
     result.replaced = writer.replaced();
+    if (result.replaced)
+        in.closeInBackground();
     result.audioBytes = ok ? end - from : 0;
     return result;
 }
