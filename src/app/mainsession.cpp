@@ -12,6 +12,8 @@
 #include "fileops/numbering.h"
 #include "fileops/picturefollowup.h"
 #include "fileops/references.h"
+#include "fileops/albumfile.h"
+#include "fileops/albuminfo.h"
 #include "fileops/renamebytag.h"
 #include "fileops/renamesingle.h"
 #include "library/medialine.h"
@@ -202,6 +204,8 @@ void MainSession::selectorClicked(const QModelIndex &index)
         m_lists->cancelListing();
         m_princip->setListMode(QStringLiteral("/0"));
         MediaLister(*m_list).listDirectory(keyValue(key), config().text(u"Media_File_Filter"), top, false, true);
+        if (!top)
+            listInAlbumOrder(keyValue(key));
         m_princip->setSelectorNode(top ? SelectorNode::Directory : SelectorNode::Other, top, hasLines());
         return;
     }
@@ -285,6 +289,12 @@ NameParts namePartsOf(const QString &path)
 void MainSession::installRenameActions()
 {
     Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNFichierCreerRepAlbum"), [this] { createAlbumFromList(); });
+    p.setAction(QStringLiteral("MNListeInfosAlbum"), [this] { showListedAlbumInfo(); });
+    p.setAction(QStringLiteral("MNOptionBonusDeplacerRepAlbum"), [this] {
+        moveOutOfAlbum(m_list->selectedPaths(), albumHost());
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
     p.setAction(QStringLiteral("MNFichierRenTAG"), [this] {
         renameByTag(m_list->selectedPaths(), [] {
             const QString key = askChoice(QStringLiteral("Renommer fichier(s) suivant Tag"),
@@ -589,6 +599,7 @@ void MainSession::installFileFollowUps()
     // compared exactly: two names that differ by case are two files here. The resume entries, the album
     // files, the screen memory, the pictures and the bookmarks join when their parts exist.
     NowPlaying *n = m_nowPlaying.get();
+    installAlbumFileUpdater();
     setReferenceUpdater(ReferenceSlot::NowPlaying, [n](const ReferenceChange &c) {
         QStringList entries = n->GlobList();
         bool any = false;
@@ -674,6 +685,89 @@ QStringList MainSession::emptyHooks()
         if (!waiting.contains(name))
             empty << name;
     return empty;
+}
+
+AlbumCommandHost MainSession::albumHost()
+{
+    AlbumCommandHost h;
+    h.parts = namePartsOf;
+    h.listFiles = [this] { return m_list->paths(); };
+    h.firstMediaDirectory = [] {
+        const QStringList dirs = mediaDirectories();
+        return dirs.isEmpty() ? QString() : dirs.first();
+    };
+    h.mediaDirectories = mediaDirectories();
+    h.setBusy = [this](bool busy) { m_princip->setBusy(busy); };
+    h.setStatus = [this, saved = m_list->panel(4)](const QString &text) {
+        m_list->setPanel(4, text.isEmpty() ? saved : text);
+    };
+    h.listDirectory = [this](const QString &dir) {
+        m_lists->cancelListing();
+        m_princip->setListMode(QStringLiteral("/0"));
+        MediaLister(*m_list).listDirectory(dir, config().text(u"Media_File_Filter"), false, false, true);
+        m_princip->setAlbumDirectoryShown(isAlbumDirectory(dir));
+        return m_list->paths();
+    };
+    h.showFiles = [this](const QStringList &paths) {
+        m_list->clear();
+        m_list->beginBatch();
+        for (const QString &path : paths)
+            m_list->addLine(path);
+        m_list->endBatch();
+        m_list->showCount();
+    };
+    h.albumInfo = [this](const QString &dir) { showAlbumInfo(dir, config().flag(u"SafeFileFM"), m_list->paths()); };
+    h.rebuildSelector = [this] { m_selectorCommands->refresh(); };
+    return h;
+}
+
+void MainSession::createAlbumFromList()
+{
+    const QModelIndex node = m_selectorCommands->selectedNode();
+    AlbumNodeChoice choice;
+    choice.selected = node.isValid();
+    choice.hasParent = node.parent().isValid();
+    choice.underAlbumPart = node.parent().data().toString() == seltext::albums();
+    choice.text = node.data().toString();
+    createAlbumDirectory(choice, albumHost());
+    m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+}
+
+void MainSession::showListedAlbumInfo()
+{
+    // The album directory of the selected node, else the one the first line lies in.
+    const QString key = m_selectorCommands->selectedNode().data(SelectorModel::KeyRole).toString();
+    QString dir = key.startsWith(QString::fromUtf16(selkey::MediaPath) + u'|') ? keyValue(key) : QString();
+    if (dir.isEmpty() || !isAlbumDirectory(withSuffix(dir, QStringLiteral("/"))))
+        dir = m_list->count() > 0 ? directoryOf(m_list->pathAt(0)) : QString();
+    dir = withSuffix(dir, QStringLiteral("/"));
+    if (dir == u'/' || !isAlbumDirectory(dir))
+        return;
+    showAlbumInfo(dir, config().flag(u"SafeFileFM"), m_list->paths());
+}
+
+void MainSession::listInAlbumOrder(const QString &directory)
+{
+    const QString dir = withSuffix(directory, QStringLiteral("/"));
+    if (!isAlbumDirectory(dir))
+        return;
+    const AlbumIni ini = readAlbumIni(albumIniPath(dir));
+    const QString m3u = albumPlaylistPath(dir);
+    if (ini.lines.isEmpty() && QFileInfo(m3u).isFile() && m_showPlaylist) {
+        m_showPlaylist(m3u);
+    } else {
+        const QStringList listed = m_list->paths();
+        const QStringList ordered = albumOrder(ini, listed);
+        if (ordered != listed) {
+            m_list->clear();
+            m_list->beginBatch();
+            for (const QString &path : ordered)
+                m_list->addLine(path);
+            m_list->endBatch();
+            m_list->showCount();
+        }
+    }
+    m_princip->setAlbumDirectoryShown(true);
 }
 
 } // namespace au

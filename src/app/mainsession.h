@@ -4,6 +4,7 @@
 // the terminal program and tests use the same assembly without a window.
 #pragma once
 #include "config/fichierinit.h"
+#include "fileops/albumcommands.h"
 
 #include <QObject>
 #include <QString>
@@ -101,6 +102,16 @@ public:
     void renameSelectedPlaylist();
     void deleteSelectedPlaylist();
     void editSelectedPlaylist();
+
+    // Album directories: what their commands need of the run (the list, the status bar, the selector),
+    // "&Créer un Répertoire-Album (sous-répertoire de niveau 1)..." over the listed files and the
+    // selected node, "&Infos album..." of the album directory listed in list mode "/0", and the album
+    // order of a listed album directory (its album file's entries first; without entries, its album
+    // playlist).
+    AlbumCommandHost albumHost();
+    void createAlbumFromList();
+    void showListedAlbumInfo();
+    void listInAlbumOrder(const QString &dir);
 
     // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
     static QStringList emptyHooks();

@@ -183,8 +183,16 @@ void SelectorCommands::run(SelectorMenuItem item)
         m_session.deleteSelectedPlaylist();
         break;
     case I::Play:
+        // The album directory is listed once selected: its files become the now-playing list.
+        if (m_session.mediaList().count() > 0)
+            m_session.nowPlaying().replaceFromView();
+        break;
     case I::AlbumInfo:
+        m_session.showListedAlbumInfo();
+        break;
     case I::CreateAlbumDirectory:
+        m_session.createAlbumFromList();
+        break;
     case I::PlaylistInfo:
         commandNotAvailableYet();
         break;
@@ -251,8 +259,19 @@ void SelectorCommands::rename(bool artist)
                 Box::OkOnly | Box::Information, product::title(QStringLiteral("Opération annuler")));
         return;
     }
-    // The batch rename of the file names belongs to the album directories' dialog.
-    commandNotAvailableYet();
+    const QString oldText = node->text(), parentText = node->parent() ? node->parent()->text() : QString();
+    MediaList &list = m_session.mediaList();
+    BatchRename dialog(artist, oldText);
+    dialog.setFiles(list.selectedPaths(), m_session.albumHost().parts,
+                    [&list, saved = list.panel(4)](const QString &t) { list.setPanel(4, t.isEmpty() ? saved : t); });
+    const bool done = askBatchRename(dialog);
+    m_session.princip().setListCounts(list.count(), list.selectedCount());
+    if (!done)
+        return;
+    // The node takes the new name: the tree is read again, the node selected and listed again.
+    refresh();
+    if (reselect(trimBlanks(dialog.newName()), parentText))
+        m_session.selectorClicked(selectedNode());
 }
 
 } // namespace au

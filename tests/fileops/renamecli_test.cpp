@@ -1,0 +1,134 @@
+// auralith-cli rename-by-tag run as a user would, in a home whose profile grants the rights: "old -> new"
+// per file on standard output, each refusal with its reason on standard error, the follow-up in the
+// profile's playlists and now-playing file; --dry-run and a profile without the right change nothing.
+#include "fileops/fileopshome.h"
+#include "support/qtprint.h"
+#include "support/tagfixtures.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace au::test;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+
+CliRun cli(const FileOpsHome &h, const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), h.home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), h.home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), h.home + QStringLiteral("/.local/state"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), h.home + QStringLiteral("/.local/share"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(h.home);
+    p.start(qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/auralith-cli"), QStringList{QStringLiteral("rename-by-tag")} + args);
+    CliRun r;
+    if (!p.waitForStarted(20000) || !p.waitForFinished(120000))
+        return r;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    return r;
+}
+
+QByteArray mp3(const char *artist, const char *title, const QByteArray &body)
+{
+    const QByteArray frames = id3Frame("TIT2", QByteArray("\x03") + title, 4) + id3Frame("TPE1", QByteArray("\x03") + artist, 4);
+    return id3Tag(4, frames, 32) + body;
+}
+
+class RenameCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h = makeFileOpsHome();
+        media = h.home + QStringLiteral("/Musique/");
+        QDir().mkpath(media);
+        files = {
+            {QStringLiteral("S - a.mp3"), mp3("S", "b", "1")},  // swapped with the next one
+            {QStringLiteral("S - b.mp3"), mp3("S", "a", "2")},
+            {QStringLiteral("x.mp3"), mp3("AC/DC", "T", "3")},  // refused: "/"
+            {QStringLiteral("y.mp3"), mp3("", "T", "4")},       // refused: no artist
+            {QStringLiteral("z.mp3"), mp3("..", "..", "5")},    // a name of the directory all the same
+        };
+        QByteArray list = "# liste\r\n";
+        for (const auto &[name, bytes] : files) {
+            writeFile(media + name, bytes);
+            list += (media + name).toUtf8() + "\r\n";
+        }
+        writeFile(h.playlists + QStringLiteral("Rock.m3u"), list);
+    }
+    std::map<QString, QByteArray> contents() const
+    {
+        std::map<QString, QByteArray> m;
+        for (const QString &n : QDir(media).entryList(QDir::Files | QDir::Hidden))
+            m[n] = readFile(media + n);
+        return m;
+    }
+    QStringList args() const
+    {
+        QStringList a;
+        for (const auto &[name, bytes] : files)
+            a << QStringLiteral("Musique/") + name;
+        return a;
+    }
+
+    FileOpsHome h;
+    QString media;
+    std::vector<std::pair<QString, QByteArray>> files;
+};
+
+TEST_F(RenameCliTest, RenamesSaysWhyAndTheListsFollow)
+{
+    const CliRun r = cli(h, args());
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, media + QStringLiteral("S - a.mp3 -> ") + media + QStringLiteral("S - b.mp3\n") + media
+                         + QStringLiteral("S - b.mp3 -> ") + media + QStringLiteral("S - a.mp3\n") + media
+                         + QStringLiteral("z.mp3 -> ") + media + QStringLiteral(".. - ...mp3\n"));
+    EXPECT_EQ(r.err, QStringLiteral("auralith-cli rename-by-tag : ") + media
+                         + QStringLiteral("x.mp3 : le tag ne donne pas un nom de fichier valide : « AC/DC - T »\n"
+                                          "auralith-cli rename-by-tag : ")
+                         + media + QStringLiteral("y.mp3 : tag insuffisant (il manque le titre ou l'artiste)\n"));
+    const std::map<QString, QByteArray> expected = {
+        {QStringLiteral("S - b.mp3"), files[0].second}, {QStringLiteral("S - a.mp3"), files[1].second},
+        {QStringLiteral("x.mp3"), files[2].second},     {QStringLiteral("y.mp3"), files[3].second},
+        {QStringLiteral(".. - ...mp3"), files[4].second},
+    };
+    EXPECT_EQ(contents(), expected);
+    const QByteArray m = media.toUtf8();
+    EXPECT_EQ(readFile(h.playlists + QStringLiteral("Rock.m3u")),
+              "# liste\r\n" + m + "S - b.mp3\r\n" + m + "S - a.mp3\r\n" + m + "x.mp3\r\n" + m + "y.mp3\r\n" + m + ".. - ...mp3\r\n");
+}
+
+TEST_F(RenameCliTest, DryRunAndMissingRightChangeNothing)
+{
+    const auto before = contents();
+    const QByteArray playlist = readFile(h.playlists + QStringLiteral("Rock.m3u"));
+    const CliRun dry = cli(h, QStringList{QStringLiteral("--dry-run")} + args());
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_TRUE(dry.out.startsWith(media + QStringLiteral("S - a.mp3 -> ") + media + QStringLiteral("S - b.mp3\n"))) << dry.out.toStdString();
+    EXPECT_EQ(dry.out.count(QStringLiteral(" -> ")), 3);
+    EXPECT_EQ(contents(), before);
+
+    writeProfile(h, false, true);
+    const CliRun refused = cli(h, args());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("autorisation non accordée"))) << refused.err.toStdString();
+    EXPECT_EQ(refused.out, QString());
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(readFile(h.playlists + QStringLiteral("Rock.m3u")), playlist);
+
+    EXPECT_EQ(cli(h, {}).status, 2);
+    EXPECT_EQ(cli(h, {QStringLiteral("--nope"), QStringLiteral("Musique/x.mp3")}).status, 2);
+}
+
+} // namespace
