@@ -5,6 +5,7 @@
 #include "app/princip.h"
 #include "base/paths.h"
 #include "base/product.h"
+#include "base/text.h"
 #include "config/albumname.h"
 #include "config/configuration.h"
 #include "library/mediadirs.h"

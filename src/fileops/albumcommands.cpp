@@ -206,7 +206,7 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
     const QString album = trimBlanks(parts.first().album);
     bool sameArtist = true;
     for (const NameParts &p : std::as_const(parts)) {
-        if (trimBlanks(p.album).isEmpty() || !sameNoCase(trimBlanks(p.album), album)) {
+        if (!sameNoCase(trimBlanks(p.album), album)) {
             creationBox(QStringLiteral("L'album que vous voulez créer contient plusieurs noms d'albums différents !"),
                         Box::Exclamation);
             return AlbumCreation::Refused;
@@ -478,6 +478,15 @@ QString BatchRename::newPathOf(const QString &path, const NameParts &parts) cons
     const QString name = joinParts({m_artist ? value : parts.artist, m_artist ? parts.album : value, parts.title});
     return directoryOf(path) + withExtension(name, path);
 }
+
+void BatchRename::setFiles(const QStringList &selected, NamePartsReader parts, std::function<void(const QString &)> status)
+{
+    m_files = selected;
+    m_parts = std::move(parts);
+    m_status = std::move(status);
+}
+
+bool BatchRename::save() { return save(m_files, m_parts, m_status); }
 
 bool BatchRename::save(const QStringList &selected, const NamePartsReader &parts,
                        const std::function<void(const QString &)> &status)

@@ -77,8 +77,11 @@ public:
     bool playlists() const { return m_playlists; }
     void setPlaylists(bool on) { m_playlists = on; }
 
-    // "&Enregistrer" over the selected files: true when the dialog closes. succeeded() tells whether
-    // every file was renamed and the command ran to its end.
+    // The selected lines the command works on, how their names read, and the status bar.
+    void setFiles(const QStringList &selected, NamePartsReader parts, std::function<void(const QString &)> status = {});
+    // "&Enregistrer" over those files: true when the dialog closes. succeeded() tells whether every file
+    // was renamed and the command ran to its end.
+    bool save();
     bool save(const QStringList &selected, const NamePartsReader &parts,
               const std::function<void(const QString &)> &status = {});
     bool succeeded() const { return m_succeeded; }
@@ -91,6 +94,9 @@ public:
 private:
     bool m_artist;
     QString m_old, m_new;
+    QStringList m_files;
+    NamePartsReader m_parts;
+    std::function<void(const QString &)> m_status;
     bool m_playlists = true;
     bool m_succeeded = false;
     int m_renamed = 0;
