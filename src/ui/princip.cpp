@@ -11,6 +11,7 @@
 #include "ui/medialistview.h"
 #include "ui/playlistdialogs.h"
 #include "ui/renamedialog.h"
+#include "ui/albumdialogs.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
@@ -66,6 +67,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     });
     installPlaylistDialogs(this);
     installRenameDialogs(this);
+    installAlbumDialogs(this);
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -78,6 +80,7 @@ PrincipWindow::~PrincipWindow()
     setChoiceAsker({});
     uninstallPlaylistDialogs();
     uninstallRenameDialogs();
+    uninstallAlbumDialogs();
     m_princip->setView(nullptr);
 }
 
