@@ -11,7 +11,9 @@
 #include "app/commands.h"
 #include "fileops/numbering.h"
 #include "fileops/picturefollowup.h"
+#include "fileops/fileops.h"
 #include "fileops/references.h"
+#include "fileops/replacereference.h"
 #include "fileops/albumfile.h"
 #include "fileops/albuminfo.h"
 #include "fileops/renamebytag.h"
@@ -365,11 +367,17 @@ void MainSession::installNowPlayingActions()
 void MainSession::installPlaylistActions()
 {
     Princip &p = *m_princip;
-    // Until the file operations are wired, a physical deletion says it cannot be done.
-    m_deleteFiles = [](const QStringList &) {
-        showBox(QStringLiteral("La suppression des fichiers n'est pas encore disponible."), Box::Information,
-                product::title(QStringLiteral("Opération impossible")));
-        return false;
+    // The physical deletion: the files go to the trash while `SafeWinCorbeil` is on, else for good, after
+    // the question of the file operations. The right to change media files is the dialog's condition and
+    // is asked again here, where the files go.
+    m_deleteFiles = [](const QStringList &paths) {
+        if (!config().flag(u"SafeFileFM")) {
+            permissionBox(QStringLiteral("Effacer/Supprimer fichiers sélectionnés"), QString(), Box::Information,
+                          QStringLiteral("Opération annulée"));
+            return false;
+        }
+        QList<int> errors;
+        return deleteFiles(paths, &errors, true, config().flag(u"SafeWinCorbeil"));
     };
     // The playlist commands follow the directory's playlists: looked at again whenever the selection,
     // which they act on, changes.
@@ -503,6 +511,20 @@ void MainSession::editSelectedPlaylist()
     const QString path = selectedPlaylistPath();
     if (!path.isEmpty())
         editPlaylist(path);
+}
+
+void MainSession::replaceReferenceOfCurrentLine(MediaList &list)
+{
+    int row = list.selection()->currentIndex().row();
+    if (row < 0 || row >= list.count()) {
+        const QModelIndexList rows = list.selection()->selectedRows();
+        row = rows.isEmpty() ? -1 : rows.first().row();
+    }
+    if (row < 0 || row >= list.count())
+        return;
+    ReplaceReferenceDialogState state(list.pathAt(row), config().flag(u"SafePlaylist"), &m_replaceReferenceDir);
+    state.afterReplace = [&list] { list.boundColumnWidths(); };
+    askReplaceReference(state);
 }
 
 void MainSession::syncPlaylistDirectory()

@@ -92,7 +92,7 @@ public:
     // playlist among them shown.
     void filesDropped(const QStringList &paths);
     // Deletes media files for "E&ffacer sélection..." (to the trash when `SafeWinCorbeil` is on); true
-    // when it did. The file operations install theirs.
+    // when it did. The session installs the file operations' deletion; tests may put their own.
     void setFileDeleter(std::function<bool(const QStringList &paths)> deleter) { m_deleteFiles = std::move(deleter); }
 
     // The selected playlist node's file commands ("Reno&mmer playlist", "&Supprimer playlist",
@@ -112,6 +112,11 @@ public:
     void createAlbumFromList();
     void showListedAlbumInfo();
     void listInAlbumOrder(const QString &dir);
+
+    // "&Remplacer la référence du fichier..." of a media file list's pop-up menu: the dialog
+    // "Remplacer la référence d'un fichier média" over the list's current line (else its first selected
+    // one); nothing without a line. The browse dialog starts where it was used last in this run.
+    void replaceReferenceOfCurrentLine(MediaList &list);
 
     // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
     static QStringList emptyHooks();
@@ -141,6 +146,7 @@ private:
     QString m_shownPlaylist;    // full path of the playlist last shown in the list
     QString m_selectedPlaylist; // full path of the selector's playlist node last clicked
     std::function<bool(const QStringList &)> m_deleteFiles;
+    QString m_replaceReferenceDir; // the directory the replace-reference browse dialog used last
     SessionWindow *m_window = nullptr;
 };
 

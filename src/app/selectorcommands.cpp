@@ -183,11 +183,15 @@ void SelectorCommands::run(SelectorMenuItem item)
     case I::PlaylistDelete:
         m_session.deleteSelectedPlaylist();
         break;
-    case I::Play:
-        // The album directory is listed once selected: its files become the now-playing list.
-        if (m_session.mediaList().count() > 0)
+    case I::Play: {
+        // An album directory is listed once selected: its files become the now-playing list.
+        const QStandardItem *node = m_session.selector().itemFromIndex(selectedNode());
+        const SelectorNodeKind kind = selectorNodeKind(node);
+        if ((kind == SelectorNodeKind::MediaDirectory || kind == SelectorNodeKind::SubDirectory)
+            && isAlbumDirectory(keyValue(SelectorModel::keyOf(node))) && m_session.mediaList().count() > 0)
             m_session.nowPlaying().replaceFromView();
         break;
+    }
     case I::AlbumInfo:
         m_session.showListedAlbumInfo();
         break;

@@ -10,6 +10,7 @@
 #include "config/journal.h"
 #include "config/report.h"
 #include "fileops/filesystem.h"
+#include "base/tempname.h"
 #include "platform/eventpump.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QStorageInfo>
 
 #include <optional>
@@ -208,15 +208,12 @@ bool canWriteIn(const QString &dir, const QString &fileName)
     const QString name = fileName.isEmpty() ? QStringLiteral("CanSaveInPath.bin") : fileName;
     if (!isValidNewFileName(name) || trimBlanks(dir).isEmpty())
         return false;
-    // A name of our own beside the given one: an existing file of that name is never opened.
-    const QString stem = nameWithoutExtension(name), ext = extensionOf(name);
+    // The name of our temporary files, made from the given one: an existing file of that name is never
+    // opened, and a test cut short leaves a file the next start removes.
     QByteArray content("\x00\x01", 2);
     content += encodeCp1252(u"Essai d'écriture d'un fichier dans le répertoire paramétré.");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString unique = u'.' + stem + u'.' + QString::number(QRandomGenerator::global()->generate() % 1000000);
-        if (!ext.isEmpty())
-            unique += u'.' + ext;
-        const QByteArray path = QFile::encodeName(joinPath(trimBlanks(dir), unique));
+        const QByteArray path = QFile::encodeName(joinPath(trimBlanks(dir), ownTemporaryName(name)));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)

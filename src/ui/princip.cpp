@@ -11,6 +11,7 @@
 #include "ui/medialistview.h"
 #include "ui/playlistdialogs.h"
 #include "ui/renamedialog.h"
+#include "ui/replacereferencedialog.h"
 #include "ui/albumdialogs.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
@@ -67,6 +68,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     });
     installPlaylistDialogs(this);
     installRenameDialogs(this);
+    installReplaceReferenceDialog(this);
     installAlbumDialogs(this);
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
@@ -80,6 +82,7 @@ PrincipWindow::~PrincipWindow()
     setChoiceAsker({});
     uninstallPlaylistDialogs();
     uninstallRenameDialogs();
+    uninstallReplaceReferenceDialog();
     uninstallAlbumDialogs();
     m_princip->setView(nullptr);
 }

@@ -239,13 +239,16 @@ TEST_F(SelectorCommandsTest, RenamingAnArtistOrAnAlbumStopsAtTheUnknownValue)
     commands().run(SelectorMenuItem::RenameArtist);
     EXPECT_EQ(fakes.prompter.boxes.size(), 2u);
 
-    // A named artist goes on to the batch rename, not there yet; the menu "&Renommer" reaches the same.
+    // A named artist goes on to the batch rename dialog; the menu "&Renommer" reaches the same.
     config().set(u"SafeFileFM", true);
     config().set(u"GlobSecuRepAlbum_Cree", true);
     click(key(QStringLiteral("ArtisteTVNom|Zaz")));
+    QString asked;
+    setBatchRenameAsker([&asked](BatchRename &r) { asked = r.caption() + u'|' + r.oldName(); });
     ASSERT_TRUE(session->princip().run(u"MNFichierRenArtiste"));
-    ASSERT_EQ(fakes.prompter.boxes.size(), 3u);
-    EXPECT_EQ(fakes.prompter.last().text, notYet);
+    setBatchRenameAsker({});
+    EXPECT_EQ(asked, QStringLiteral("Renommer un artiste|Zaz"));
+    EXPECT_EQ(fakes.prompter.boxes.size(), 2u);
 }
 
 TEST_F(SelectorCommandsTest, RemovingTheSelectedMediaDirectoryListsTheCurrentOne)
@@ -283,8 +286,11 @@ TEST_F(SelectorCommandsTest, RemovingTheSelectedMediaDirectoryListsTheCurrentOne
 TEST_F(SelectorCommandsTest, CommandsOfPartsNotThereYetSaySo)
 {
     click(node(QStringLiteral("soir"), QStringLiteral("PlayList ")));
-    const SelectorMenuItem items[] = {SelectorMenuItem::Play, SelectorMenuItem::AlbumInfo,
-                                      SelectorMenuItem::CreateAlbumDirectory, SelectorMenuItem::PlaylistInfo};
+    // The album directory entries do nothing on a playlist node.
+    commands().run(SelectorMenuItem::Play);
+    commands().run(SelectorMenuItem::AlbumInfo);
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    const SelectorMenuItem items[] = {SelectorMenuItem::PlaylistInfo};
     for (SelectorMenuItem item : items)
         commands().run(item);
     ASSERT_EQ(fakes.prompter.boxes.size(), std::size(items));
