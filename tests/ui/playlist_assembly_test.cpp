@@ -150,7 +150,7 @@ TEST_F(PlaylistAssemblyTest, SelectionAddedToTheShownPlaylistThenRemovedFromEver
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Additionner un fichier dans une playlist"));
     EXPECT_EQ(list.paths(), QStringList({b, a, a}));
 
-    // Removed from every playlist, and the physical deletion asked for says it is not there yet.
+    // Removed from every playlist, and the file deleted (to the trash of the fake desktop) after the question.
     config().set(u"SafeFileFM", true);
     setRemovalAsker([](RemovalDialogState &s) {
         s.setSecond(true);
@@ -165,8 +165,9 @@ TEST_F(PlaylistAssemblyTest, SelectionAddedToTheShownPlaylistThenRemovedFromEver
     EXPECT_EQ(test::readFile(soir), (b + QStringLiteral("\r\n")).toUtf8());
     EXPECT_EQ(test::readFile(matin), QByteArray("#EXTM3U\r\n#EXTINF:3,a\r\n"));
     ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
-    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("La suppression des fichiers n'est pas encore disponible."));
-    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : COMMANDE SUPPRESSION (vers corbeille)"));
+    EXPECT_EQ(fakes.shell.trashed, QStringList{a});
+    EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_EQ(list.paths(), QStringList({b}));
     EXPECT_EQ(p.state().lineCount, 1);
     setPlaylistChoiceAsker({});
