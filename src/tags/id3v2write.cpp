@@ -17,6 +17,7 @@
 #include "tags/tagrewrite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace au {
@@ -796,6 +797,12 @@ int ID3v2_CLS::Import_Tag_Binary(const QByteArray &given, QString &fileName)
         if (trimBlanks(fileName).isEmpty())
             fileName = exportFileName();
         int code = 0;
+        // No tag is larger than its header can say: a larger file is not read into memory.
+        if (QFileInfo(fileName).size() > id3v2::kHeaderLength * 2 + qint64(kMaxTagSize)) {
+            standardMessage(QStringLiteral("Import_Tag_Binary"), QStringLiteral("Les données importées ne forment pas un TAG ID3v2 valide"),
+                            fileLine(fileName), Box::Exclamation, QStringLiteral("Commande annulée"), QStringLiteral("ID3v2"));
+            return 0;
+        }
         if (!readFileBytes(fileName, tag, &code)) {
             raiseError(code ? code : 53);
             reportError(QStringLiteral("Import_Tag_Binary"), fileLine(fileName));
