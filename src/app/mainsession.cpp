@@ -13,9 +13,9 @@
 #include "fileops/picturefollowup.h"
 #include "fileops/fileops.h"
 #include "fileops/references.h"
-#include "fileops/replacereference.h"
 #include "fileops/albumfile.h"
 #include "fileops/albuminfo.h"
+#include "fileops/replacereference.h"
 #include "fileops/renamebytag.h"
 #include "fileops/renamesingle.h"
 #include "library/medialine.h"
@@ -30,6 +30,8 @@
 #include "playback/playlistchoice.h"
 #include "playback/playlistmanage.h"
 #include "playback/removal.h"
+#include "playback/bookmarks.h"
+#include "playback/resume.h"
 #include "playback/reducedplayer.h"
 #include "selector/selectormenu.h"
 #include "selector/savedbranches.h"
@@ -98,8 +100,8 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
         const QString title = lineField(path, int(ListColumn::Title));
         return title.isEmpty() ? baseNameOf(path) : title;
     };
-    // No resume position is kept yet: every file starts at its beginning.
-    hooks.resumePosition = [](const QString &) { return 0.0; };
+    // A video starts where the resume file says it was left.
+    hooks.resumePosition = [](const QString &path) { return RSM_Position(path); };
     // The picture associated with a file is not looked for yet: the still image stays empty.
     hooks.showPicture = [](const QString &) {};
     m_player = std::make_unique<PlayerController>(*engines, nullptr, std::move(hooks));
@@ -273,6 +275,46 @@ void MainSession::installActions()
     p.setAction(QStringLiteral("MNExportCfg"), [] { MNExportCfg(); });
     installRenameActions();
     p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
+    installResumeActions();
+}
+
+void MainSession::installResumeActions()
+{
+    Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNLectureEnrReprise"), [this] { saveResumePosition(); });
+    p.setAction(QStringLiteral("MNFichierRepriseLecture"), [this] {
+        // "&Jouer" plays the record's file in the main window's player, which starts it at its position.
+        openResumeDialog([this](const QString &path) { playFile(path); }, [](const QStringList &) { commandNotAvailableYet(); });
+        syncResumeFile();
+    });
+    p.setAction(QStringLiteral("MNEditionSignets"), [this] {
+        CtlPlayer_CLS &player = m_player->MonPlayer();
+        BookmarkEditor::Player access;
+        access.position = [this] { return m_player->MonPlayer().CurrentPosition(); };
+        access.seek = [this](double seconds) { m_player->MonPlayer().setCurrentPosition(seconds); };
+        openBookmarkEditor(player.Filename(), !player.Filename().isEmpty() && player.isVideo(), std::move(access));
+    });
+    // The menu entry follows the file: looked at again as the player moves on (a stat a second at most).
+    connect(m_player.get(), &PlayerController::changed, this, &MainSession::syncResumeFile);
+}
+
+bool MainSession::saveResumePosition()
+{
+    CtlPlayer_CLS &player = m_player->MonPlayer();
+    const QString path = player.Filename();
+    if (path.isEmpty())
+        return true;
+    const bool saved = RSM_EnrPos(path, player.CurrentPosition(), player.Duration());
+    syncResumeFile();
+    return saved;
+}
+
+void MainSession::syncResumeFile()
+{
+    const QString file = resumeFilePath();
+    const bool exists = !directoryOf(file).isEmpty() && QFileInfo(file).isFile();
+    if (m_princip->state().resumeFileExists != exists)
+        m_princip->setResumeFileExists(exists);
 }
 
 namespace {
@@ -618,8 +660,8 @@ void MainSession::installHooks()
 void MainSession::installFileFollowUps()
 {
     // A renamed or moved media file: each object of the run that names it takes the new path. Paths are
-    // compared exactly: two names that differ by case are two files here. The resume entries, the album
-    // files, the screen memory, the pictures and the bookmarks join when their parts exist.
+    // compared exactly: two names that differ by case are two files here. The album files and the screen
+    // memory join when their parts exist.
     NowPlaying *n = m_nowPlaying.get();
     installAlbumFileUpdater();
     setReferenceUpdater(ReferenceSlot::NowPlaying, [n](const ReferenceChange &c) {
@@ -644,6 +686,12 @@ void MainSession::installFileFollowUps()
     setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &c) {
         replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), c.oldPath, c.newPath);
     });
+    // The resume record names the new path; the bookmark files take the new name (and the new directory).
+    setReferenceUpdater(ReferenceSlot::ResumeFile, [this](const ReferenceChange &c) {
+        replaceResumeReferences(c.oldPath, c.newPath);
+        syncResumeFile();
+    });
+    setReferenceUpdater(ReferenceSlot::Bookmarks, followBookmarkFiles);
     // The pictures named after the file are offered under its new name (not during a silent follow-up).
     setReferenceUpdater(ReferenceSlot::Pictures, [](const ReferenceChange &c) {
         if (c.messages)
@@ -701,8 +749,7 @@ QStringList MainSession::emptyHooks()
         if (!filled)
             empty << QString::fromLatin1(name);
     // The follow-up slots whose parts are not built yet stay empty on purpose.
-    const QStringList waiting{QStringLiteral("fileops.resumeFile"), QStringLiteral("fileops.albumFile"),
-                              QStringLiteral("fileops.screenMemory"), QStringLiteral("fileops.bookmarks")};
+    const QStringList waiting{QStringLiteral("fileops.albumFile"), QStringLiteral("fileops.screenMemory")};
     for (const QString &name : missingReferenceUpdaters())
         if (!waiting.contains(name))
             empty << name;

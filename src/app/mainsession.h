@@ -103,6 +103,17 @@ public:
     void deleteSelectedPlaylist();
     void editSelectedPlaylist();
 
+    // "&Remplacer la référence du fichier..." of a media file list's pop-up menu: the dialog
+    // "Remplacer la référence d'un fichier média" over the list's current line (else its first selected
+    // one); nothing without a line. The browse dialog starts where it was used last in this run.
+    void replaceReferenceOfCurrentLine(MediaList &list);
+
+    // "Enregistrer la Re&prise lecture" and the save at exit: the resume record of the player's file
+    // (a video, while `Play_RSM_SaveFilePosition` is on). False when a due save failed (reported).
+    bool saveResumePosition();
+    // The "Re&prise lecture..." entry follows whether the profile's resume file exists.
+    void syncResumeFile();
+
     // Album directories: what their commands need of the run (the list, the status bar, the selector),
     // "&Créer un Répertoire-Album (sous-répertoire de niveau 1)..." over the listed files and the
     // selected node, "&Infos album..." of the album directory listed in list mode "/0", and the album
@@ -112,11 +123,6 @@ public:
     void createAlbumFromList();
     void showListedAlbumInfo();
     void listInAlbumOrder(const QString &dir);
-
-    // "&Remplacer la référence du fichier..." of a media file list's pop-up menu: the dialog
-    // "Remplacer la référence d'un fichier média" over the list's current line (else its first selected
-    // one); nothing without a line. The browse dialog starts where it was used last in this run.
-    void replaceReferenceOfCurrentLine(MediaList &list);
 
     // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
     static QStringList emptyHooks();
@@ -129,6 +135,7 @@ private:
     void installNowPlayingActions();
     void installPlaylistActions();
     void installRenameActions();
+    void installResumeActions();
     QString selectedPlaylistPath() const;
     void syncPlaylistDirectory();
     void syncNowPlaying();

@@ -117,6 +117,7 @@ const std::vector<Program::Step> &Program::shutdownSteps()
     static const std::vector<Step> steps{
         {"Arrêt des minuteries", &Program::stopTimers},
         {"Retour à la taille normale", &Program::leaveReducedMode},
+        {"Sauvegarde de la reprise lecture", &Program::saveResumePosition},
         {"Libération du lecteur", &Program::releasePlayer},
         {"Sauvegarde de la configuration", &Program::saveConfiguration},
         {"Sauvegarde de la barre d'outils", &Program::saveToolBar},
@@ -510,6 +511,15 @@ bool Program::leaveReducedMode()
 {
     // Before the profile file is saved, so the reduced window's geometry and view go into it.
     m_ui.leaveReducedMode();
+    return true;
+}
+
+// The position of the video in the player, for its next start; also when quitting without saving the
+// configuration. A failure is reported inside and ends with status 1.
+bool Program::saveResumePosition()
+{
+    if (m_session && m_profileOpened && !m_session->saveResumePosition())
+        m_exitCode = 1;
     return true;
 }
 

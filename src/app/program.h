@@ -116,6 +116,7 @@ public:
     // Shut-down steps.
     bool stopTimers();
     bool leaveReducedMode();
+    bool saveResumePosition();
     bool releasePlayer();
     bool saveConfiguration();
     bool saveToolBar();

@@ -1,9 +1,9 @@
 // auralith-cli copy|move [--ecraser] [--] SOURCE... REPERTOIRE, rename [--] SOURCE NOUVEAU_NOM and
 // trash [--] FICHIER...: the program's file operations from a terminal, with their follow-up in the open
-// profile's files: the playlists of the playlist directory, the now-playing file (.enc) and the saved
-// branches of the selector. Renaming, moving, replacing and trashing need the profile's right to change
-// media files (`SafeFileFM`); a refused operation says why in French on standard error, leaves every
-// file as it was and gives status 1.
+// profile's files: the playlists of the playlist directory, the now-playing file (.enc), the resume file
+// (.rsm), the video's bookmark files (.chf) and the saved branches of the selector. Renaming, moving,
+// replacing and trashing need the profile's right to change media files (`SafeFileFM`); a refused
+// operation says why in French on standard error, leaves every file as it was and gives status 1.
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -17,8 +17,10 @@
 #include "fileops/filesystem.h"
 #include "platform/desktop/desktopshell.h"
 #include "platform/services.h"
+#include "playback/bookmarks.h"
 #include "playback/nowplaying.h"
 #include "playback/playlist.h"
+#include "playback/resume.h"
 #include "selector/savedbranches.h"
 
 #include <QFileInfo>
@@ -68,11 +70,14 @@ void updateNowPlayingFile(const ReferenceChange &change)
     }
 }
 
-// The follow-up of a terminal run: what exists without a window. The resume entries, the album files
-// and the bookmarks join when their parts exist.
+// The follow-up of a terminal run: what exists without a window. The album files join when their part
+// exists.
 void installFollowUps()
 {
     setReferenceUpdater(ReferenceSlot::NowPlaying, updateNowPlayingFile);
+    setReferenceUpdater(ReferenceSlot::ResumeFile,
+                        [](const ReferenceChange &change) { replaceResumeReferences(change.oldPath, change.newPath); });
+    setReferenceUpdater(ReferenceSlot::Bookmarks, followBookmarkFiles);
     setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &change) {
         replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), change.oldPath, change.newPath);
     });

@@ -573,16 +573,21 @@ int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFla
     return 0;
 }
 
-int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPath)
+int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPath, const QString &oldMediaPath,
+                        bool messages)
 {
     int renamed = 0;
     const QString base = baseNameOf(newMediaPath);
+    const QString oldDir = oldMediaPath.isEmpty() ? QString() : directoryOf(oldMediaPath);
     for (const QString &file : bookmarkFiles.split(u'*', Qt::SkipEmptyParts)) {
         const QString from = trimBlanks(file);
         if (from.isEmpty())
             continue;
-        const QString to = directoryOf(from) + base + u'.' + extensionOf(from);
-        if (RenommeFichier(from, to, true, QStringLiteral("ModifNomFichierSignets")) == 0)
+        const QString dir = !oldDir.isEmpty() && directoryOf(from) == oldDir ? directoryOf(newMediaPath) : directoryOf(from);
+        const QString to = dir + base + u'.' + extensionOf(from);
+        if (to == from)
+            continue; // the same name: nothing to rename (and no "identiques" box)
+        if (RenommeFichier(from, to, messages, QStringLiteral("ModifNomFichierSignets")) == 0)
             ++renamed;
     }
     return renamed;

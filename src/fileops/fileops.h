@@ -107,9 +107,11 @@ int renameWithFollowUp(const QString &oldPath, const QString &newPath, FollowUpF
 int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages = true);
 
 // The bookmark files of a renamed media file ("*"-separated, as the bookmarks give them) follow it: each
-// becomes its own directory + the new file's base name + "." + its own extension (with messages).
-// Returns how many were renamed.
-int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPath);
+// becomes its own directory + the new file's base name + "." + its own extension. Given the old media
+// path, a bookmark file in the old file's directory goes into the new file's directory (a moved video
+// takes it along). A file whose name would not change is left alone. Returns how many were renamed.
+int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPath,
+                        const QString &oldMediaPath = QString(), bool messages = true);
 
 // Before a file's information is shown: a file missing while its backup `path + ".RenTmp"` (left by an
 // interrupted tag save) is there gets the backup back under its name, with a beep. True when recovered.

@@ -8,11 +8,13 @@
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
 #include "ui/choixboutons.h"
+#include "ui/bookmarkeditor.h"
 #include "ui/medialistview.h"
 #include "ui/playlistdialogs.h"
 #include "ui/renamedialog.h"
-#include "ui/replacereferencedialog.h"
 #include "ui/albumdialogs.h"
+#include "ui/resumedialog.h"
+#include "ui/replacereferencedialog.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
@@ -68,8 +70,10 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     });
     installPlaylistDialogs(this);
     installRenameDialogs(this);
-    installReplaceReferenceDialog(this);
     installAlbumDialogs(this);
+    installResumeDialog(this);
+    installBookmarkEditor(this);
+    installReplaceReferenceDialog(this);
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -82,8 +86,10 @@ PrincipWindow::~PrincipWindow()
     setChoiceAsker({});
     uninstallPlaylistDialogs();
     uninstallRenameDialogs();
-    uninstallReplaceReferenceDialog();
     uninstallAlbumDialogs();
+    uninstallResumeDialog();
+    uninstallBookmarkEditor();
+    uninstallReplaceReferenceDialog();
     m_princip->setView(nullptr);
 }
 
@@ -241,6 +247,10 @@ void PrincipWindow::buildList()
     // Escape stops a listing between two files; what is listed so far stays.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, &m_session.lists(), &ListCoordinator::cancelListing);
+    // Ctrl+Alt+I, the bookmark editor's key, while the program has the focus.
+    auto *bookmarks = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), this);
+    bookmarks->setContext(Qt::ApplicationShortcut);
+    connect(bookmarks, &QShortcut::activated, this, [this] { m_princip->run(QStringLiteral("MNEditionSignets")); });
 }
 
 void PrincipWindow::setStatusPanel(int index, const QString &text)
