@@ -65,7 +65,8 @@ RenameBatchDialog::RenameBatchDialog(RenameBatch &batch, QWidget *parent)
     m_progress->setObjectName(QStringLiteral("Progression"));
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_status);
+    buttons->addStretch(1);
     buttons->addWidget(m_rename);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
