@@ -275,7 +275,9 @@ void SelectorCommands::rename(bool artist)
         return;
     // The node takes the new name: the tree is read again, the node selected and listed again.
     refresh();
-    if (reselect(trimBlanks(dialog.newName()), parentText))
+    const QString newText = trimBlanks(dialog.newName());
+    const QString newKey = QString::fromUtf16(artist ? selkey::Artist : selkey::Album) + u'|' + newText;
+    if (reselect(newText, parentText, newKey))
         m_session.selectorClicked(selectedNode());
 }
 
