@@ -120,6 +120,12 @@ bool renameInProtectedList(const QString &oldName, const QString &newName)
 
 QString renamePlaylist(const QString &path)
 {
+    // Whichever entry reached it, a playlist the profile may not change keeps its name. A protected one
+    // may be renamed: its archive entry follows.
+    if (!playlistMayChange(path)) {
+        permissionBox(QStringLiteral("Renommer playlist"), QString(), Box::Information, QStringLiteral("Opération annulée"));
+        return {};
+    }
     if (!QFileInfo(path).isFile()) {
         showBox(QStringLiteral("Fichier '") + path + QStringLiteral("' inexistant !"), Box::Information,
                 product::title(QStringLiteral("Opération impossible")));

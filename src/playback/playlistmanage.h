@@ -27,7 +27,8 @@ bool renameInChangeableList(const QString &oldName, const QString &newName);
 bool removeFromChangeableList(const QString &name);
 bool renameInProtectedList(const QString &oldName, const QString &newName);
 
-// "Renommer playlist": asks the new name (without extension) until it is usable, refuses a name that is
+// "Renommer playlist": refused with the permission box when the playlist may not be changed (a protected
+// one may be renamed); asks the new name (without extension) until it is usable, refuses a name that is
 // taken, renames the file in its own directory (keeping its extension) and makes both rights lists
 // follow. Returns the new full path, or an empty text when nothing was renamed.
 QString renamePlaylist(const QString &path);

@@ -262,8 +262,19 @@ TEST_F(PlaylistManageTest, RenameAsksANameUntilItIsUsableAndTheListsFollow)
     }
 }
 
-TEST_F(PlaylistManageTest, RenamingAMissingPlaylistAsksNothing)
+TEST_F(PlaylistManageTest, NoNameIsAskedForAPlaylistThatMayNotChangeOrIsMissing)
 {
+    const QString soir = writeFile(dir + QStringLiteral("soir.m3u"), "a\r\n");
+    setFile(plb, "matin.m3u\r\n");
+    EXPECT_TRUE(renamePlaylist(soir).isEmpty());
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().text,
+              QStringLiteral("Procédure : Renommer playlist\n\nAutorisation(s) non accordée(s)."));
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Opération annulée"));
+    EXPECT_EQ(readFile(soir), QByteArray("a\r\n"));
+
+    config().set(u"SafePlaylist", true);
+    fakes.prompter.boxes.clear();
     EXPECT_TRUE(renamePlaylist(dir + QStringLiteral("parti.m3u")).isEmpty());
     ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Fichier '") + dir + QStringLiteral("parti.m3u' inexistant !"));
