@@ -1,4 +1,5 @@
 #include "playback/playlist.h"
+#include "playback/extwindows.h"
 
 #include "base/cp1252.h"
 #include "base/err.h"
@@ -336,6 +337,7 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
     }
     if (ok)
         *ok = true;
+    notifyPlaylistChanged(path);
     return added;
 }
 
@@ -547,8 +549,10 @@ int removeFromPlaylist(const QString &path, const QStringList &paths, const QStr
     }
     if (!dropped)
         return 0;
-    if (writeTextLinesAtomic(path, out, &code))
+    if (writeTextLinesAtomic(path, out, &code)) {
+        notifyPlaylistChanged(path);
         return dropped;
+    }
     if (code == 70 || code == 75) {
         refusedWriteBox(code, procedure, path, QString());
     } else {
