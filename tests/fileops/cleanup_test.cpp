@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,35 @@ TEST(TemporarySweep, AWriteUnderWayIsNeverDisturbed)
     ASSERT_TRUE(w.commit(&error)) << error;
     EXPECT_EQ(readFile(target), "nouveau");
     EXPECT_EQ(names(dir), QStringList{QStringLiteral("Auralith.cfg")});
+}
+
+// Another process rewriting a file again and again while this one sweeps its directory as fast as it can:
+// every write succeeds and nothing is left behind.
+TEST(TemporarySweep, SweepsNeverBreakTheWritesOfAnotherProcess)
+{
+    const QString dir = freshDir(QStringLiteral("concurrent")) + u'/';
+    const QString target = dir + QStringLiteral("Auralith.cfg");
+    constexpr int kWrites = 400;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int failures = 0;
+        for (int i = 0; i < kWrites; ++i)
+            if (!writeFileAtomic(target, QByteArray::number(i)))
+                ++failures;
+        ::_exit(failures > 100 ? 100 : failures);
+    }
+    int sweeps = 0, held = 0;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        held += removeStaleTemporaries(dir).held;
+        ++sweeps;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed";
+    EXPECT_EQ(readFile(target), QByteArray::number(kWrites - 1));
+    EXPECT_EQ(names(dir), QStringList{QStringLiteral("Auralith.cfg")});
+    std::printf("%d sweeps met %d temporaries held by the writer\n", sweeps, held);
 }
 
 TEST(TemporarySweep, OnlyWhatADeadWriterLeftGoes)
