@@ -1,6 +1,8 @@
 // auralith-cli rename-by-tag run as a user would, in a home whose profile grants the rights: "old -> new"
 // per file on standard output, each refusal with its reason on standard error, the follow-up in the
-// profile's playlists and now-playing file; --dry-run and a profile without the right change nothing.
+// profile's playlists and now-playing file; --dry-run and a profile without the right change nothing;
+// every rename of a run failing in turn (the fault library) loses no file and leaves the playlist naming
+// each file where it is.
 #include "fileops/fileopshome.h"
 #include "support/qtprint.h"
 #include "support/tagfixtures.h"
@@ -19,9 +21,11 @@ struct CliRun {
     QString out, err;
 };
 
-CliRun cli(const FileOpsHome &h, const QStringList &args)
+CliRun cli(const FileOpsHome &h, const QStringList &args, const QProcessEnvironment &extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &k : extra.keys())
+        env.insert(k, extra.value(k));
     env.insert(QStringLiteral("HOME"), h.home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), h.home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_STATE_HOME"), h.home + QStringLiteral("/.local/state"));
@@ -38,6 +42,20 @@ CliRun cli(const FileOpsHome &h, const QStringList &args)
     if (p.exitStatus() == QProcess::NormalExit)
         r.status = p.exitCode();
     return r;
+}
+
+// The sanitizer runtime must come first among preloaded libraries: the one this test runs with.
+QString sanitizerRuntime()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        if (at >= 0 && line.contains("/libasan.so"))
+            return QString::fromLocal8Bit(line.mid(at));
+    }
+    return QString();
 }
 
 QByteArray mp3(const char *artist, const char *title, const QByteArray &body)
@@ -129,6 +147,69 @@ TEST_F(RenameCliTest, DryRunAndMissingRightChangeNothing)
 
     EXPECT_EQ(cli(h, {}).status, 2);
     EXPECT_EQ(cli(h, {QStringLiteral("--nope"), QStringLiteral("Musique/x.mp3")}).status, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenameCliTest, EachFailingRenameLosesNothing)
+{
+    const QString shim = qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/../tests/libauralith_faultshim.so");
+    if (!QFileInfo(shim).isFile())
+        GTEST_SKIP() << "fault library not built";
+    // A swap, a three-cycle and a plain rename: eleven renames in all.
+    const std::vector<std::pair<QString, QByteArray>> set = {
+        {QStringLiteral("S - a.mp3"), mp3("S", "b", "1")}, {QStringLiteral("S - b.mp3"), mp3("S", "a", "2")},
+        {QStringLiteral("C - 1.mp3"), mp3("C", "2", "3")}, {QStringLiteral("C - 2.mp3"), mp3("C", "3", "4")},
+        {QStringLiteral("C - 3.mp3"), mp3("C", "1", "5")}, {QStringLiteral("p.mp3"), mp3("P", "Q", "6")},
+    };
+    const QString runtime = sanitizerRuntime();
+    int hits = 0;
+    for (const char *mode : {"", "+"}) {
+        for (int n = 1; n <= 20; ++n) {
+            const QString fault = QStringLiteral("rename:EIO:%1%2").arg(n).arg(QLatin1String(mode));
+            SCOPED_TRACE(fault.toStdString());
+            QDir(media).removeRecursively();
+            QDir().mkpath(media);
+            QByteArray list = "# liste\r\n";
+            QStringList names;
+            for (const auto &[name, bytes] : set) {
+                writeFile(media + name, bytes);
+                list += (media + name).toUtf8() + "\r\n";
+                names << QStringLiteral("Musique/") + name;
+            }
+            writeFile(h.playlists + QStringLiteral("Rock.m3u"), list);
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? shim : runtime + u' ' + shim);
+            env.insert(QStringLiteral("AURALITH_FAULT"), fault);
+            env.insert(QStringLiteral("AURALITH_FAULT_DIR"), media);
+            const CliRun r = cli(h, names, env);
+            ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err.toStdString();
+            const bool hit = r.err.contains(QStringLiteral("faultshim: "));
+            // Each content once, and the playlist's line of each file names where it is now.
+            const auto now = contents();
+            ASSERT_EQ(now.size(), set.size());
+            QByteArray expected = "# liste\r\n";
+            for (const auto &[name, bytes] : set) {
+                QString where;
+                for (const auto &[n2, b2] : now)
+                    if (b2 == bytes)
+                        where = n2;
+                ASSERT_FALSE(where.isEmpty()) << name.toStdString();
+                expected += (media + where).toUtf8() + "\r\n";
+            }
+            EXPECT_EQ(readFile(h.playlists + QStringLiteral("Rock.m3u")), expected);
+            if (!hit) {
+                EXPECT_EQ(r.status, 0) << r.err.toStdString();
+                break;
+            }
+            ++hits;
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Erreur n°"))) << r.err.toStdString();
+        }
+    }
+    EXPECT_GE(hits, 11);
 }
 
 } // namespace
