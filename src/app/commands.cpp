@@ -311,7 +311,7 @@ std::vector<CommandDef> buildTable()
     add(checkable(pending(u"MNOptionCDAudio", u"MNOption", QStringLiteral("CD &Audio"), "CD audio tracks",
                           [](const PrincipState &s, CommandState &c) {
                               c.visible = s.cdAudioVisible;
-                              c.checked = s.cdMode;
+                              c.checked = s.cdMode || s.listMode == u"/5";
                           })));
     add(checkable(pending(u"MNOptionLectureBoucle", u"MNOption", QStringLiteral("&Lecture en boucle"), nowPlaying,
                           checkedIf([](const PrincipState &) { return flagOr(u"Play_Autoreverse", true); }))));

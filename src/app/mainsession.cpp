@@ -31,6 +31,8 @@
 #include "playback/playlistmanage.h"
 #include "playback/removal.h"
 #include "playback/bookmarks.h"
+#include "playback/cdaudio.h"
+#include "playback/playlistsearch.h"
 #include "playback/resume.h"
 #include "playback/reducedplayer.h"
 #include "selector/selectormenu.h"
@@ -42,6 +44,7 @@
 #include "config/configuration.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
+#include "platform/volumes.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -219,8 +222,7 @@ void MainSession::selectorClicked(const QModelIndex &index)
         return;
     }
     if (partChild && parent->text() == seltext::cdDrives()) {
-        // Listing the tracks of an audio CD belongs to the CD part of the program.
-        commandNotAvailableYet();
+        listCdDriveNode(node->text());
         return;
     }
     const bool tagValue = partChild && (parent->text() == seltext::genres() || parent->text() == seltext::years());
@@ -276,6 +278,48 @@ void MainSession::installActions()
     installRenameActions();
     p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
     installResumeActions();
+    installSearchAndCdActions();
+}
+
+void MainSession::searchSelectedInPlaylists() { searchInPlaylists(m_list->selectedPaths()); }
+
+void MainSession::listCdDriveNode(const QString &drive)
+{
+    // Only a drive the machine lists is asked for its disc.
+    Volumes *volumes = services().volumes;
+    const QByteArray toc = volumes && volumes->cdDrives().contains(drive) ? volumes->cdTableOfContents(drive) : QByteArray();
+    m_lists->cancelListing();
+    if (listCdDrive(*m_list, drive, toc) > 0)
+        m_princip->setListMode(QStringLiteral("/5"));
+    m_princip->setSelectorNode(SelectorNode::Other, false, m_list->count() > 0);
+    m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+}
+
+void MainSession::installSearchAndCdActions()
+{
+    Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNEditionRechercherPlaylists"), [this] { searchSelectedInPlaylists(); });
+    p.setAction(QStringLiteral("MNOptionSupplementComparerPlaylists"), [this] {
+        comparePlaylists([this](const QStringList &lines) {
+            const auto clear = [this] {
+                m_nowPlaying->ViderAffichage(true);
+                return m_list->count() == 0; // a refused juke-box question keeps the lines
+            };
+            const auto store = [] {
+                if (listingHooks().storeScreen)
+                    listingHooks().storeScreen();
+            };
+            showLinesInList(lines, *m_list, clear, store);
+            m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+        });
+    });
+    // The CD audio menu only tells the list mode; it has no work of its own.
+    p.setAction(QStringLiteral("MNOptionCDAudio"), [] {});
+    p.setAction(QStringLiteral("MNOptionBonusCdPlayerIni"), [this] {
+        m_lists->cancelListing();
+        listCdDatabase(*m_list, config().text(u"MediaFile_CDA_DataBase"), true, true, true);
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    });
 }
 
 void MainSession::installResumeActions()

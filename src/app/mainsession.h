@@ -107,6 +107,11 @@ public:
     // "Remplacer la référence d'un fichier média" over the list's current line (else its first selected
     // one); nothing without a line. The browse dialog starts where it was used last in this run.
     void replaceReferenceOfCurrentLine(MediaList &list);
+    // "Rechercher fichiers sélectionnés dans &playlists..." over the list's selection (main menu and the
+    // list's pop-up menu).
+    void searchSelectedInPlaylists();
+    // A click on a drive of the selector's CD part: its audio tracks, or nothing without a disc.
+    void listCdDriveNode(const QString &drive);
 
     // "Enregistrer la Re&prise lecture" and the save at exit: the resume record of the player's file
     // (a video, while `Play_RSM_SaveFilePosition` is on). False when a due save failed (reported).
@@ -136,6 +141,7 @@ private:
     void installPlaylistActions();
     void installRenameActions();
     void installResumeActions();
+    void installSearchAndCdActions();
     QString selectedPlaylistPath() const;
     void syncPlaylistDirectory();
     void syncNowPlaying();

@@ -14,6 +14,9 @@ public:
     virtual qint64 freeBytes(const QString &path) = 0; // -1 when unknown
     // The CD drives of the machine ("/dev/sr0"...), in order; none by default.
     virtual QStringList cdDrives() { return {}; }
+    // The table of contents of the disc in a CD drive, as the bytes of a READ TOC answer (format 0,
+    // addresses as LBA); empty when the drive holds no readable disc.
+    virtual QByteArray cdTableOfContents(const QString &drive) { Q_UNUSED(drive); return {}; }
 };
 
 } // namespace au

@@ -14,6 +14,7 @@
 #include "ui/renamedialog.h"
 #include "ui/albumdialogs.h"
 #include "ui/resumedialog.h"
+#include "ui/playlistsearchdialog.h"
 #include "ui/replacereferencedialog.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
@@ -74,6 +75,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installResumeDialog(this);
     installBookmarkEditor(this);
     installReplaceReferenceDialog(this);
+    installPlaylistSearchDialogs(this);
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -90,6 +92,7 @@ PrincipWindow::~PrincipWindow()
     uninstallResumeDialog();
     uninstallBookmarkEditor();
     uninstallReplaceReferenceDialog();
+    uninstallPlaylistSearchDialogs();
     m_princip->setView(nullptr);
 }
 

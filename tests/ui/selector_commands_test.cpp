@@ -305,6 +305,15 @@ TEST_F(SelectorCommandsTest, TheCdPartNeedsTheCdMenuAndADrive)
     struct CdVolumes : test::FakeVolumes {
         QStringList drives;
         QStringList cdDrives() override { return drives; }
+        // A disc of one audio track in the second drive; the first is empty.
+        QByteArray cdTableOfContents(const QString &drive) override
+        {
+            if (drive != QStringLiteral("/dev/sr1"))
+                return {};
+            const char toc[] = {0x00, 0x12, 0x01, 0x01, 0x00, 0x10, 0x01, 0x00, 0, 0, 0, 0,
+                                0x00, 0x10, char(0xAA), 0x00, 0, 0, 0x10, 0x00};
+            return QByteArray(toc, sizeof toc);
+        }
     } volumes;
     Volumes *saved = services().volumes;
     services().volumes = &volumes;
@@ -325,12 +334,18 @@ TEST_F(SelectorCommandsTest, TheCdPartNeedsTheCdMenuAndADrive)
     const QStandardItem *drive = tree().part(QStringLiteral("CD Rom "))->child(1);
     EXPECT_EQ(drive->data(SelectorModel::IconRole).toInt(), 7);
 
-    // Listing a CD's tracks is not there yet; the list stays as it was.
+    // A drive without a disc lists nothing and the list stays as it was; a disc's audio tracks replace it.
     click(key(QStringLiteral("MediaPathTVNom|") + music));
-    click(drive->index());
-    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
-    EXPECT_EQ(fakes.prompter.last().text, notYet);
+    const QString mode = session->mediaList().listMode();
+    click(tree().part(QStringLiteral("CD Rom "))->child(0)->index());
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
     EXPECT_EQ(session->mediaList().count(), 4);
+    EXPECT_EQ(session->mediaList().listMode(), mode);
+    click(drive->index());
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    EXPECT_EQ(session->mediaList().paths(), QStringList{QStringLiteral("/dev/sr1/Track01.cda")});
+    EXPECT_EQ(session->mediaList().listMode(), QStringLiteral("/5"));
+    EXPECT_EQ(session->princip().state().listMode, QStringLiteral("/5"));
 
     volumes.drives.clear();
     EXPECT_EQ(cdNodes(), QStringList{QStringLiteral("(none)")});

@@ -10,6 +10,7 @@ public:
     DriveKind kindOf(const QString &path) override;
     qint64 freeBytes(const QString &path) override;
     QStringList cdDrives() override;
+    QByteArray cdTableOfContents(const QString &drive) override; // in cdrom.cpp
     // The optical drives' device nodes "sr<n>" of `devDir`, as paths, in the order of their numbers.
     static QStringList cdDrivesIn(const QString &devDir);
     // The kind of a file system from its type and its device ("/dev/sdb1"); pure, for tests.
