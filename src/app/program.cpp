@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "playback/bookmarks.h"
 
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
@@ -515,9 +516,11 @@ bool Program::leaveReducedMode()
 }
 
 // The position of the video in the player, for its next start; also when quitting without saving the
-// configuration. A failure is reported inside and ends with status 1.
+// configuration. An open bookmark editor closes first, with its question about unsaved bookmarks. A
+// failure is reported inside and ends with status 1.
 bool Program::saveResumePosition()
 {
+    closeBookmarkEditor();
     if (m_session && m_profileOpened && !m_session->saveResumePosition())
         m_exitCode = 1;
     return true;

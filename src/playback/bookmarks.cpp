@@ -354,6 +354,13 @@ void BookmarkEditor::closing()
 
 void setBookmarkEditorOpener(BookmarkEditorOpener opener) { editorOpener() = std::move(opener); }
 
+void closeBookmarkEditor()
+{
+    const BookmarkEditorOpener &o = editorOpener();
+    if (o.close && o.isOpen && o.isOpen())
+        o.close();
+}
+
 void openBookmarkEditor(const QString &mediaPath, bool isVideo, BookmarkEditor::Player player)
 {
     const BookmarkEditorOpener &o = editorOpener();

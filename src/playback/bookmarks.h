@@ -121,10 +121,13 @@ private:
 struct BookmarkEditorOpener {
     std::function<bool()> isOpen;
     std::function<void(std::unique_ptr<BookmarkEditor>)> show;
+    std::function<void()> close; // closes the open editor as the user would (its question included)
 };
 void setBookmarkEditorOpener(BookmarkEditorOpener opener);
 // "Editeur de si&gnets..." and Ctrl+Alt+I: a second editor is refused with a box; a player that holds no
 // video opens none.
 void openBookmarkEditor(const QString &mediaPath, bool isVideo, BookmarkEditor::Player player);
+// The shut-down: an open editor closes first, asking about its unsaved bookmarks.
+void closeBookmarkEditor();
 
 } // namespace au

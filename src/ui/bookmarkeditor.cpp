@@ -212,6 +212,10 @@ void installBookmarkEditor(QWidget *parent)
         w->raise();
         w->activateWindow();
     };
+    o.close = [] {
+        if (g_current)
+            g_current->close();
+    };
     setBookmarkEditorOpener(std::move(o));
 }
 

@@ -281,7 +281,11 @@ TEST_F(BookmarkTest, OneEditorAtATimeAndOnlyForAVideo)
         ++shown;
         EXPECT_EQ(e->mediaPath(), video);
     };
+    int closed = 0;
+    o.close = [&] { ++closed; };
     setBookmarkEditorOpener(o);
+    closeBookmarkEditor();
+    EXPECT_EQ(closed, 0); // none open
     openBookmarkEditor(video, false, player());
     EXPECT_EQ(shown, 0);
     openBookmarkEditor(video, true, player());
@@ -292,6 +296,8 @@ TEST_F(BookmarkTest, OneEditorAtATimeAndOnlyForAVideo)
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Editeur de signets\nUne seul fenêtre de ce type peut "
                                                          "être ouverte.\nVeuillez d'abord fermer la fenêtre de signets actuelle."));
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
+    closeBookmarkEditor(); // the shut-down closes the open one
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace
