@@ -31,6 +31,7 @@
 #include "playback/playlistmanage.h"
 #include "playback/removal.h"
 #include "playback/bookmarks.h"
+#include "playback/extwindows.h"
 #include "playback/cdaudio.h"
 #include "playback/playlistsearch.h"
 #include "playback/resume.h"
@@ -111,6 +112,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_nowPlaying = std::make_unique<NowPlaying>(*m_player, *m_list);
     m_player->setQueue(m_nowPlaying.get());
     m_playerCommands = std::make_unique<PlayerCommands>(*m_princip, *m_player, *m_list);
+    m_extWindows = std::make_unique<ExternalWindows>(*engines, *m_player);
 
     m_lists = std::make_unique<ListCoordinator>(*m_princip, *m_list);
     // "&Ouvrir...": a playlist fills the list with its entries; an audio or video file becomes the only line.
@@ -131,10 +133,10 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
                              showShuffled(*m_list, [] { return QRandomGenerator::global()->generateDouble(); });
                              m_princip->setListCounts(m_list->count(), m_list->selectedCount());
                          });
-    m_princip->setAction(QStringLiteral("MNLectureEnrNouvPlaylist"), [this, showPlaylistFile] {
+    m_princip->setAction(QStringLiteral("MNLectureEnrNouvPlaylist"), [this] {
         const QString saved = saveAsNewPlaylist(m_list->selectedPaths(), true);
         if (!saved.isEmpty())
-            showPlaylistFile(saved);
+            showSavedPlaylist(saved);
     });
     m_lists->setCommandLinePlayer([this](const QString &path) { playFile(path); });
     if (!g_session)
@@ -149,6 +151,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     installActions();
     installNowPlayingActions();
     installPlaylistActions();
+    installExternalWindowActions();
 }
 
 MainSession::~MainSession()
@@ -157,6 +160,12 @@ MainSession::~MainSession()
         removeHooks();
         g_session = nullptr;
     }
+    // The external windows let their players go before the main player they pause and resume.
+    for (const char *name : {"MNLectureJouerExterne", "MNListeAfficherExterne"})
+        m_princip->setAction(QString::fromLatin1(name), {});
+    if (externalWindows() == m_extWindows.get())
+        setExternalWindows(nullptr);
+    m_extWindows.reset();
     // The player lets its file go before the list it reads its labels from; its commands go first.
     m_playerCommands.reset();
     for (const char *name : {"MNLectureJouerSelection", "MNLectureAdditionnerEnCours", "MNLectureJouerRapide",
@@ -327,8 +336,9 @@ void MainSession::installResumeActions()
     Princip &p = *m_princip;
     p.setAction(QStringLiteral("MNLectureEnrReprise"), [this] { saveResumePosition(); });
     p.setAction(QStringLiteral("MNFichierRepriseLecture"), [this] {
-        // "&Jouer" plays the record's file in the main window's player, which starts it at its position.
-        openResumeDialog([this](const QString &path) { playFile(path); }, [](const QStringList &) { commandNotAvailableYet(); });
+        // "&Jouer" plays the record's file in an external window, which starts it at its position.
+        openResumeDialog([this](const QString &path) { m_extWindows->open({path}, QString(), true); },
+                         [](const QStringList &) { commandNotAvailableYet(); });
         syncResumeFile();
     });
     p.setAction(QStringLiteral("MNEditionSignets"), [this] {
@@ -493,7 +503,7 @@ void MainSession::installPlaylistActions()
     p.setAction(QStringLiteral("MNLectureEnrEnCoursNouvPlaylist"), [this] {
         const QString saved = saveAsNewPlaylist(m_list->paths(), true, true);
         if (!saved.isEmpty())
-            m_showPlaylist(saved);
+            showSavedPlaylist(saved);
     });
     p.setAction(QStringLiteral("MNListeJouer"), [this] {
         if (m_princip->state().node == SelectorNode::Playlist && !m_selectedPlaylist.isEmpty())
@@ -527,12 +537,40 @@ void MainSession::installPlaylistActions()
     });
 }
 
+void MainSession::installExternalWindowActions()
+{
+    ExternalWindows &w = *m_extWindows;
+    if (!externalWindows())
+        setExternalWindows(&w);
+    w.mainListMode = [this] { return m_princip->state().listMode; };
+    w.mainDisplayMode = [this] { return m_list->displayMode(); };
+    Princip &p = *m_princip;
+    p.setAction(QStringLiteral("MNLectureJouerExterne"), [this] {
+        m_extWindows->open(m_list->selectedPaths(), QString(), true);
+    });
+    // Every line of the list, as many as the now-playing list takes; the window shows the playlist.
+    p.setAction(QStringLiteral("MNListeAfficherExterne"), [this] {
+        QStringList lines = m_list->paths();
+        if (lines.size() > NowPlaying::capacity()) {
+            warnTooManyFiles(NowPlaying::capacity());
+            lines = lines.mid(0, NowPlaying::capacity());
+        }
+        m_extWindows->open(lines, playlistDirectory() + m_princip->state().listMode, true);
+    });
+}
+
 QString MainSession::selectedPlaylistPath() const
 {
     const QStandardItem *node = m_selector->itemFromIndex(m_selectorCommands->selectedNode());
     if (selectorNodeKind(node) != SelectorNodeKind::Playlist)
         return QString();
     return node->data(SelectorModel::PathRole).toString();
+}
+
+void MainSession::showSavedPlaylist(const QString &path)
+{
+    m_selectorCommands->select(m_selector->playlistNode(path));
+    m_showPlaylist(path);
 }
 
 void MainSession::renameSelectedPlaylist()
@@ -552,6 +590,7 @@ void MainSession::renameSelectedPlaylist()
         m_selectedPlaylist = newPath;
     if (m_shownPlaylist == oldPath)
         m_shownPlaylist = newPath;
+    m_extWindows->playlistRenamed(oldPath, newPath);
     if (m_princip->state().listMode == fileNameOf(oldPath))
         m_princip->setListMode(fileNameOf(newPath));
     if (m_princip->state().lastPlaylistShown == oldPath)
@@ -680,6 +719,8 @@ void MainSession::installHooks()
     // Tag saves ask the player whether it holds the file, and refresh the file's row when it shows the mode saved.
     TagSaveHooks &t = tagSaveHooks();
     t.openInPlayers = [this](const QString &path) {
+        if (m_extWindows->playing(path))
+            return true;
         const QString playing = m_player->MonPlayer().Filename();
         if (playing.isEmpty())
             return false;
@@ -723,6 +764,7 @@ void MainSession::installFileFollowUps()
         for (int row = 0; row < m_list->count(); ++row)
             if (m_list->pathAt(row) == c.oldPath)
                 m_list->addLine(c.newPath, row + 1);
+        m_extWindows->replaceReferences(c.oldPath, c.newPath);
     });
     setReferenceUpdater(ReferenceSlot::InternalLists, [n](const ReferenceChange &c) {
         replacePlaylistReferences(QString(), QStringLiteral("m3u"), c.oldPath, c.newPath, n->jukeBoxFile());

@@ -19,6 +19,7 @@
 
 namespace au {
 
+class ExternalWindows;
 class ListCoordinator;
 class MediaEngineFactory;
 class MediaList;
@@ -66,6 +67,8 @@ public:
     ListCoordinator &lists() { return *m_lists; }
     // The now-playing list, the player's queue, with its juke box and sleep timer.
     NowPlaying &nowPlaying() { return *m_nowPlaying; }
+    // The external windows' slots, each window with its own player and list.
+    ExternalWindows &extWindows() { return *m_extWindows; }
 
     // The hierarchical selector. buildSelector(): the whole tree ("RacineTreeView"); with `forceSearch`
     // false the artists and albums may come from the saved branches file. A click on a node fills the
@@ -99,6 +102,8 @@ public:
     // "&Editer..." and their main-menu twins). A rename renames the node and makes the shown playlist, the
     // last shown one and the list mode follow; a deletion removes the node, then shows the node selected
     // in its place (a playlist) or empties the view (the playlists node).
+    // A playlist just saved as new: its node (added when missing) is selected and the playlist shown.
+    void showSavedPlaylist(const QString &path);
     void renameSelectedPlaylist();
     void deleteSelectedPlaylist();
     void editSelectedPlaylist();
@@ -141,6 +146,7 @@ private:
     void installPlaylistActions();
     void installRenameActions();
     void installResumeActions();
+    void installExternalWindowActions();
     void installSearchAndCdActions();
     QString selectedPlaylistPath() const;
     void syncPlaylistDirectory();
@@ -153,6 +159,7 @@ private:
     std::unique_ptr<PlayerController> m_player;
     std::unique_ptr<NowPlaying> m_nowPlaying;
     std::unique_ptr<PlayerCommands> m_playerCommands;
+    std::unique_ptr<ExternalWindows> m_extWindows;
     std::unique_ptr<SelectorModel> m_selector;
     std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::function<void(const QString &)> m_showPlaylist;

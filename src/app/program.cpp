@@ -1,5 +1,6 @@
 #include "app/program.h"
 #include "playback/bookmarks.h"
+#include "playback/extwindows.h"
 
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
@@ -505,6 +506,9 @@ bool Program::stopTimers()
     if (Prompter *p = services().prompter)
         p->setWaitCursor(true);
     m_ui.stopTimers();
+    // The external windows close with their timers, before the profile keeps their places.
+    if (m_session)
+        m_session->extWindows().closeAll();
     return true;
 }
 

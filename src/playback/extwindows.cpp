@@ -411,7 +411,7 @@ int ExternalWindows::open(const QStringList &paths, const QString &title, bool a
                 w->frame()->showAt(placement);
         }
     } else if (w->frame()) {
-        w->frame()->raise();
+        w->frame()->bringToFront();
     }
     m_lastOpened = slot;
     w->setPlayList(paths, mainDisplayMode ? mainDisplayMode() : -2);

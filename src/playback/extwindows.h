@@ -36,7 +36,7 @@ public:
     // The window's geometry when it is in its normal state (not minimised, maximised or full screen).
     virtual std::optional<QRect> normalGeometry() const = 0;
     // Brings the window to the front (a reused slot).
-    virtual void raise() = 0;
+    virtual void bringToFront() = 0;
     // The window goes: hidden now, destroyed once its events are over. The core forgets it.
     virtual void dispose() = 0;
 };

@@ -8,6 +8,7 @@
 #include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/filetypes.h"
 #include "config/profiledirs.h"
 #include "config/report.h"
 #include "library/medialist.h"
@@ -15,6 +16,7 @@
 #include "platform/eventpump.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
+#include "playback/extwindows.h"
 #include "playback/playerprobe.h"
 
 #include <QFileInfo>
@@ -494,6 +496,13 @@ void NowPlaying::quickPlay(bool special)
     path = pathWithoutMarker(trimBlanks(path));
     if (path.isEmpty())
         return;
+    // A video goes to an external window while they are enabled and no external program plays.
+    if (ExternalWindows *windows = externalWindows();
+        windows && EstVideo(extensionOf(path)) && QFileInfo(path).isFile() && config().flag(u"FrmMedia_Enabled")
+        && config().number(u"ConfigPlayerUtilise") != 1) {
+        windows->open({path}, QString(), true);
+        return;
+    }
     m_player.MonPlayer().Stop1();
     if (count() == 0)
         m_player.setListKeys(false);

@@ -8,6 +8,7 @@
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
 #include "ui/choixboutons.h"
+#include "ui/extwindow.h"
 #include "ui/bookmarkeditor.h"
 #include "ui/medialistview.h"
 #include "ui/playlistdialogs.h"
@@ -76,6 +77,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installBookmarkEditor(this);
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
+    new ExtWindowsUi(session.extWindows(), this); // the external windows, closed with this one
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);

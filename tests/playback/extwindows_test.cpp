@@ -41,7 +41,7 @@ struct FakeFrame final : ExtWindowFrame {
     void showAt(const QRect &placement) override { shownAt = placement; }
     void fitToVideo(QSize pixels) override { fitted = pixels; }
     std::optional<QRect> normalGeometry() const override { return geometry; }
-    void raise() override { ++raised; }
+    void bringToFront() override { ++raised; }
     void dispose() override
     {
         if (disposed)
