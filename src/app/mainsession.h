@@ -102,8 +102,6 @@ public:
     // "&Editer..." and their main-menu twins). A rename renames the node and makes the shown playlist, the
     // last shown one and the list mode follow; a deletion removes the node, then shows the node selected
     // in its place (a playlist) or empties the view (the playlists node).
-    // A playlist just saved as new: its node (added when missing) is selected and the playlist shown.
-    void showSavedPlaylist(const QString &path);
     void renameSelectedPlaylist();
     void deleteSelectedPlaylist();
     void editSelectedPlaylist();
