@@ -119,6 +119,7 @@ SelectorMenuFacts SelectorMenuFacts::current(SelectorNodeKind kind)
     f.kind = kind;
     f.safeFile = flagOr(u"SafeFileFM", false);
     f.safeDelInProgress = flagOr(u"SafeDelInProgress", true);
+    f.safePlaylist = flagOr(u"SafePlaylist", true);
     f.displayMode = int(numberOr(u"Media_View_File", 0));
     f.mediaDirCount = int(mediaDirectories().size());
     f.albumMinFiles = int(numberOr(u"RepAlbum_NbMinObjets", 2));
@@ -159,7 +160,7 @@ std::vector<SelectorMenuEntry> selectorMenu(const SelectorMenuFacts &f)
     const bool playlist = f.kind == K::Playlist;
     show(entry(I::PlaylistInfo, QStringLiteral("&Info playlist...")), playlist);
     show(entry(I::PlaylistEdit, QStringLiteral("&Editer...")), playlist);
-    m.back().enabled = playlist && f.playlistMayChange && f.playlistNotProtected;
+    m.back().enabled = playlist && f.safePlaylist && f.playlistMayChange && f.playlistNotProtected;
     show(entry(I::PlaylistRename, QStringLiteral("Reno&mmer playlist")), playlist);
     m.back().enabled = playlist && f.playlistMayChange;
     show(entry(I::PlaylistDelete, QStringLiteral("&Supprimer playlist")), playlist);

@@ -81,6 +81,7 @@ struct SelectorMenuFacts {
     bool groupAlbums = true;          // `TV_FM_FirstTrie_Album`
     bool playlistMayChange = true;    // the profile may change the playlist
     bool playlistNotProtected = true; // the playlist is not protected
+    bool safePlaylist = true;         // `SafePlaylist`: the playlist editor may be started
 
     // The settings of the running configuration for a node of that kind; the caller adds the list's
     // count, the album directory and the playlist's rights.

@@ -163,14 +163,39 @@ void SelectorModel::fillPlaylists(QStandardItem *p)
     DirectoryEntries e;
     if (!readDirectory(m_options.playlistDir, {QStringLiteral("*.m3u")}, e))
         return;
+    for (const QString &f : e.files)
+        addPlaylist(p, f);
+}
+
+QStandardItem *SelectorModel::addPlaylist(QStandardItem *p, const QString &path)
+{
     using Right = SelectorOptions::PlaylistRight;
-    for (const QString &f : e.files) {
-        const Right right = m_options.playlistRight ? m_options.playlistRight(f)
-                            : m_options.playlistsMayChange ? Right::MayChange : Right::NotAllowed;
-        const quint32 color = right == Right::NotAllowed ? m_options.notAllowedColor
-                              : right == Right::Protected ? m_options.notSavedColor : m_options.fileColor;
-        addNode(p, baseNameOf(f), QString(), 4, 5, color)->setData(f, PathRole);
-    }
+    const Right right = m_options.playlistRight ? m_options.playlistRight(path)
+                        : m_options.playlistsMayChange ? Right::MayChange : Right::NotAllowed;
+    const quint32 color = right == Right::NotAllowed ? m_options.notAllowedColor
+                          : right == Right::Protected ? m_options.notSavedColor : m_options.fileColor;
+    QStandardItem *node = addNode(p, baseNameOf(path), QString(), 4, 5, color);
+    node->setData(path, PathRole);
+    return node;
+}
+
+QModelIndex SelectorModel::playlistNode(const QString &path)
+{
+    QStandardItem *p = part(seltext::playlists());
+    if (!p)
+        return {};
+    for (int row = 0; row < p->rowCount(); ++row)
+        if (p->child(row)->data(PathRole).toString() == path)
+            return p->child(row)->index();
+    // A new playlist takes its place in name order, as a build would list it.
+    addPlaylist(p, path);
+    const QString name = baseNameOf(path);
+    int at = 0;
+    while (at < p->rowCount() - 1 && compareNoCase(p->child(at)->text(), name) <= 0)
+        ++at;
+    const QList<QStandardItem *> row = p->takeRow(p->rowCount() - 1);
+    p->insertRow(at, row);
+    return row.first()->index();
 }
 
 void SelectorModel::fillDirectories(QStandardItem *p)

@@ -110,6 +110,9 @@ public:
     // "select node": the node with that key when a key is given; else the first node after the root whose
     // text and parent's text match; with an empty parent text, the root. Invalid when none.
     QModelIndex findNode(const QString &text, const QString &parentText, const QString &key = QString()) const;
+    // The node of a playlist file under "PlayList ", added in name order when it is missing (a playlist
+    // just saved). Invalid when the tree has no playlists part.
+    QModelIndex playlistNode(const QString &path);
     static QString keyOf(const QStandardItem *item);
     // The value nodes under a part (letter nodes skipped), in tree order.
     QList<QStandardItem *> valueNodes(const QString &partText) const;
@@ -152,6 +155,7 @@ private:
     QStandardItem *addNode(QStandardItem *parent, const QString &text, const QString &key, int icon,
                            int selectedIcon = 0, qint64 color = -1);
     void fillPlaylists(QStandardItem *p);
+    QStandardItem *addPlaylist(QStandardItem *p, const QString &path);
     void fillDirectories(QStandardItem *p);
     void fillTypes(QStandardItem *p);
     void fillValues(QStandardItem *p, const QStringList &sortedValues, bool grouped, const QString &letterKind,

@@ -3,6 +3,7 @@
 // a selection added to the playlist on show, then removed from every playlist.
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
+#include "app/selectorcommands.h"
 #include "app/princip.h"
 #include "app/program.h"
 #include "config/configuration.h"
@@ -72,6 +73,11 @@ TEST_F(PlaylistAssemblyTest, OpenShowAgainSaveAndShuffle)
     EXPECT_EQ(p.state().listMode, QStringLiteral("Matin.m3u"));
     EXPECT_EQ(p.state().lastPlaylistShown, lists + QStringLiteral("Matin.m3u"));
     EXPECT_EQ(list.count(), 3);
+    // Its node joins the playlists part and is selected.
+    const QModelIndex node = session->selectorCommands().selectedNode();
+    EXPECT_EQ(session->selectorCommands().selectedTexts(),
+              std::make_pair(QStringLiteral("Matin"), QStringLiteral("PlayList ")));
+    EXPECT_EQ(node.data(SelectorModel::PathRole).toString(), lists + QStringLiteral("Matin.m3u"));
 
     // Shown in random order: the same lines, the file untouched.
     QStringList before = list.paths();
