@@ -133,10 +133,10 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
                              showShuffled(*m_list, [] { return QRandomGenerator::global()->generateDouble(); });
                              m_princip->setListCounts(m_list->count(), m_list->selectedCount());
                          });
-    m_princip->setAction(QStringLiteral("MNLectureEnrNouvPlaylist"), [this, showPlaylistFile] {
+    m_princip->setAction(QStringLiteral("MNLectureEnrNouvPlaylist"), [this] {
         const QString saved = saveAsNewPlaylist(m_list->selectedPaths(), true);
         if (!saved.isEmpty())
-            showPlaylistFile(saved);
+            showSavedPlaylist(saved);
     });
     m_lists->setCommandLinePlayer([this](const QString &path) { playFile(path); });
     if (!g_session)
@@ -503,7 +503,7 @@ void MainSession::installPlaylistActions()
     p.setAction(QStringLiteral("MNLectureEnrEnCoursNouvPlaylist"), [this] {
         const QString saved = saveAsNewPlaylist(m_list->paths(), true, true);
         if (!saved.isEmpty())
-            m_showPlaylist(saved);
+            showSavedPlaylist(saved);
     });
     p.setAction(QStringLiteral("MNListeJouer"), [this] {
         if (m_princip->state().node == SelectorNode::Playlist && !m_selectedPlaylist.isEmpty())
@@ -565,6 +565,12 @@ QString MainSession::selectedPlaylistPath() const
     if (selectorNodeKind(node) != SelectorNodeKind::Playlist)
         return QString();
     return node->data(SelectorModel::PathRole).toString();
+}
+
+void MainSession::showSavedPlaylist(const QString &path)
+{
+    m_selectorCommands->select(m_selector->playlistNode(path));
+    m_showPlaylist(path);
 }
 
 void MainSession::renameSelectedPlaylist()

@@ -98,6 +98,8 @@ public:
     // when it did. The session installs the file operations' deletion; tests may put their own.
     void setFileDeleter(std::function<bool(const QStringList &paths)> deleter) { m_deleteFiles = std::move(deleter); }
 
+    // A playlist just saved as new: its node (added when missing) is selected and the playlist shown.
+    void showSavedPlaylist(const QString &path);
     // The selected playlist node's file commands ("Reno&mmer playlist", "&Supprimer playlist",
     // "&Editer..." and their main-menu twins). A rename renames the node and makes the shown playlist, the
     // last shown one and the list mode follow; a deletion removes the node, then shows the node selected
