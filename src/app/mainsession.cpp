@@ -13,6 +13,7 @@
 #include "fileops/picturefollowup.h"
 #include "fileops/fileops.h"
 #include "fileops/references.h"
+#include "app/listmenu.h"
 #include "fileops/albumfile.h"
 #include "fileops/albuminfo.h"
 #include "fileops/replacereference.h"
@@ -142,6 +143,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     if (!g_session)
         g_session = this;
     m_selectorCommands = std::make_unique<SelectorCommands>(*this);
+    m_listMenu = std::make_unique<ListMenu>(*this);
     // The now-playing file keeps the selected node, and start-up selects it again.
     m_nowPlaying->selectedNode = [this] { return m_selectorCommands->selectedTexts(); };
     m_nowPlaying->selectNode = [this](const QString &node, const QString &parent) {
@@ -402,13 +404,7 @@ void MainSession::installRenameActions()
         });
         m_princip->setListCounts(m_list->count(), m_list->selectedCount());
     });
-    p.setAction(QStringLiteral("MNFichierRenFichier"), [this] {
-        const QStringList selected = m_list->selectedPaths();
-        if (selected.size() != 1)
-            return;
-        if (renameOneFile(selected.first(), namePartsOf) == 0)
-            m_princip->setListCounts(m_list->count(), m_list->selectedCount());
-    });
+    p.setAction(QStringLiteral("MNFichierRenFichier"), [this] { renameSelectedFileOf(*m_list); });
     p.setAction(QStringLiteral("MNOptionSupplementNumeroter"), [this] {
         numberFiles(m_list->selectedPaths(), [this](const QString &from, const QString &to) {
             for (int row = 0; row < m_list->count(); ++row)
@@ -417,6 +413,15 @@ void MainSession::installRenameActions()
         });
         m_princip->setListCounts(m_list->count(), m_list->selectedCount());
     });
+}
+
+void MainSession::renameSelectedFileOf(MediaList &list)
+{
+    const QStringList selected = list.selectedPaths();
+    if (selected.size() != 1)
+        return;
+    if (renameOneFile(selected.first(), namePartsOf) == 0)
+        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
 }
 
 void MainSession::installNowPlayingActions()
@@ -684,7 +689,10 @@ void MainSession::installHooks()
     ConfigHooks &h = configHooks();
     h.statusText = [this](const QString &text) { m_list->setPanel(4, text); };
     // Rights and borrowed rights belong to profiles; the rules read the settings again after a load.
-    h.applyRights = [this] { m_princip->refreshCommands(); };
+    h.applyRights = [this] {
+        m_princip->refreshCommands();
+        syncResumeFile(); // the loaded profile's resume file
+    };
     h.settlePresentation = [] {};
     // Until the wizard exists the automatic configuration stands alone; the status bar says so.
     h.runWizard = [this] { m_list->setPanel(4, QStringLiteral("Configuration automatique appliquée")); };
@@ -768,6 +776,7 @@ void MainSession::installFileFollowUps()
     });
     setReferenceUpdater(ReferenceSlot::InternalLists, [n](const ReferenceChange &c) {
         replacePlaylistReferences(QString(), QStringLiteral("m3u"), c.oldPath, c.newPath, n->jukeBoxFile());
+        replaceListClipboardReferences(c.oldPath, c.newPath);
     });
     setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &c) {
         replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), c.oldPath, c.newPath);

@@ -21,6 +21,7 @@ namespace au {
 
 class ExternalWindows;
 class ListCoordinator;
+class ListMenu;
 class MediaEngineFactory;
 class MediaList;
 class NowPlaying;
@@ -112,6 +113,11 @@ public:
     // "Remplacer la référence d'un fichier média" over the list's current line (else its first selected
     // one); nothing without a line. The browse dialog starts where it was used last in this run.
     void replaceReferenceOfCurrentLine(MediaList &list);
+    // "Reno&mmer fichier ..." of a media file list's pop-up menu and "Le fichier &sélectionné..." of the
+    // main menu: the one selected line's file renamed from three fields.
+    void renameSelectedFileOf(MediaList &list);
+    // The media file list's pop-up menu (main window and external windows).
+    ListMenu &listMenu() { return *m_listMenu; }
     // "Rechercher fichiers sélectionnés dans &playlists..." over the list's selection (main menu and the
     // list's pop-up menu).
     void searchSelectedInPlaylists();
@@ -162,6 +168,7 @@ private:
     std::unique_ptr<ExternalWindows> m_extWindows;
     std::unique_ptr<SelectorModel> m_selector;
     std::unique_ptr<SelectorCommands> m_selectorCommands;
+    std::unique_ptr<ListMenu> m_listMenu;
     std::function<void(const QString &)> m_showPlaylist;
     QString m_shownPlaylist;    // full path of the playlist last shown in the list
     QString m_selectedPlaylist; // full path of the selector's playlist node last clicked

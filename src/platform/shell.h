@@ -14,6 +14,9 @@ public:
     virtual bool openWithDefault(const QString &path) = 0;
     // Name of that application (empty when the type has none, or the file is itself a program).
     virtual QString defaultApplicationFor(const QString &path) = 0;
+    // Full path of that application's program, to be started with an argument list (empty when the type
+    // has none, the file is itself a program, or the desktop does not tell).
+    virtual QString defaultApplicationPath(const QString &path) { (void)path; return QString(); }
     // The default plain-text editor, as a program to launch (empty when none).
     virtual QString textEditor() = 0;
     virtual bool openInTextEditor(const QString &path) = 0;

@@ -3,6 +3,7 @@
 #include "config/configuration.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -315,6 +316,26 @@ bool MediaListView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         m_model->mouseReleased();
         break;
+    case QEvent::ContextMenu: {
+        if (watched != m_details->viewport() && watched != m_list->viewport())
+            break;
+        auto *c = static_cast<QContextMenuEvent *>(event);
+        const Qt::KeyboardModifiers k = c->modifiers();
+        const int modifiers = (k & Qt::ShiftModifier ? 1 : 0) | (k & Qt::ControlModifier ? 2 : 0) | (k & Qt::AltModifier ? 4 : 0);
+        QAbstractItemView *view = watched == m_details->viewport() ? static_cast<QAbstractItemView *>(m_details)
+                                                                    : static_cast<QAbstractItemView *>(m_list);
+        QPoint at = c->globalPos();
+        // From the keyboard the menu opens under the current line.
+        if (c->reason() != QContextMenuEvent::Mouse) {
+            const QRect row = view->visualRect(view->currentIndex());
+            if (row.isValid() && view->viewport()->rect().intersects(row))
+                at = view->viewport()->mapToGlobal(row.bottomLeft());
+        }
+        view->setFocus(Qt::PopupFocusReason);
+        c->accept();
+        Q_EMIT popupMenuRequested(at, c->reason() == QContextMenuEvent::Mouse ? 2 : 0, modifiers);
+        return true;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *d = static_cast<QDropEvent *>(event);

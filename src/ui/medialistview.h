@@ -39,6 +39,9 @@ Q_SIGNALS:
     void lineDoubleClicked(int button, int modifiers);
     // Local files dropped on the list (a "text/uri-list" drop), in the order of the drop.
     void filesDropped(const QStringList &paths);
+    // The pop-up menu asked for (right button or the menu key) at `globalPos`, with the buttons and
+    // modifier keys coded as for a double click (button 0 from the keyboard).
+    void popupMenuRequested(const QPoint &globalPos, int button, int modifiers);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

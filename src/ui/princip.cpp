@@ -10,6 +10,7 @@
 #include "ui/choixboutons.h"
 #include "ui/extwindow.h"
 #include "ui/bookmarkeditor.h"
+#include "ui/listmenuview.h"
 #include "ui/medialistview.h"
 #include "ui/playlistdialogs.h"
 #include "ui/renamedialog.h"
@@ -242,6 +243,7 @@ void PrincipWindow::buildList()
         m_session.nowPlaying().quickPlay(PlayerController::buttonSharesModifier(button, modifiers));
     });
     connect(m_listView, &MediaListView::filesDropped, &m_session, &MainSession::filesDropped);
+    attachListMenu(m_listView, m_session, false);
     connect(&m_session.nowPlaying(), &NowPlaying::markChanged, m_listView, &MediaListView::setMarkedRow);
     connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
         if (index >= 1 && index <= 5)

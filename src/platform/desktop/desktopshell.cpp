@@ -79,6 +79,23 @@ QString DesktopShell::defaultApplicationFor(const QString &path)
     return name;
 }
 
+QString DesktopShell::defaultApplicationPath(const QString &path)
+{
+    GAppInfo *app = defaultAppInfo(path);
+    if (!app)
+        return QString();
+    // The desktop entry names its program bare or by path; a bare name is looked for along PATH.
+    QString program;
+    if (const char *exe = g_app_info_get_executable(app); exe && *exe) {
+        if (gchar *found = g_find_program_in_path(exe)) {
+            program = QFile::decodeName(found);
+            g_free(found);
+        }
+    }
+    g_object_unref(app);
+    return program;
+}
+
 QString DesktopShell::textEditor()
 {
     GAppInfo *app = g_app_info_get_default_for_type("text/plain", FALSE);

@@ -11,6 +11,7 @@ public:
     bool launch(const QString &program, const QStringList &arguments) override;
     bool openWithDefault(const QString &path) override;
     QString defaultApplicationFor(const QString &path) override;
+    QString defaultApplicationPath(const QString &path) override;
     QString textEditor() override;
     bool openInTextEditor(const QString &path) override;
     bool showInFileManager(const QString &path) override;

@@ -1,0 +1,31 @@
+// The media file list's pop-up menu as a QMenu: one action per entry of the list's menu, in its order,
+// "Ou&vrir avec" as a sub-menu, shown and enabled as the entry says; choosing one hands its item back.
+// `attachListMenu` opens it on a list view's right button, for the main window and external windows.
+#pragma once
+#include "app/listmenu.h"
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace au {
+
+class MainSession;
+class MediaList;
+class MediaListView;
+
+QMenu *buildListMenu(const std::vector<ListMenuEntry> &entries, const std::function<void(ListMenuItem)> &run,
+                     QWidget *parent);
+
+// Opens the menu of `list` at `globalPos` (`external`: the list of an external window, whose menu hides
+// the entries of the main window's list). The menu deletes itself when closed; it is returned for tests.
+QMenu *openListMenu(MainSession &session, MediaList &list, bool external, const QPoint &globalPos, int button,
+                    int modifiers, QWidget *parent);
+
+// Opens the menu whenever `view` asks for it.
+void attachListMenu(MediaListView *view, MainSession &session, bool external);
+
+} // namespace au
