@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
@@ -121,10 +122,19 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
 {
     bool ok = false;
     const SplashAside aside;
-    const QString v = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
+    QInputDialog box(parentWindow());
+    box.setWindowTitle(title);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    // A long prompt wraps instead of stretching the box across the screen.
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setWordWrap(true);
+    box.setMinimumWidth(420);
+    ok = box.exec() == QDialog::Accepted;
     if (!ok)
         return std::nullopt;
-    return v;
+    return box.textValue();
 }
 
 QString QtPrompter::openFile(const QString &title, const QString &dir, const QStringList &filters)
