@@ -143,7 +143,8 @@ bool AlbumInfo::applyEditor(const AlbumKeyEdit &edit, int row)
         return true;
     }
     const QString key = trimBlanks(edit.key);
-    if (key.isEmpty())
+    // A key holding "=" would be read back as another key.
+    if (key.isEmpty() || key.contains(u'='))
         return false;
     for (const AlbumKey &k : std::as_const(m_general))
         if (sameNoCase(k.key, key))

@@ -10,6 +10,7 @@
 #include "fileops/albuminfo.h"
 #include "fileops/fileops.h"
 #include "fileops/references.h"
+#include "base/textfile.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
@@ -168,6 +169,27 @@ TEST_F(AlbumTest, RenamedSongFollowsInTheAlbumFileAndMovedOutSongLeavesIt)
     EXPECT_EQ(readFile(ini), before);
 }
 
+TEST_F(AlbumTest, AFailedRewriteOfTheAlbumFileLeavesItAsItWasAndIsReported)
+{
+    const QString dir = src + QStringLiteral("Artiste - Album.MAlb/");
+    QDir().mkpath(dir);
+    const QString ini = dir + QStringLiteral("Artiste - Album.ini");
+    const QByteArray before = "artist=Artiste\r\ntitle=Album\r\nnumtracks=2\r\n0=Un\r\n1=Deux\r\n";
+    writeFile(ini, before);
+    setAtomicWriteFailureHook([ini](const QString &path) { return path == ini; });
+    EXPECT_FALSE(renameSongInAlbumIni(dir + QStringLiteral("Un.mp3"), dir + QStringLiteral("Uno.mp3")));
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("RepAlbumINI_ModifNomChanson")));
+    EXPECT_FALSE(removeSongFromAlbumIni(ini, QStringLiteral("Un")));
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("SaveTab_FichierTexte")));
+    AlbumInfo info(dir, true, {});
+    info.moveUp({1});
+    EXPECT_TRUE(info.save());
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("BtnEnregistrer_Click")));
+    setAtomicWriteFailureHook({});
+    EXPECT_EQ(readFile(ini), before);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Artiste - Album.ini")});
+}
+
 TEST_F(AlbumTest, MoveOutOfAlbumNamesTheFileAfterItsAlbumAgain)
 {
     const QString dir = src + QStringLiteral("Artiste - Album.MAlb/"), out = root + QStringLiteral("Autre/");
@@ -212,6 +234,7 @@ TEST_F(AlbumTest, AlbumInfoDialogRules)
         {"an empty key", {QString(), QStringLiteral("v"), false}, false},
         {"a key already there, other case", {QStringLiteral("LABEL"), QStringLiteral("v"), false}, false},
         {"a track key", {QStringLiteral("1"), QStringLiteral("v"), false}, false},
+        {"a key holding the separator", {QStringLiteral("a=b"), QStringLiteral("v"), false}, false},
         {"a new key", {QStringLiteral("genre"), QStringLiteral("Jazz"), false}, true},
     };
     for (const Case &c : cases)
