@@ -92,6 +92,8 @@ void ResumeDialog::fill()
             for (int c = 0; c < m_list->columnCount(); ++c)
                 item->setForeground(c, QBrush(Qt::red));
     }
+    if (QTreeWidgetItem *first = m_list->topLevelItem(0))
+        m_list->setCurrentItem(first);
     sync();
 }
 
