@@ -37,14 +37,17 @@ bool flagOr(QStringView name, bool fallback) { return config().has(name) ? confi
 
 ListMenuEntry item(I which, const QString &caption, bool inSubmenu = false)
 {
-    ListMenuEntry e{which, caption};
+    ListMenuEntry e;
+    e.item = which;
+    e.caption = caption;
     e.inSubmenu = inSubmenu;
     return e;
 }
 
 ListMenuEntry separator(I which)
 {
-    ListMenuEntry e{which, QString()};
+    ListMenuEntry e;
+    e.item = which;
     e.separator = true;
     return e;
 }

@@ -61,7 +61,7 @@ struct ListMenuFacts {
 };
 
 struct ListMenuEntry {
-    ListMenuItem item;
+    ListMenuItem item = ListMenuItem::QuickPlay;
     QString caption;         // empty for a separator
     QString target;          // the program an "Ou&vrir avec" entry starts
     bool separator = false;
