@@ -28,7 +28,7 @@ ExtWindowView::ExtWindowView(ExternalWindows &windows, ExternalWindow &window)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(ExternalWindow::baseCaption(m_slot));
     // The layout needs 800 twips below the bars, and the window is never narrower than 5060 twips.
-    setMinimumWidth(twipsToPixels(ExternalWindow::minimumWidthTwips));
+    setMinimumWidth((ExternalWindow::minimumWidthTwips + 14) / 15); // rounded up: never below 5060 twips
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
