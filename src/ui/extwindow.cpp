@@ -1,7 +1,9 @@
 #include "ui/extwindow.h"
 
+#include "app/mainsession.h"
 #include "library/medialist.h"
 #include "ui/controlesplayer.h"
+#include "ui/listmenuview.h"
 #include "ui/medialistview.h"
 #include "ui/playerarea.h"
 #include "ui/reducedmode.h"
@@ -54,6 +56,9 @@ ExtWindowView::ExtWindowView(ExternalWindows &windows, ExternalWindow &window)
         if (m_window)
             m_window->headerClicked();
     });
+    // The right button opens the media file list's pop-up menu, in its external-window form.
+    if (MainSession *session = MainSession::instance())
+        attachListMenu(m_view, *session, true);
     connect(m_progress, &SeekBar::mouseMoved, this, [this](bool left, int x, int width) {
         if (m_window)
             m_window->player().MyProgrB_MouseMove(left, x, width);
