@@ -346,6 +346,7 @@ TEST_F(SelectorCommandsTest, TheCdPartNeedsTheCdMenuAndADrive)
     EXPECT_EQ(session->mediaList().paths(), QStringList{QStringLiteral("/dev/sr1/Track01.cda")});
     EXPECT_EQ(session->mediaList().listMode(), QStringLiteral("/5"));
     EXPECT_EQ(session->princip().state().listMode, QStringLiteral("/5"));
+    EXPECT_TRUE(session->princip().evaluate(u"MNOptionCDAudio").checked);
 
     volumes.drives.clear();
     EXPECT_EQ(cdNodes(), QStringList{QStringLiteral("(none)")});
