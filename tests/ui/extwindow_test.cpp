@@ -6,6 +6,7 @@
 #include "library/medialist.h"
 #include "playback/extwindows.h"
 #include "playback/playercontroller.h"
+#include "playback/resume.h"
 #include "support/qtprint.h"
 #include "ui/extwindow.h"
 #include "ui/medialistview.h"
@@ -142,4 +143,23 @@ TEST_F(ExtWindowTest, TheListShownAsAPlaylistOpensWithItsName)
     EXPECT_TRUE(w->playlistShown().endsWith(QStringLiteral("/soir.m3u")));
     EXPECT_EQ(w->listMode(), QStringLiteral("soir.m3u"));
     EXPECT_EQ(drawn(1)->windowTitle(), QStringLiteral("Auralith - Player 1: soir/a.mp3"));
+}
+
+TEST_F(ExtWindowTest, TheResumeDialogPlaysInAWindowFromTheStoredPosition)
+{
+    config().set(u"Play_RSM_SaveFilePosition", true);
+    test::writeFile(resumeFilePath(), ("\"" + video + "\",16384,12,30\r\n").toUtf8());
+    setResumeDialogAsker([](ResumeDialogModel &m) {
+        ASSERT_EQ(m.items().size(), 1u);
+        m.play(m.items().front().record.path);
+    });
+    session->syncResumeFile();
+    ASSERT_TRUE(session->princip().run(u"MNFichierRepriseLecture"));
+    setResumeDialogAsker({});
+    ExternalWindow *w = session->extWindows().window(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->player().MonPlayer().Filename(), video);
+    EXPECT_EQ(w->player().MonPlayer().PlayState(), StatePlaying);
+    EXPECT_DOUBLE_EQ(w->player().MonPlayer().CurrentPosition(), 12);
+    EXPECT_EQ(session->player().MonPlayer().Filename(), QString()) << "the main player goes on with its own file";
 }
