@@ -503,6 +503,11 @@ void NowPlaying::quickPlay(bool special)
         windows->open({path}, QString(), true);
         return;
     }
+    // A CD track is refused before the player is touched: it keeps its file and its state.
+    if (sameNoCase(extensionOf(path), u"cda")) {
+        m_player.JouePlayer(path, false, true, false, true); // its refusal box
+        return;
+    }
     m_player.MonPlayer().Stop1();
     if (count() == 0)
         m_player.setListKeys(false);

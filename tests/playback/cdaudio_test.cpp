@@ -5,11 +5,16 @@
 #include "config/configuration.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "config/appdirs.h"
 #include "playback/cdaudio.h"
+#include "playback/nowplaying.h"
+#include "playback/playercontroller.h"
+#include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -207,6 +212,43 @@ TEST_F(CdListTest, TheNowPlayingViewIsNotStoredBeforeTheDatabase)
         list.setListMode(QString::fromLatin1(mode));
         listCdDatabase(list, path, true, true, false);
         EXPECT_EQ(stored, 1) << mode; // only the new view
+    }
+}
+
+// A double click on a CD track line (the quick play) shows the refusal; the player keeps its file and
+// its state, and the now-playing list is not touched.
+TEST(CdTrackPlay, IsRefusedAndThePlayerKeepsItsState)
+{
+    FakeServices fakes;
+    config().resetDefaults();
+    const QString dir = freshDir(QStringLiteral("cdplay"));
+    appDirs().sessionDir = dir + QStringLiteral("/session/");
+    QDir().mkpath(appDirs().sessionDir);
+    const QString song = writeFile(dir + QStringLiteral("/a.mp3"), QByteArray(16 * 1024, 'x'));
+    FakeEngineFactory factory;
+    factory.media[QStringLiteral("a.mp3")].duration = 10;
+    PlayerController player(factory, nullptr, PlayerHooks{});
+    MediaList list;
+    list.buildLayout();
+    NowPlaying np(player, list);
+    player.setQueue(&np);
+    np.setEntries({song}, 0);
+    np.EnrJoueGlobList_FichierTmp(false);
+    ASSERT_EQ(player.MonPlayer().Filename(), song);
+    const auto state = player.MonPlayer().PlayState();
+
+    for (const char *track : {"/dev/sr0/Track01.cda", "<cda*MsId=4A0B2C03*T=001>Trio - Premier - Ouverture.CDA"}) {
+        fakes.prompter.boxes.clear();
+        list.clear();
+        list.addLine(QString::fromUtf8(track));
+        list.selection()->setCurrentIndex(list.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        np.quickPlay();
+        ASSERT_EQ(fakes.prompter.boxes.size(), 1u) << track;
+        EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Les fichiers 'Cda' ne peuvent pas être lus."));
+        EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Opération annulée"));
+        EXPECT_EQ(player.MonPlayer().Filename(), song);
+        EXPECT_EQ(player.MonPlayer().PlayState(), state);
+        EXPECT_EQ(np.GlobList(), QStringList{song});
     }
 }
 
