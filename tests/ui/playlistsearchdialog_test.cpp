@@ -116,7 +116,8 @@ TEST_F(PlaylistDialogsTest, TheMenuEntriesOpenTheDialogsOverTheSelection)
     int compared = 0;
     setPlaylistComparisonAsker([&](PlaylistComparison &c) {
         ++compared;
-        EXPECT_TRUE(bool(c.showInList)); // the lines can reach the media file list
+        ASSERT_TRUE(bool(c.showInList));
+        c.showInList({QStringLiteral("/x/Trois.mp3"), QStringLiteral("/x/Quatre.mp3")});
     });
     EXPECT_TRUE(session->princip().run(u"MNEditionRechercherPlaylists"));
     EXPECT_TRUE(session->princip().run(u"MNOptionSupplementComparerPlaylists"));
@@ -124,6 +125,10 @@ TEST_F(PlaylistDialogsTest, TheMenuEntriesOpenTheDialogsOverTheSelection)
     setPlaylistComparisonAsker({});
     EXPECT_EQ(searched, QStringList{QStringLiteral("/m/Deux.mp3")});
     EXPECT_EQ(compared, 1);
+    // The marked lines replaced the list, as a selection.
+    EXPECT_EQ(list.paths(), (QStringList{QStringLiteral("/x/Trois.mp3"), QStringLiteral("/x/Quatre.mp3")}));
+    EXPECT_EQ(list.listMode(), QStringLiteral("/1"));
+    EXPECT_EQ(list.panel(1), QStringLiteral("2 objet(s)"));
 }
 
 } // namespace
