@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -88,7 +89,7 @@ QString DesktopShell::defaultApplicationPath(const QString &path)
     QString program;
     if (const char *exe = g_app_info_get_executable(app); exe && *exe) {
         if (gchar *found = g_find_program_in_path(exe)) {
-            program = QFile::decodeName(found);
+            program = QDir::cleanPath(QFile::decodeName(found));
             g_free(found);
         }
     }
