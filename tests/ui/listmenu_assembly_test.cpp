@@ -15,9 +15,13 @@
 #include "support/qtprint.h"
 #include "support/testenv.h"
 #include "ui/listmenuview.h"
+#include "ui/medialistview.h"
 #include "ui/runningprogram.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QTreeView>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -197,5 +201,40 @@ TEST_F(ListMenuAssemblyTest, TheDrawnMenuOfAnExternalWindowOffersOnlyItsEntries)
     ASSERT_NE(copy, nullptr);
     copy->trigger();
     EXPECT_EQ(test::readFile(listClipboardFile()), (music + QStringLiteral("b.mp3")).toUtf8());
+    delete menu;
+}
+
+TEST_F(ListMenuAssemblyTest, TheListViewOpensTheMenuOnTheRightButtonAndTheMenuKey)
+{
+    showMusic();
+    select({QStringLiteral("c.mp3")});
+    MediaListView view(&list());
+    attachListMenu(&view, *session, false);
+    view.resize(500, 300);
+    view.show();
+    QWidget *viewport = view.details()->viewport();
+    const QRect row = view.details()->visualRect(list().index(2, 0));
+
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, row.center(), viewport->mapToGlobal(row.center()), Qt::ControlModifier);
+    QApplication::sendEvent(viewport, &mouse);
+    QMenu *menu = view.findChild<QMenu *>(QStringLiteral("ListMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList shown;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->text();
+    EXPECT_EQ(shown.first(), QStringLiteral("&Jouer rapidement le fichier (...)"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Jouer sélection en co&urs")));
+    delete menu;
+
+    // From the keyboard the menu opens under the current line.
+    view.details()->setCurrentIndex(list().index(2, 0));
+    select({QStringLiteral("c.mp3")});
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), viewport->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(viewport, &key);
+    menu = view.findChild<QMenu *>(QStringLiteral("ListMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(menu->pos().y(), viewport->mapToGlobal(row.bottomLeft()).y() - 1);
     delete menu;
 }
