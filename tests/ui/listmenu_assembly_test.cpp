@@ -11,6 +11,7 @@
 #include "fileops/fileops.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "playback/nowplaying.h"
 #include "selector/selectormodel.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
@@ -237,4 +238,45 @@ TEST_F(ListMenuAssemblyTest, TheListViewOpensTheMenuOnTheRightButtonAndTheMenuKe
     ASSERT_NE(menu, nullptr);
     EXPECT_GE(menu->pos().y(), viewport->mapToGlobal(row.bottomLeft()).y() - 1);
     delete menu;
+}
+
+TEST_F(ListMenuAssemblyTest, QuickPlayInTheNowPlayingViewTakesTheRememberedButtonAndKeys)
+{
+    NowPlaying &queue = session->nowPlaying();
+    const QStringList files{music + QStringLiteral("a.mp3"), music + QStringLiteral("b.mp3"),
+                            music + QStringLiteral("c.mp3")};
+    ASSERT_TRUE(queue.setEntries(files, 1));
+    queue.AffichePlayListEnCour();
+    ASSERT_EQ(list().listMode(), QStringLiteral("/3"));
+    ASSERT_EQ(list().paths(), files);
+    const QModelIndex second = list().index(1, 0);
+    list().selection()->setCurrentIndex(second, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list().click();
+
+    // The right button with Ctrl shares a bit (2): the line becomes the current entry, the list stays.
+    ListMenu &menu = session->listMenu();
+    menu.open(list(), false, 2, 2);
+    menu.run(I::QuickPlay);
+    EXPECT_EQ(queue.current(), 2);
+    EXPECT_EQ(queue.GlobList(), files);
+}
+
+TEST_F(ListMenuAssemblyTest, AddingToTheLastPlaylistShownAppendsTheSelection)
+{
+    const QString lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
+    config().set(u"Playlist_Path", lists);
+    config().set(u"SafePlaylist", true);
+    const QString rock = test::writeFile(lists + QStringLiteral("Rock.m3u"), (music + QStringLiteral("a.mp3\r\n")).toUtf8());
+    session->princip().setLastPlaylistShown(rock, true);
+    showMusic();
+    select({QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    const std::vector<ListMenuEntry> entries = session->listMenu().open(list(), false);
+    const auto last = std::find_if(entries.begin(), entries.end(), [](const ListMenuEntry &e) { return e.item == I::AddLastPlaylist; });
+    ASSERT_NE(last, entries.end());
+    EXPECT_EQ(last->caption, QStringLiteral("A&dditionner sélection dans Rock.m3u"));
+    ASSERT_TRUE(last->enabled);
+    session->listMenu().run(I::AddLastPlaylist);
+    EXPECT_EQ(test::readFile(rock), (music + QStringLiteral("a.mp3\r\n") + music + QStringLiteral("b.mp3\r\n") + music
+                                     + QStringLiteral("c.mp3\r\n"))
+                                        .toUtf8());
 }
