@@ -114,7 +114,7 @@ int addMediaDirectory(const QString &path, int position, bool quiet, const QStri
 {
     const QString dir = normalisedDir(path);
     if (dir.isEmpty())
-        return DirAdded;
+        return DirBlank;
     if (!config().flag(u"SafeConfig")) {
         if (!quiet)
             permissionBox(QStringLiteral("Ajout d'un répertoire média"),

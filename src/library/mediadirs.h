@@ -21,6 +21,7 @@ enum AddDirectoryResult : int {
     DirIsAlbum = 4,
     DirMissing = 8,
     DirNotAllowed = 16, // the profile may not change the configuration (`SafeConfig`)
+    DirBlank = 32,      // a blank path: nothing added (not a success, so callers do not go on)
 };
 
 QStringList mediaDirectories();

@@ -151,7 +151,7 @@ TEST_F(MediaDirsTest, AddDirectoryResults)
     QDir().mkpath(root + QStringLiteral("/musique"));
     const QString musique = root + QStringLiteral("/Musique");
 
-    EXPECT_EQ(addMediaDirectory(QStringLiteral("  ")), DirAdded);
+    EXPECT_EQ(addMediaDirectory(QStringLiteral("  ")), DirBlank);
     EXPECT_TRUE(mediaDirectories().isEmpty());
     EXPECT_EQ(addMediaDirectory(musique), DirAdded);
     EXPECT_EQ(mediaDirectories(), QStringList{musique + u'/'});
