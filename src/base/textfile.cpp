@@ -138,7 +138,8 @@ bool AtomicFileWriter::open(int *error)
     if (const int err = temp_.create(dir, targetInfo.fileName(), 0666))
         return fail(oldErrorFromErrno(err), error);
     // A file system that cannot keep modes (EPERM, ENOTSUP) still gets the content.
-    if (replacing_ && ::fchmod(temp_.fd(), previousMode_ & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+    const int mode = mode_ >= 0 ? mode_ : replacing_ ? int(previousMode_ & 07777) : -1;
+    if (mode >= 0 && ::fchmod(temp_.fd(), mode_t(mode)) != 0 && errno != EPERM && errno != ENOTSUP)
         return fail(oldErrorFromErrno(errno), error);
     return true;
 }

@@ -42,6 +42,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
 
+    // The permission bits the written file gets (a copy takes its source's). Without it a replaced file
+    // keeps its own and a new one gets the default.
+    void setMode(unsigned mode) { mode_ = int(mode & 07777); }
     bool open(int *error);
     bool append(const char *data, qint64 size, int *error);
     // Copies `size` bytes of the open file `fd` from `offset` (a kernel copy where the file system has
@@ -61,6 +64,7 @@ private:
     bool replacing_ = false;
     bool replaced_ = false;
     unsigned previousMode_ = 0;
+    int mode_ = -1;
 };
 bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error = nullptr);
 QByteArray joinLinesCrLf(const QStringList &lines);

@@ -82,6 +82,8 @@ int copyToBackup(const QString &path, const QString &backup)
         error = oldErrorFromErrno(errno);
     } else {
         AtomicFileWriter writer(backup);
+        // The backup is readable by no one the original is hidden from.
+        writer.setMode(src.st_mode);
         if (writer.open(&error) && writer.appendFrom(fd, 0, src.st_size, &error))
             writer.commit(&error);
     }

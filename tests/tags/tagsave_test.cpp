@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace au;
 using namespace au::test;
@@ -393,6 +394,8 @@ TEST_F(TagSave, BackupCopyAroundTheRewrite)
     };
     for (const auto &t : touched) {
         const QString g = mp3(QStringLiteral("d.mp3"));
+        // A private file's backup is private too.
+        ASSERT_TRUE(QFile::setPermissions(g, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         fakes.prompter.boxes.clear();
         setAtomicWriteFailureHook([&](const QString &p) {
             if (p == g)
@@ -403,6 +406,9 @@ TEST_F(TagSave, BackupCopyAroundTheRewrite)
         setAtomicWriteFailureHook(nullptr);
         EXPECT_EQ(r2.failed, 1) << t.what;
         EXPECT_EQ(readFile(g + ".RenTmp"), plainMp3Bytes()) << t.what;
+        struct stat backupStat {};
+        ASSERT_EQ(::stat(QFile::encodeName(g + ".RenTmp").constData(), &backupStat), 0) << t.what;
+        EXPECT_EQ(backupStat.st_mode & 07777, 0600u) << t.what;
         ASSERT_FALSE(fakes.prompter.boxes.empty()) << t.what;
         EXPECT_TRUE(fakes.prompter.last().text.startsWith(QString::fromUtf8(t.alarm))) << fakes.prompter.last().text.toStdString();
         EXPECT_TRUE(fakes.prompter.last().text.contains(g)) << t.what;
