@@ -8,6 +8,7 @@
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/profiledirs.h"
+#include "support/faultrun.h"
 #include "support/clirun.h"
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
@@ -88,19 +89,6 @@ QJsonObject mutagenV1(const QString &path)
     return QJsonDocument::fromJson(out).object();
 }
 
-QString sanitizerRuntime()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0 && line.contains("/libasan.so"))
-            return QString::fromLocal8Bit(line.mid(at));
-    }
-    return QString();
-}
-
 QProcessEnvironment envFor(const QString &home, const QString &fault = QString(), const QString &faultDir = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -108,10 +96,7 @@ QProcessEnvironment envFor(const QString &home, const QString &fault = QString()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     if (!fault.isEmpty()) {
-        const QString runtime = sanitizerRuntime();
-        env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? kShim : runtime + u' ' + kShim);
-        env.insert(QStringLiteral("AURALITH_FAULT"), fault);
-        env.insert(QStringLiteral("AURALITH_FAULT_DIR"), faultDir);
+        addFault(env, kShim, fault, faultDir);
     }
     return env;
 }

@@ -6,6 +6,7 @@
 // with the old error number.
 #include "base/tempname.h"
 #include "base/product.h"
+#include "support/faultrun.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -43,28 +44,11 @@ struct ChildRun {
     QString hitPath;       // where the fault fired; empty when it did not
 };
 
-// The sanitizer runtime must come first among preloaded libraries: the one this test runs with.
-QString sanitizerRuntime()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0 && line.contains("/libasan.so"))
-            return QString::fromLocal8Bit(line.mid(at));
-    }
-    return QString();
-}
-
 ChildRun runChild(const QString &cfgDir, const QString &logDir, const QString &fault = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!fault.isEmpty()) {
-        const QString runtime = sanitizerRuntime();
-        env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? kShim : runtime + u' ' + kShim);
-        env.insert(QStringLiteral("AURALITH_FAULT"), fault);
-        env.insert(QStringLiteral("AURALITH_FAULT_DIR"), cfgDir);
+        au::test::addFault(env, kShim, fault, cfgDir);
     }
     QProcess p;
     p.setProcessEnvironment(env);
@@ -80,12 +64,10 @@ ChildRun runChild(const QString &cfgDir, const QString &logDir, const QString &f
             r.toolBarSaved = line.endsWith(u"toolbar=1");
         }
     }
-    for (const QString &line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
-        if (line.startsWith(u"faultshim: "))
-            r.hitPath = line.section(u' ', 2);
-        else if (!line.isEmpty())
-            ADD_FAILURE() << "child: " << line.toStdString();
-    }
+    const au::test::FaultReport report = au::test::readFaultReport(QString::fromUtf8(p.readAllStandardError()));
+    r.hitPath = report.hitPath;
+    for (const QString &line : report.otherLines)
+        ADD_FAILURE() << "child: " << line.toStdString();
     return r;
 }
 

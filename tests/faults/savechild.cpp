@@ -8,26 +8,11 @@
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/profiledirs.h"
-#include "platform/prompter.h"
 #include "platform/services.h"
+#include "printingprompter.h"
 
 #include <QCoreApplication>
 #include <cstdio>
-
-namespace {
-
-class PrintingPrompter : public au::HeadlessPrompter {
-public:
-    au::Answer message(const QString &text, int, const QString &title) override
-    {
-        QString flat = text;
-        flat.replace(u'\n', u'|');
-        std::printf("BOX\t%s\t%s\n", title.toUtf8().constData(), flat.toUtf8().constData());
-        return au::Answer::Ok;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,7 +21,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <profile directory> <log directory>\n", argv[0]);
         return 2;
     }
-    PrintingPrompter prompter;
+    au::test::PrintingPrompter prompter;
     au::services() = au::Services{&prompter, nullptr, nullptr, nullptr, nullptr};
     au::appDirs().userCfgDir = au::withSlash(QString::fromLocal8Bit(argv[1]));
     au::appDirs().logDir = au::withSlash(QString::fromLocal8Bit(argv[2]));

@@ -7,30 +7,14 @@
 // separated by tabs; "saving" is printed just before the file is written, then "code=<n>" (the old error
 // number, 0 when saved) and "ns=<nanoseconds the save took>".
 #include "config/configuration.h"
-#include "platform/prompter.h"
 #include "platform/services.h"
+#include "printingprompter.h"
 #include "tags/id3v1.h"
 #include "tags/id3v2.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
-
-namespace {
-
-class PrintingPrompter : public au::HeadlessPrompter {
-public:
-    au::Answer message(const QString &text, int, const QString &title) override
-    {
-        QString flat = text;
-        flat.replace(u'\n', u'|');
-        std::printf("BOX\t%s\t%s\n", title.toUtf8().constData(), flat.toUtf8().constData());
-        std::fflush(stdout);
-        return au::Answer::Ok;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -40,7 +24,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <file> id3v2|delete|id3v1 [title]\n", argv[0]);
         return 2;
     }
-    PrintingPrompter prompter;
+    au::test::PrintingPrompter prompter;
     au::services() = au::Services{&prompter, nullptr, nullptr, nullptr, nullptr};
     au::config().resetDefaults();
     const QString path = args[1], mode = args[2], title = args.value(3);

@@ -6,6 +6,7 @@
 // (none at all when the child lived to clean up), and a failure says so with status 1.
 #include "fileops/fileopshome.h"
 #include "fileops/filesystem.h"
+#include "support/faultrun.h"
 #include "support/qtprint.h"
 
 #include <QCryptographicHash>
@@ -19,20 +20,6 @@ using namespace au::test;
 namespace {
 
 const QString kShim = QStringLiteral(AURALITH_FAULT_SHIM);
-
-// The sanitizer runtime must come first among preloaded libraries: the one this test runs with.
-QString sanitizerRuntime()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0 && line.contains("/libasan.so"))
-            return QString::fromLocal8Bit(line.mid(at));
-    }
-    return QString();
-}
 
 QByteArray content(int size, quint32 seed)
 {
@@ -139,7 +126,6 @@ TEST_F(FileOpsFaultsTest, EveryWriteSyncCloseCreationAndRenameFailsInTurn)
         {"close", "EIO", true},    {"rename", "EIO", true},  {"rename", "EXDEV", true}, {"write", "short", false},
         {"write", "EINTR", false},
     };
-    const QString runtime = sanitizerRuntime();
     std::set<QString> hitCalls;
     for (const Operation &op : operations) {
         const QString dest = op.crossFs ? tmpfs.path : sameFs;
@@ -149,13 +135,11 @@ TEST_F(FileOpsFaultsTest, EveryWriteSyncCloseCreationAndRenameFailsInTurn)
                 SCOPED_TRACE(std::string(op.name) + " " + fault.toStdString());
                 prepare(dest, op.overwrite);
                 QProcessEnvironment env;
-                env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? kShim : runtime + u' ' + kShim);
-                env.insert(QStringLiteral("AURALITH_FAULT"), fault);
-                env.insert(QStringLiteral("AURALITH_FAULT_DIR"), dest);
+                addFault(env, kShim, fault, dest);
                 const ChildRun r = runFileOps(h, args(op, dest), env);
                 ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err.toStdString();
                 const bool hit = r.err.contains(QStringLiteral("faultshim: "));
-                const QString hitPath = r.err.section(QStringLiteral("faultshim: "), 1).section(u'\n', 0, 0).section(u' ', 1);
+                const QString hitPath = readFaultReport(r.err).hitPath;
                 const bool done = checkWhole(op, dest, false);
                 if (r.status == 0) {
                     EXPECT_TRUE(done);

@@ -4,6 +4,7 @@
 // every rename of a run failing in turn (the fault library) loses no file and leaves the playlist naming
 // each file where it is.
 #include "fileops/fileopshome.h"
+#include "support/faultrun.h"
 #include "support/qtprint.h"
 #include "support/tagfixtures.h"
 
@@ -42,20 +43,6 @@ CliRun cli(const FileOpsHome &h, const QStringList &args, const QProcessEnvironm
     if (p.exitStatus() == QProcess::NormalExit)
         r.status = p.exitCode();
     return r;
-}
-
-// The sanitizer runtime must come first among preloaded libraries: the one this test runs with.
-QString sanitizerRuntime()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0 && line.contains("/libasan.so"))
-            return QString::fromLocal8Bit(line.mid(at));
-    }
-    return QString();
 }
 
 QByteArray mp3(const char *artist, const char *title, const QByteArray &body)
@@ -164,7 +151,6 @@ TEST_F(RenameCliTest, EachFailingRenameLosesNothing)
         {QStringLiteral("C - 1.mp3"), mp3("C", "2", "3")}, {QStringLiteral("C - 2.mp3"), mp3("C", "3", "4")},
         {QStringLiteral("C - 3.mp3"), mp3("C", "1", "5")}, {QStringLiteral("p.mp3"), mp3("P", "Q", "6")},
     };
-    const QString runtime = sanitizerRuntime();
     int hits = 0;
     for (const char *mode : {"", "+"}) {
         for (int n = 1; n <= 20; ++n) {
@@ -181,9 +167,7 @@ TEST_F(RenameCliTest, EachFailingRenameLosesNothing)
             }
             writeFile(h.playlists + QStringLiteral("Rock.m3u"), list);
             QProcessEnvironment env;
-            env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? shim : runtime + u' ' + shim);
-            env.insert(QStringLiteral("AURALITH_FAULT"), fault);
-            env.insert(QStringLiteral("AURALITH_FAULT_DIR"), media);
+            addFault(env, shim, fault, media);
             const CliRun r = cli(h, names, env);
             ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err.toStdString();
             const bool hit = r.err.contains(QStringLiteral("faultshim: "));

@@ -5,6 +5,7 @@
 // fault came before the rename, the failure is returned and said, and nothing else is left in the
 // directory. Then a save of a larger file is killed with SIGKILL at 200 random points: each time the
 // file is the old one or the new one, whole, and anything left beside it is a clearly named temporary file.
+#include "support/faultrun.h"
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
 
@@ -36,27 +37,11 @@ struct ChildRun {
     QString hitPath;
 };
 
-QString sanitizerRuntime()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0 && line.contains("/libasan.so"))
-            return QString::fromLocal8Bit(line.mid(at));
-    }
-    return QString();
-}
-
 QProcessEnvironment childEnv(const QString &dir, const QString &fault)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!fault.isEmpty()) {
-        const QString runtime = sanitizerRuntime();
-        env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? kShim : runtime + u' ' + kShim);
-        env.insert(QStringLiteral("AURALITH_FAULT"), fault);
-        env.insert(QStringLiteral("AURALITH_FAULT_DIR"), dir);
+        au::test::addFault(env, kShim, fault, dir);
     }
     return env;
 }
@@ -71,12 +56,10 @@ ChildRun parse(QProcess &p, ChildRun r)
         else if (line.startsWith(u"ns="))
             r.ns = line.mid(3).toLongLong();
     }
-    for (const QString &line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
-        if (line.startsWith(u"faultshim: "))
-            r.hitPath = line.section(u' ', 2);
-        else if (!line.isEmpty())
-            ADD_FAILURE() << "child: " << line.toStdString();
-    }
+    const au::test::FaultReport report = au::test::readFaultReport(QString::fromUtf8(p.readAllStandardError()));
+    r.hitPath = report.hitPath;
+    for (const QString &line : report.otherLines)
+        ADD_FAILURE() << "child: " << line.toStdString();
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The desktop program as a process, with its profile files in danger: a damaged profile file is kept
 // aside and never reaches the backup; a disk that refuses every write at exit leaves every old file as it
 // was and the failures in the error log.
+#include "support/faultrun.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -24,18 +25,6 @@ QString profileDir() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringL
 QString errorLog() { return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/auralith/Auralith.log"); }
 QString cfg() { return profileDir() + QStringLiteral("Auralith.cfg"); }
 
-// The sanitizer runtime must come first among preloaded libraries: the one this test runs with.
-QString sanitizerRuntime()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : maps.readAll().split('\n'))
-        if (line.contains("/libasan.so"))
-            return QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-    return QString();
-}
-
 // The program with its steps and boxes written on standard error ("auralith.steps: <step>",
 // "auralith.boxes: <title> | <text>"), ended by SIGTERM as a desktop session ends it.
 struct ProgramRun {
@@ -47,11 +36,7 @@ struct ProgramRun {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("auralith.steps.debug=true;auralith.boxes.debug=true"));
         if (!fault.isEmpty()) {
-            const QString shim = QStringLiteral(AURALITH_FAULT_SHIM);
-            const QString runtime = sanitizerRuntime();
-            env.insert(QStringLiteral("LD_PRELOAD"), runtime.isEmpty() ? shim : runtime + u' ' + shim);
-            env.insert(QStringLiteral("AURALITH_FAULT"), fault);
-            env.insert(QStringLiteral("AURALITH_FAULT_DIR"), QFileInfo(profileDir()).canonicalFilePath());
+            au::test::addFault(env, QStringLiteral(AURALITH_FAULT_SHIM), fault, QFileInfo(profileDir()).canonicalFilePath());
         }
         p.setProcessEnvironment(env);
         p.start(program(), {});
