@@ -41,6 +41,27 @@ inline QByteArray makeTaggedMp3(const QString &dir, const TagValues &v)
     return bytes;
 }
 
+// A 28-bit size in the four 7-bit bytes of an ID3v2 header (and of a 2.4 frame's header).
+inline QByteArray syncsafe4(quint32 v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (21 - 7 * i)) & 0x7F);
+    return b;
+}
+
+// An ID3v2 frame without flags: its size plain in a 2.3 tag, syncsafe in a 2.4 one.
+inline QByteArray id3Frame(int version, const char *id, const QByteArray &data)
+{
+    QByteArray size(4, '\0');
+    if (version >= 4)
+        size = syncsafe4(quint32(data.size()));
+    else
+        for (int i = 0; i < 4; ++i)
+            size[i] = char(data.size() >> (24 - 8 * i));
+    return QByteArray(id, 4) + size + QByteArray(2, '\0') + data;
+}
+
 // Milliseconds to open each file and read its first 4 KiB.
 inline double bareReads(const QStringList &paths)
 {

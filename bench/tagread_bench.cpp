@@ -1,6 +1,7 @@
 // Reading the values of the media list's tag mode 2 (fast ID3v2 read plus the ID3v1 block) for 10,000
 // MP3 files, half of them with a 100 KiB picture in front of the text frames, against the bare cost of
 // opening each file and reading its first 4 KiB and its last 128 bytes. Warm cache; best of 3 passes.
+#include "benchfiles.h"
 #include "tags/fastscan.h"
 #include "tags/id3v1.h"
 #include "tags/id3v2.h"
@@ -19,18 +20,9 @@
 
 namespace {
 
-QByteArray syncsafe4(quint32 v)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (21 - 7 * i)) & 0x7F);
-    return b;
-}
+using au::bench::syncsafe4;
 
-QByteArray frame(const char *id, const QByteArray &data)
-{
-    return QByteArray(id, 4) + syncsafe4(quint32(data.size())) + QByteArray(2, '\0') + data;
-}
+QByteArray frame(const char *id, const QByteArray &data) { return au::bench::id3Frame(4, id, data); }
 
 QByteArray text(const char *s) { return QByteArray(1, 3) + QByteArray(s); }
 

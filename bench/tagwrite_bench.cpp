@@ -3,6 +3,7 @@
 // the copy, measured in the same run; median of 11 rounds, the two alternating. Goal: at most 1.2 times
 // the baseline. Then the peak memory of a process that loads and saves the tag of a 10 MB and of a
 // 100 MB file: it must not grow with the size of the file.
+#include "benchfiles.h"
 #include "tags/id3v2.h"
 
 #include <QCoreApplication>
@@ -21,21 +22,9 @@
 
 namespace {
 
-QByteArray syncsafe4(quint32 v)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (21 - 7 * i)) & 0x7F);
-    return b;
-}
+using au::bench::syncsafe4;
 
-QByteArray frame(const char *id, const QByteArray &data)
-{
-    QByteArray size(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        size[i] = char(data.size() >> (24 - 8 * i));
-    return QByteArray(id, 4) + size + QByteArray(2, '\0') + data;
-}
+QByteArray frame(const char *id, const QByteArray &data) { return au::bench::id3Frame(3, id, data); }
 
 // A tagged MP3 of about `megabytes` MB written in pieces: a 2.3 tag with a picture, then MPEG frames.
 bool makeFile(const QString &path, int megabytes)

@@ -8,6 +8,7 @@
 #include "library/worktable.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
+#include "platform/waitcursor.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -40,18 +41,6 @@ namespace {
 
 const QString kObjects = QStringLiteral(" objet(s)");
 
-struct WaitCursor {
-    WaitCursor()
-    {
-        if (services().prompter)
-            services().prompter->setWaitCursor(true);
-    }
-    ~WaitCursor()
-    {
-        if (services().prompter)
-            services().prompter->setWaitCursor(false);
-    }
-};
 } // namespace
 
 MediaList::MediaList(QObject *parent) : QAbstractTableModel(parent), m_selection(this)

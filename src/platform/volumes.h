@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace au {
 
@@ -18,5 +19,9 @@ public:
     // addresses as LBA); empty when the drive holds no readable disc.
     virtual QByteArray cdTableOfContents(const QString &drive) { Q_UNUSED(drive); return {}; }
 };
+
+// The kind of drive that holds a path which may not exist yet: that of its nearest existing parent (the
+// root when none); nothing without a volume service.
+std::optional<DriveKind> driveKindOfNearest(const QString &path);
 
 } // namespace au

@@ -150,14 +150,8 @@ QStringList existingBookmarkFiles(const QString &mediaPath)
 
 bool bookmarkDriveWritable(const QString &path)
 {
-    Volumes *v = services().volumes;
-    if (!v)
-        return true;
-    QString probe = path;
-    while (!probe.isEmpty() && !QFileInfo::exists(probe))
-        probe = directoryOf(probe.endsWith(u'/') ? probe.chopped(1) : probe);
-    const DriveKind kind = v->kindOf(probe.isEmpty() ? QStringLiteral("/") : probe);
-    return kind == DriveKind::LocalFixed || kind == DriveKind::Removable;
+    const std::optional<DriveKind> kind = driveKindOfNearest(path);
+    return !kind || *kind == DriveKind::LocalFixed || *kind == DriveKind::Removable;
 }
 
 BookmarkLocation locateBookmarkFile(const QString &mediaPath)

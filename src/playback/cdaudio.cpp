@@ -8,6 +8,7 @@
 #include "library/medialist.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
+#include "platform/waitcursor.h"
 
 #include <QFileInfo>
 
@@ -31,20 +32,6 @@ const QString &separator()
     static const QString s = QStringLiteral(" - ");
     return s;
 }
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (services().prompter)
-            services().prompter->setWaitCursor(true);
-    }
-    ~WaitCursor()
-    {
-        if (services().prompter)
-            services().prompter->setWaitCursor(false);
-    }
-};
 
 } // namespace
 

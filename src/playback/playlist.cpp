@@ -54,13 +54,8 @@ QString absoluteDirOf(const QString &path) { return withSlash(QFileInfo(path).ab
 // A drive the program writes playlists on: a local fixed disk (any drive when no volume service is there).
 bool onFixedDisk(const QString &path)
 {
-    Volumes *v = services().volumes;
-    if (!v)
-        return true;
-    QString probe = path;
-    while (!probe.isEmpty() && !QFileInfo::exists(probe))
-        probe = directoryOf(probe.endsWith(u'/') ? probe.chopped(1) : probe);
-    return v->kindOf(probe.isEmpty() ? QStringLiteral("/") : probe) == DriveKind::LocalFixed;
+    const std::optional<DriveKind> kind = driveKindOfNearest(path);
+    return !kind || *kind == DriveKind::LocalFixed;
 }
 
 // The lines of a rights list, trimmed; an unreadable list counts as empty.

@@ -8,6 +8,7 @@
 #include "platform/eventpump.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
+#include "platform/waitcursor.h"
 #include "playback/playlist.h"
 
 #include <QDir>
@@ -38,20 +39,6 @@ QStringList linesOf(const QString &path)
     readTextLines(path, lines); // an unreadable playlist holds nothing
     return lines;
 }
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (services().prompter)
-            services().prompter->setWaitCursor(true);
-    }
-    ~WaitCursor()
-    {
-        if (services().prompter)
-            services().prompter->setWaitCursor(false);
-    }
-};
 
 PlaylistSearchAsker &searchAsker()
 {

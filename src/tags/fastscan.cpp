@@ -81,22 +81,9 @@ const char *Id3v2ValueReader::need(qint64 offset, qint64 n)
     return got >= n ? m_buf.get() : nullptr;
 }
 
-// Whether a frame of `size` data bytes whose header starts at `at` ends well: on the end of the tag, on
-// padding, or on another frame header. Tells a 2.4 syncsafe size from a plain one that a writer stored.
 bool Id3v2ValueReader::landsWell(qint64 at, qint64 size, qint64 tagEnd)
 {
-    const qint64 end = at + id3v2::kFrameHeaderLength + size;
-    if (end == tagEnd)
-        return true;
-    if (end > tagEnd)
-        return false;
-    const qint64 avail = std::min<qint64>(4, tagEnd - end);
-    const char *p = need(end, avail);
-    if (!p)
-        return false;
-    if (p[0] == 0)
-        return true;
-    return avail == 4 && id3v2::frameIdStrict(p);
+    return id3v2::frameLandsWell(at, size, tagEnd, [this](qint64 offset, qint64 n) { return need(offset, n); });
 }
 
 namespace {

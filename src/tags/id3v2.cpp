@@ -297,18 +297,7 @@ void ID3v2_CLS::load(TagSource &source, const QString &path)
     // Where a frame of `size` data bytes starting at `at` would end lands well: on the tag end, on
     // padding, or on another frame header.
     auto landsWell = [&](qint64 at, qint64 size) {
-        const qint64 end = at + id3v2::kFrameHeaderLength + size;
-        if (end == tagEnd)
-            return true;
-        if (end > tagEnd)
-            return false;
-        const qint64 avail = std::min<qint64>(4, tagEnd - end);
-        const char *p = r->need(end, avail);
-        if (!p)
-            return false;
-        if (p[0] == 0)
-            return true;
-        return avail == 4 && id3v2::frameIdStrict(p);
+        return id3v2::frameLandsWell(at, size, tagEnd, [r](qint64 offset, qint64 n) { return r->need(offset, n); });
     };
 
     while (pos < tagEnd && !stop_) {

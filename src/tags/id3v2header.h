@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace au {
 
 // Removes the unsynchronisation scheme (FF 00 -> FF).
@@ -71,6 +73,26 @@ struct FrameHeader {
     static FrameHeader parse(const char *p); // 10 bytes
     quint8 format() const { return quint8(flags[1]); }
 };
+
+// Whether a frame of `size` data bytes whose header starts at `at` ends well: on the end of the tag, on
+// padding, or on another frame header. Tells a 2.4 syncsafe size from a plain one that a writer stored.
+// `need(offset, n)` gives the n bytes of the tag at an offset, null when they cannot be read.
+template <class Need>
+bool frameLandsWell(qint64 at, qint64 size, qint64 tagEnd, Need &&need)
+{
+    const qint64 end = at + kFrameHeaderLength + size;
+    if (end == tagEnd)
+        return true;
+    if (end > tagEnd)
+        return false;
+    const qint64 avail = std::min<qint64>(4, tagEnd - end);
+    const char *p = need(end, avail);
+    if (!p)
+        return false;
+    if (p[0] == 0)
+        return true;
+    return avail == 4 && frameIdStrict(p);
+}
 
 // A frame as the tag writer stores it: identifier, plain big-endian data size, the 2 flag bytes (two NULs
 // unless exactly 2 are given), the data.

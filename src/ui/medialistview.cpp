@@ -115,10 +115,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!m_marked.isValid() || index.row() != m_marked.row())
             return;
-        option->font.setBold(true);
-        const QColor c = listColour(quint32(config().number(u"FileFM_InProgress_ColorF")));
-        if (c.isValid())
-            option->palette.setColor(QPalette::Text, c);
+        markInProgress(option);
     }
 
 private:
@@ -137,6 +134,14 @@ QStringList localFiles(const QMimeData *data)
     return out;
 }
 } // namespace
+
+void markInProgress(QStyleOptionViewItem *option)
+{
+    option->font.setBold(true);
+    const QColor c = listColour(quint32(config().number(u"FileFM_InProgress_ColorF")));
+    if (c.isValid())
+        option->palette.setColor(QPalette::Text, c);
+}
 
 MediaListView::MediaListView(MediaList *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_stack(new QStackedWidget(this)), m_details(new QTreeView),

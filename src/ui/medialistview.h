@@ -9,6 +9,7 @@
 
 class QListView;
 class QStackedWidget;
+class QStyleOptionViewItem;
 class QTreeView;
 
 namespace au {
@@ -58,6 +59,9 @@ private:
     bool m_applying = false;
     QPersistentModelIndex m_marked;
 };
+
+// A line of a list shown as the one in progress: bold, in the in-progress colour when one is set.
+void markInProgress(QStyleOptionViewItem *option);
 
 // Pixels and twips (15 twips per device-independent pixel).
 inline int twipsToPixels(int twips) { return (twips + 7) / 15; }

@@ -34,10 +34,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!m_state.contentMarked(m_proxy.mapToSource(index).row()))
             return;
-        option->font.setBold(true);
-        const QColor c = listColour(quint32(config().number(u"FileFM_InProgress_ColorF")));
-        if (c.isValid())
-            option->palette.setColor(QPalette::Text, c);
+        markInProgress(option);
     }
 
 private:
