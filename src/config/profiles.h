@@ -1,0 +1,130 @@
+// Configuration profiles: the table of profiles with their passwords and rights levels, its file
+// `Auralith.utl` in the configuration files directory, the rights a level leaves to the running
+// configuration, and the open and borrowed-rights profiles of the run.
+//
+// Passwords are never kept as typed: the password field holds "$P1$" + salt + "$" + key, the salt (9 random
+// bytes) and the PBKDF2-HMAC-SHA256 key (24 bytes, 100000 rounds) in unpadded base64url, 49 characters in
+// all, which fits the 50 characters of the field. An empty password stays empty. An entry written by an
+// older version in clear still opens, and is hashed when the table is next stored.
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace au {
+
+struct ProfileEntry {
+    QString name;
+    QString password; // empty, a hash form, or (older files) the password in clear
+    int level = 1;    // 1 pleins pouvoirs, 2 pouvoirs modérés, 3 sans pouvoir
+};
+
+struct ProfileTable {
+    QList<ProfileEntry> entries; // entry 0 is always "administrateur"
+    QString lastOpened;          // name of the profile opened last; empty when none
+
+    int indexOf(const QString &name) const;               // exact comparison; -1 when absent
+    int indexOfIgnoringCase(const QString &name) const;
+};
+
+constexpr int ProfileFieldLength = 50;
+constexpr int ProfileRecordSize = 1104;
+
+QString rightsLevelName(int level); // "Pleins pouvoirs", "Pouvoirs modérés", "Sans pouvoir"
+
+ProfileTable defaultProfileTable();
+
+// The bytes of the list file for a table, and a table from such bytes. Reading never fails: records that
+// cannot be a profile (a name that cannot be one directory, a damaged field, a name seen already) are
+// left out, the default profile is always first with level 1, a level outside 1..3 becomes 3, and bytes
+// that hold no record give the default table. `dropped` receives the number of records left out.
+QByteArray encodeProfileTable(const ProfileTable &table);
+ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped = nullptr);
+
+// A name's text as it is stored: trimmed, cut to the characters whose UTF-8 bytes fit the 50 of the field.
+QString fitProfileName(const QString &name);
+// Why a new profile name is refused, or empty when it can be one.
+bool profileNameHasForbiddenCharacter(const QString &name);
+
+// Passwords.
+QString hashProfilePassword(const QString &password);
+bool isProfilePasswordHash(const QString &stored);
+bool profilePasswordMatches(const QString &stored, const QString &typed);
+
+// `Auralith.utl` of the configuration files directory.
+QString profileListFile();
+ProfileTable OpenFichier_Utilisateur();
+// Hashes any password still in clear, then writes the file (mode 0600, atomically) when the table has two
+// entries or more, or removes it otherwise. A failure is reported ("SaveFichier_Utilisateur") and the
+// previous file stays as it was.
+bool SaveFichier_Utilisateur(ProfileTable &table);
+
+// Restricts the running configuration to a level (0: nothing changes). Giving level 1 back after a lower
+// one restores the authorisations the profile's configuration had before they were taken away.
+void AppliqueDroits(int level);
+
+// The profiles of the run.
+class ProfileSession {
+public:
+    ProfileTable &table() { return m_table; }
+    const ProfileTable &table() const { return m_table; }
+    void setTable(const ProfileTable &table) { m_table = table; }
+    // Reads the list file.
+    void load();
+    // Stores the table and applies the open profile's rights again.
+    bool store();
+
+    int DroitsProfil(const QString &name) const;
+    QString ProfilDernier() const;
+    bool commandVisible() const { return m_table.entries.size() >= 2; }
+
+    QString openProfile() const;
+    QString borrowedProfile() const { return m_borrowed; }
+    // The level in force: the borrowed profile's while rights are borrowed, else the open profile's.
+    int currentRightsLevel() const;
+
+    bool checkPassword(const QString &name, const QString &typed) const;
+
+    // The chosen profile becomes the open one, is marked last opened and the table is stored; its rights are
+    // applied (also when the running configuration is kept).
+    bool open(const QString &name);
+    // Applies the open profile's level again (after a profile configuration was read or imported).
+    void applyOpenRights();
+
+    // Borrowing rights: false (with no change) when the name is absent, the password wrong or the name is the
+    // open profile's (then `alreadyOpen` is set).
+    bool borrow(const QString &name, const QString &typed, bool *alreadyOpen = nullptr);
+    // Gives borrowed rights back; false when none were borrowed.
+    bool giveBack();
+
+    // Profile management. Each returns an empty text on success, else the box to show ("title\ntext" is not
+    // used: see the functions' own boxes); beeps are the caller's.
+    enum class Refusal { None, ForbiddenCharacter, Exists, NoDirectory, EmptyName, Protected };
+    Refusal create(const QString &name, const QString &password, int level);
+    Refusal edit(const QString &name, const QString &password, int level);
+    // Removes a profile that is neither the default nor the open one, with its files; `directoryLeft` is
+    // set when its directory could not be removed.
+    Refusal remove(const QString &name, bool *directoryLeft = nullptr);
+
+    // The main window's caption suffix: empty with fewer than two profiles.
+    QString captionSuffix() const;
+
+    void reset();
+
+private:
+    ProfileTable m_table = defaultProfileTable();
+    QString m_borrowed;
+};
+
+ProfileSession &profileSession();
+
+// The rights level in force in this run (1 full, 2 moderate, 3 none).
+int currentRightsLevel();
+// True when the typed password opens the named profile of the list file.
+bool checkProfilePassword(const QString &name, const QString &typed);
+
+// The boxes of the profile commands.
+QString profileForbiddenCharactersText();
+void showProfileRefusal(ProfileSession::Refusal refusal, const QString &name);
+
+} // namespace au
