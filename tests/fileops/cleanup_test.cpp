@@ -6,6 +6,7 @@
 #include "config/configuration.h"
 #include "fileops/cleanup.h"
 #include "fileops/filesystem.h"
+#include "support/halfwrite.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -41,26 +42,7 @@ QStringList ownTemporariesIn(const QString &dir)
 // A child that dies by SIGKILL in the middle of a rewrite of `path`, its temporary file half written.
 void killedInTheMiddleOfAWrite(const QString &path)
 {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(ready[0]);
-        AtomicFileWriter w(path);
-        int error = 0;
-        const char ok = w.open(&error) && w.append("partiel", 7, &error) ? '1' : '0';
-        (void)!::write(ready[1], &ok, 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    EXPECT_EQ(ok, '1');
+    ASSERT_GE(writerInTheMiddle(path, false), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "fileops/fileops.h"
+#include "fileops/sessiondirs.h"
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
 #include "selector/savedbranches.h"
@@ -23,16 +24,8 @@ using namespace au::test;
 TEST(FileOpsSession, ARenameReachesEveryListOfTheRun)
 {
     FakeServices fakes;
-    config().resetDefaults();
-    const QString root = QFileInfo(freshDir(QStringLiteral("session"))).canonicalFilePath();
-    const QString m = root + QStringLiteral("/Musique/"), lists = root + QStringLiteral("/Playlists/");
-    QDir().mkpath(m);
-    QDir().mkpath(lists);
-    appDirs().logDir = root + u'/';
-    appDirs().userCfgDir = root + QStringLiteral("/cfg/");
-    appDirs().sessionDir = root + QStringLiteral("/session/");
-    QDir().mkpath(appDirs().sessionDir);
-    config().set(u"Playlist_Path", lists);
+    const SessionDirs dirs = makeSessionDirs();
+    const QString &m = dirs.media, &lists = dirs.lists;
     const QString a = writeFile(m + QStringLiteral("a.mp3"), "A"), upper = writeFile(m + QStringLiteral("A.mp3"), "U");
     writeFile(lists + QStringLiteral("Rock.m3u"), "# liste\r\n" + a.toUtf8() + "\r\n" + upper.toUtf8() + "\r\na.mp3\r\n");
 

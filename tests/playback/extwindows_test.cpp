@@ -10,6 +10,7 @@
 #include "playback/playlist.h"
 #include "support/fakeengine.h"
 #include "support/fakes.h"
+#include "support/mediafixtures.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
 
@@ -21,15 +22,6 @@ using namespace au;
 using namespace au::test;
 
 namespace {
-
-QByteArray aviHeader(quint16 width, quint16 height)
-{
-    QByteArray b(16 * 1024, '\0');
-    qToLittleEndian<quint16>(width, b.data() + 64);
-    qToLittleEndian<quint16>(height, b.data() + 68);
-    b.replace(188, 4, "MJPG");
-    return b;
-}
 
 // A drawn window as the core sees it: what it was asked to do, and the geometry it reports.
 struct FakeFrame final : ExtWindowFrame {

@@ -29,4 +29,13 @@ AviPair makeAviWithImpossibleDuration(const QString &dir)
     return {avi, writeFile(dir + QStringLiteral("/abîmé.avi"), bytes)};
 }
 
+QByteArray aviHeader(quint16 width, quint16 height)
+{
+    QByteArray b(16 * 1024, '\0');
+    qToLittleEndian<quint16>(width, b.data() + 64);
+    qToLittleEndian<quint16>(height, b.data() + 68);
+    b.replace(188, 4, "MJPG");
+    return b;
+}
+
 } // namespace au::test

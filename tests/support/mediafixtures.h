@@ -1,5 +1,6 @@
 // Media fixtures made by ffmpeg at test time, with the damage the player must refuse.
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace au::test {
@@ -11,5 +12,8 @@ struct AviPair {
     QString good, damaged;
 };
 AviPair makeAviWithImpossibleDuration(const QString &dir);
+
+// The first 16 KiB of an MJPEG AVI whose main header says `width` x `height`: enough for the size probe.
+QByteArray aviHeader(quint16 width, quint16 height);
 
 } // namespace au::test

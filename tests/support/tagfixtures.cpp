@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -44,6 +45,41 @@ bool haveMutagen()
 bool runPython(const QString &script, const QStringList &args, QByteArray *out)
 {
     return runTool(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args, out);
+}
+
+QJsonObject mutagenId3v2(const QString &path)
+{
+    QByteArray out;
+    const bool ok = runPython(QStringLiteral(R"(
+import sys, json
+from mutagen.id3 import ID3, ID3NoHeaderError
+try:
+    t = ID3(sys.argv[1], load_v1=False)
+except ID3NoHeaderError:
+    print(json.dumps({"none": "1"})); sys.exit(0)
+d = {}
+for f in t.values():
+    if f.FrameID in ("COMM", "USLT"):
+        d[f.FrameID] = f.lang + "|" + str(f.text if f.FrameID == "USLT" else f.text[0])
+    elif f.FrameID == "WXXX":
+        d["WXXX"] = f.url
+    elif hasattr(f, "text"):
+        d[f.FrameID] = str(f.text[0])
+print(json.dumps(d))
+)"), {path}, &out);
+    return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
+}
+
+QJsonObject mutagenId3v1(const QString &path)
+{
+    QByteArray out;
+    const bool ok = runPython(QStringLiteral(
+        "import sys, json\n"
+        "from mutagen.id3._id3v1 import ParseID3v1\n"
+        "d = open(sys.argv[1], 'rb').read()[-128:]\n"
+        "f = ParseID3v1(d) or {}\n"
+        "print(json.dumps({k: str(v.text[0]) for k, v in f.items()}))\n"), {path}, &out);
+    return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
 }
 
 QByteArray plainMp3Bytes()

@@ -2,6 +2,7 @@
 // ID3v2 byte layouts for the cases no tool writes (unsynchronisation, plain 2.4 sizes, broken sizes).
 #pragma once
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ bool haveTool(const QString &program);
 bool haveMutagen();
 // Runs a Python snippet; the arguments are in sys.argv[1:].
 bool runPython(const QString &script, const QStringList &args, QByteArray *out = nullptr);
+
+// mutagen's reading of a file's ID3v2 tag: frame identifier -> text, COMM and USLT as "language|text",
+// WXXX its URL; {"none": "1"} when the file has no ID3v2 tag, empty when mutagen could not run.
+QJsonObject mutagenId3v2(const QString &path);
+// mutagen's own ID3v1 parser on the last 128 bytes of the file: frame identifier -> text.
+QJsonObject mutagenId3v1(const QString &path);
 
 // A short lame-encoded MP3 without tags (made once per process), copied to `path`. Empty on failure.
 QString makeMp3(const QString &path);

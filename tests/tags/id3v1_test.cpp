@@ -35,19 +35,6 @@ QByteArray v11Comment(const QByteArray &comment, quint8 track)
     return field(comment, 28) + QByteArray(1, '\0') + QByteArray(1, char(track));
 }
 
-// mutagen's own ID3v1 parser on the last 128 bytes of the file.
-QJsonObject mutagenV1(const QString &path)
-{
-    QByteArray out;
-    const bool ok = runPython(QStringLiteral(
-        "import sys, json\n"
-        "from mutagen.id3._id3v1 import ParseID3v1\n"
-        "d = open(sys.argv[1], 'rb').read()[-128:]\n"
-        "f = ParseID3v1(d) or {}\n"
-        "print(json.dumps({k: str(v.text[0]) for k, v in f.items()}))\n"), {path}, &out);
-    return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
-}
-
 } // namespace
 
 TEST(Genres, TableSpellingsAndLookups)
@@ -153,7 +140,7 @@ TEST(Id3v1, AgreesWithMutagen)
          QStringLiteral("Country"), QStringLiteral("2")},
     };
     for (const Row &r : rows) {
-        const QJsonObject m = mutagenV1(r.path);
+        const QJsonObject m = mutagenId3v1(r.path);
         ASSERT_FALSE(m.isEmpty()) << r.path.toStdString();
         const TagInfo t = readId3v1(r.path);
         EXPECT_EQ(t.title, m.value(QStringLiteral("TIT2")).toString());
@@ -245,7 +232,7 @@ TEST(Id3v1, WritingAppendsOrReplacesAndNeverLosesAudio)
     EXPECT_EQ(back.track, QStringLiteral("4"));
     EXPECT_EQ(back.genre, QStringLiteral("Jazz"));
     if (haveMutagen()) {
-        EXPECT_EQ(mutagenV1(untagged).value(QStringLiteral("TIT2")).toString(), QStringLiteral("Autre"));
+        EXPECT_EQ(mutagenId3v1(untagged).value(QStringLiteral("TIT2")).toString(), QStringLiteral("Autre"));
     }
 
     // Other extensions are written only when the console allows it.

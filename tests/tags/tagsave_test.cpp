@@ -30,43 +30,6 @@ using namespace au::test;
 
 namespace {
 
-// mutagen's reading of the ID3v2 tag: frame id (with the language of COMM/USLT) -> text.
-QJsonObject mutagenV2(const QString &path)
-{
-    QByteArray out;
-    const bool ok = runPython(QStringLiteral(R"(
-import sys, json
-from mutagen.id3 import ID3, ID3NoHeaderError
-try:
-    t = ID3(sys.argv[1], load_v1=False)
-except ID3NoHeaderError:
-    print(json.dumps({"none": "1"})); sys.exit(0)
-d = {}
-for f in t.values():
-    if f.FrameID in ("COMM", "USLT"):
-        d[f.FrameID] = f.lang + "|" + str(f.text if f.FrameID == "USLT" else f.text[0])
-    elif f.FrameID == "WXXX":
-        d["WXXX"] = f.url
-    elif hasattr(f, "text"):
-        d[f.FrameID] = str(f.text[0])
-print(json.dumps(d))
-)"), {path}, &out);
-    return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
-}
-
-// mutagen's ID3v1 parser on the last 128 bytes.
-QJsonObject mutagenV1(const QString &path)
-{
-    QByteArray out;
-    const bool ok = runPython(QStringLiteral(
-        "import sys, json\n"
-        "from mutagen.id3._id3v1 import ParseID3v1\n"
-        "d = open(sys.argv[1], 'rb').read()[-128:]\n"
-        "f = ParseID3v1(d) or {}\n"
-        "print(json.dumps({k: str(v.text[0]) for k, v in f.items()}))\n"), {path}, &out);
-    return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
-}
-
 class TagSave : public ::testing::Test {
 protected:
     FakeServices fakes;
@@ -154,14 +117,14 @@ TEST_F(TagSave, BothPartsWriteVersion2FirstThenVersion1WithOneJournalRecordEach)
     const TagSaveResult r = SaveTagFm(f, 3, record(), false);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.written, 2);
-    const QJsonObject v2 = mutagenV2(f);
+    const QJsonObject v2 = mutagenId3v2(f);
     EXPECT_EQ(v2["TIT2"].toString(), "Été indien");
     EXPECT_EQ(v2["TPE1"].toString(), "Joe Dassin");
     EXPECT_EQ(v2["TALB"].toString(), "Le Jardin");
     EXPECT_EQ(v2["TRCK"].toString(), "3");
     EXPECT_EQ(v2["TCON"].toString(), "Pop");
     EXPECT_EQ(v2["COMM"].toString(), "fre|face A"); // no language given, none in the file: the default
-    const QJsonObject v1 = mutagenV1(f);
+    const QJsonObject v1 = mutagenId3v1(f);
     EXPECT_EQ(v1["TIT2"].toString(), "Été indien");
     EXPECT_EQ(v1["TALB"].toString(), "Le Jardin");
     EXPECT_EQ(v1["TRCK"].toString(), "3");
@@ -230,7 +193,7 @@ TEST_F(TagSave, Version2TagGoesOnlyInFrontOfMpegAudioWhateverTheSettingSays)
     // A lame stream under another name is MPEG audio.
     const QString mpa = mp3(QStringLiteral("j.mpa"));
     EXPECT_TRUE(SaveTagFm(mpa, 2, record(), true).ok());
-    EXPECT_EQ(mutagenV2(mpa)["TIT2"].toString(), "Été indien");
+    EXPECT_EQ(mutagenId3v2(mpa)["TIT2"].toString(), "Été indien");
 }
 
 TEST_F(TagSave, EachPartNeedsItsRight)
@@ -290,14 +253,14 @@ TEST_F(TagSave, CommentAndLyricsWithoutLanguageKeepTheFilesOrTakeTheDefault)
     info.lyrics = QStringLiteral("do re mi");
     for (const QString &f : {withEng, bare})
         ASSERT_TRUE(SaveTagFm(f, 2, info, false).ok()) << f.toStdString();
-    EXPECT_EQ(mutagenV2(withEng)["COMM"].toString(), "eng|face A");
-    EXPECT_EQ(mutagenV2(withEng)["USLT"].toString(), "ita|do re mi");
-    EXPECT_EQ(mutagenV2(bare)["COMM"].toString(), "deu|face A");
-    EXPECT_EQ(mutagenV2(bare)["USLT"].toString(), "deu|do re mi");
+    EXPECT_EQ(mutagenId3v2(withEng)["COMM"].toString(), "eng|face A");
+    EXPECT_EQ(mutagenId3v2(withEng)["USLT"].toString(), "ita|do re mi");
+    EXPECT_EQ(mutagenId3v2(bare)["COMM"].toString(), "deu|face A");
+    EXPECT_EQ(mutagenId3v2(bare)["USLT"].toString(), "deu|do re mi");
     // A language given with the value wins.
     info.commentLang = QStringLiteral("spa");
     ASSERT_TRUE(SaveTagFm(bare, 2, info, false).ok());
-    EXPECT_EQ(mutagenV2(bare)["COMM"].toString(), "spa|face A");
+    EXPECT_EQ(mutagenId3v2(bare)["COMM"].toString(), "spa|face A");
 }
 
 TEST_F(TagSave, DeletingTheVersion2TagKeepsTheAudio)
@@ -306,7 +269,7 @@ TEST_F(TagSave, DeletingTheVersion2TagKeepsTheAudio)
     ASSERT_TRUE(SaveTagFm(f, 2, record(), false).ok());
     EXPECT_EQ(SaveMp3TagV2(f, TagInfo(), false), int(TagSaved));
     EXPECT_EQ(readFile(f), plainMp3Bytes());
-    EXPECT_EQ(mutagenV2(f)["none"].toString(), "1");
+    EXPECT_EQ(mutagenId3v2(f)["none"].toString(), "1");
     EXPECT_EQ(leftovers(), QStringList{"a.mp3"});
 }
 
