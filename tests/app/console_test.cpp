@@ -1,0 +1,229 @@
+#include "app/console.h"
+#include "config/appdirs.h"
+#include "config/configuration.h"
+#include "support/fakes.h"
+#include "support/qtprint.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+
+struct ConsoleTest : ::testing::Test {
+    test::FakeServices fakes;
+    void SetUp() override
+    {
+        config().resetDefaults();
+        setConsoleProfileLevel(1);
+        appDirs().userCfgDir = test::freshDir(QStringLiteral("cfg")) + u'/';
+    }
+    void TearDown() override { setConsoleProfileLevel(1); }
+};
+
+struct Case {
+    const char *command;
+    const char *reply;
+};
+
+TEST_F(ConsoleTest, QueriesAndSetsAnswerInTheirForms)
+{
+    // Run in order on one console: later rows see what earlier rows set.
+    const Case cases[] = {
+        {"", ""},
+        {"set varargument1=\"  a b  \"", "VarArgument1 =   a b  "},
+        {"? varargument1", "VarArgument1 =   a b  "},
+        {"? varargument2", "VarArgument2 = \"\""},
+        {"set varargument3=Mixed Case", "VarArgument3 = Mixed Case"},
+        {"set varargument4=", "ERREUR COMMANDE"},
+        {"set form_espace_h=2.5", "Form_Espace_H = 2"},
+        {"set form_espace_h=80.5", "Form_Espace_H = 80"},
+        {"set form_espace_h=81.5", "Form_Espace_H = 82"},
+        {"set form_espace_h=0", "ERREUR COMMANDE"},
+        {"set form_espace_h=99999", "ERREUR COMMANDE"},
+        {"? form_espace_h", "Form_Espace_H = 82"},
+        {"set utili.presenta=", "Utili.Presenta = 0"},
+        {"set utili.presenta=-3.5", "Utili.Presenta =-4"},
+        {"? nbmaxichansons", "NbMaxiChansons = 3600"},
+        {"? GlobNbMaxiAfficheChansons", "NbMaxiChansons = 3600"},
+        {"? globnbmaxiaffichereps", "NbMaxiRépertoires = 10"},
+        {"set configcfgbak=faux", "ConfigCfgBak = Faux"},
+        {"? configcfgbak", "ConfigCfgBak = Faux"},
+        {"set ConfigCfgBak=TRUE", "ConfigCfgBak = Vrai"},
+        {"set configcfgbak=vrai", "ConfigCfgBak = Faux"},
+        {"set configcfgbak=2abc", "ConfigCfgBak = Vrai"},
+        {"set globsecufichier=", "ERREUR COMMANDE"},
+        {"set langvalartistenul=", "LangValArtisteNul = \"\""},
+        {"? langvalalbumnul", "LangValAlbumNul = \"<Inconnu>\u00A0\""},
+        {"set configvolcd.enabled=true", "ConfigVolCD.Enabled = Vrai"},
+        {"? configvolcd.enabled", "ConfigVolCD_Enabled = Vrai"},
+        {"set configvolcd.lstchanson.enabled=1", "ConfigVolCD.LstChanson.Enabled : Commande encore non activée."},
+        {"set ConfigCheminProgramme=/Tmp/MiXed Dir/", "ConfigCheminProgramme = \"/Tmp/MiXed Dir/\""},
+        {"set MenuCommande.Visible=-1", "MenuCommande.Visible = Faux"},
+        {"set menucommande.visible=1", "MenuCommande.Visible = Vrai"},
+        {"? menusupplements.visible", "MenuSupplements.Visible = Faux"},
+        {"set menusupplements.visible=true", "MenuSupplements.Visible = Vrai"},
+        {"version", "Version = \"2.7.11\""},
+        {"VERSION.WINDOWS", "Version.Windows = \"Windows XP\""},
+        {"? configmodeliste", "ConfigModeListe = \"/0\""},
+        {"? configfiltresfichier", "ConfigFiltresFichier = \"*.mp3\""},
+        {"? configplayerutilise", "ConfigPlayerUtilise = 0"},
+        {"set callprg=", "ERREUR COMMANDE"},
+        {"set inconnu=1", "ERREUR COMMANDE"},
+        {"? inconnu", "ERREUR COMMANDE"},
+        {"version ", "ERREUR COMMANDE"},
+        {"sub tableaunotri.affiche", "Sub TableauNoTri.Affiche : TableauNoTri vide!"},
+        {"sub tableaunotri.clear", "Sub TableauNoTri.Clear : Exécuté"},
+        {"set varargument1=/nulle/part/Absent.mp3", "VarArgument1 = /nulle/part/Absent.mp3"},
+        {"sub ouvrirfichier", "Sub OuvrirFichier : Erreur Nom de fichier '/nulle/part/Absent.mp3'"},
+        {"sub princip.lv.select.deplace", "Sub Princip.LV.Select.Deplace : Chemin incorrect"},
+        {"cls", "Cls : OK"},
+    };
+    Console console;
+    for (const Case &c : cases)
+        EXPECT_EQ(console.execute(QString::fromUtf8(c.command)), QString::fromUtf8(c.reply)) << c.command;
+    EXPECT_TRUE(config().flag(QStringLiteral("SafeSaveCfgBak")));
+    EXPECT_TRUE(config().flag(QStringLiteral("MediaFile_CDA_Vol_Enabled")));
+    EXPECT_EQ(console.programDirectory(), QStringLiteral("/Tmp/MiXed Dir/"));
+}
+
+TEST_F(ConsoleTest, CommandListIsSortedAndRecognisesEverySet)
+{
+    Console console;
+    const QStringList &list = console.commandList();
+    for (const char *e : {"Version", "Cls", "? VarArgument2", "Set ConfigCfgBak=", "Set CallPrg=", "Sub ScanDisque"})
+        EXPECT_TRUE(list.contains(QString::fromUtf8(e))) << e;
+    EXPECT_FALSE(list.contains(QStringLiteral("Version.Compil")));
+    for (int i = 1; i < list.size(); ++i)
+        EXPECT_LE(list[i - 1].compare(list[i], Qt::CaseInsensitive), 0) << list[i].toStdString();
+}
+
+TEST_F(ConsoleTest, RightsSettingsChangeOnlyAtLevelOne)
+{
+    struct Row {
+        const char *command;
+        const char *setting;
+    };
+    const Row rows[] = {
+        {"set globsecufichier=1", "SafeFileFM"},
+        {"set globsecuconfig=1", "SafeConfig"},
+        {"set globsecuefencours=0", "SafeDelInProgress"},
+        {"set globsecuautormodifconfig=0", "GlobSecuAutorModifConfig"},
+    };
+    for (int level : {2, 3}) {
+        setConsoleProfileLevel(level);
+        Console console;
+        for (const Row &r : rows) {
+            const bool before = config().flag(QString::fromUtf8(r.setting));
+            EXPECT_EQ(console.execute(QString::fromUtf8(r.command)), QStringLiteral("ERREUR COMMANDE")) << r.command;
+            EXPECT_EQ(config().flag(QString::fromUtf8(r.setting)), before) << r.command;
+        }
+        EXPECT_FALSE(console.takeConfigurationChanged());
+        // A setting that carries no right still changes.
+        EXPECT_EQ(console.execute(QStringLiteral("set configcfgbak=0")), QStringLiteral("ConfigCfgBak = Faux"));
+        config().resetDefaults();
+    }
+    setConsoleProfileLevel(1);
+    Console console;
+    EXPECT_EQ(console.execute(QStringLiteral("set globsecufichier=1")), QStringLiteral("GlobSecuFichier = Vrai"));
+    EXPECT_TRUE(config().flag(QStringLiteral("SafeFileFM")));
+    EXPECT_TRUE(console.takeConfigurationChanged());
+}
+
+TEST_F(ConsoleTest, ProgramFileRunsEveryLineAndRefusesANestedRun)
+{
+    const QString dir = test::freshDir(QStringLiteral("prg")) + u'/';
+    test::writeFile(dir + "Autre.prg", "set varargument4=autre\r\n");
+    test::writeFile(dir + "Main.prg", "' a comment\r\n"
+                                      "; another\r\n"
+                                      "\t\tset varargument1=Un\r\n"
+                                      "set callprg=Autre\r\n"
+                                      "  set varargument2=\"  Deux \"  \r\n"
+                                      "n'importe quoi\r\n");
+    Console console;
+    console.execute("set configcheminprogramme=" + dir);
+    EXPECT_EQ(console.execute(QStringLiteral("set callprg=Main")), QStringLiteral("Set CallPrg : Erreur n°55"));
+    EXPECT_EQ(console.variable(1), QStringLiteral("Un"));
+    EXPECT_EQ(console.variable(2), QStringLiteral("  Deux "));
+    EXPECT_EQ(console.variable(4), QString()); // the nested file never ran
+    // On its own the other file runs; its name gets ".prg".
+    EXPECT_EQ(console.execute(QStringLiteral("set callprg=autre")), QStringLiteral("Set CallPrg : Erreur n°53"));
+    EXPECT_EQ(console.execute(QStringLiteral("set callprg=Autre")), QStringLiteral("Set CallPrg : Exécuté"));
+    EXPECT_EQ(console.variable(4), QStringLiteral("autre"));
+    EXPECT_EQ(console.programNames(), (QStringList{QStringLiteral("Autre"), QStringLiteral("Main")}));
+}
+
+TEST_F(ConsoleTest, CallPrgInitRunsTheUserProgramFile)
+{
+    Console console;
+    EXPECT_EQ(console.execute(QStringLiteral("callprginit")), QStringLiteral("CallPrgInit : Erreur n°53"));
+    test::writeFile(Console::programFilePath(), "set menucommande.visible=vrai\nset menucommande.visible=1\n");
+    EXPECT_TRUE(Console::programFilePath().endsWith(QStringLiteral("/Auralith.prg")));
+    EXPECT_EQ(console.execute(QStringLiteral("callprginit")), QStringLiteral("CallPrgInit : Exécuté"));
+    EXPECT_EQ(console.execute(QStringLiteral("? menucommande.visible")), QStringLiteral("MenuCommande.Visible = Vrai"));
+}
+
+TEST_F(ConsoleTest, EditorGetsTheFileAsAnArgument)
+{
+    Console console;
+    const QString file = Console::programFilePath();
+    EXPECT_EQ(console.execute(QStringLiteral("editprg")), QStringLiteral("EditPrg : Ouvert"));
+    ASSERT_EQ(fakes.shell.launches.size(), 1u);
+    EXPECT_EQ(fakes.shell.launches[0].program, QStringLiteral("mousepad"));
+    EXPECT_EQ(fakes.shell.launches[0].arguments, QStringList{file});
+
+    console.execute(QStringLiteral("set globediteurtextesimple=/opt/Edit Tool/ed \"--new window\""));
+    EXPECT_EQ(console.execute(QStringLiteral("editprg")), QStringLiteral("EditPrg : Ouvert"));
+    ASSERT_EQ(fakes.shell.launches.size(), 2u);
+    EXPECT_EQ(fakes.shell.launches[1].program, QStringLiteral("/opt/Edit"));
+    EXPECT_EQ(fakes.shell.launches[1].arguments, (QStringList{"Tool/ed", "--new window", file}));
+
+    // Without any editor nothing is started, least of all the file itself.
+    Console bare;
+    fakes.shell.editor.clear();
+    const QString reply = bare.execute(QStringLiteral("editprg"));
+    EXPECT_EQ(reply, "EditPrg : Erreur n°53 - \"" + file + "\"");
+    EXPECT_EQ(fakes.shell.launches.size(), 2u);
+}
+
+TEST_F(ConsoleTest, WindowEnterRunsTheTypedLine)
+{
+    Console console;
+    console.setText(QStringLiteral("\r\n"));
+    console.setText(console.text() + QStringLiteral("set varargument1=Abc"));
+    EXPECT_TRUE(console.enter());
+    EXPECT_EQ(console.text(), QStringLiteral("\r\nset varargument1=Abc\r\nVarArgument1 = Abc\r\n"));
+    console.setText(console.text() + QStringLiteral("bonjour"));
+    EXPECT_TRUE(console.enter());
+    EXPECT_TRUE(console.text().endsWith(QStringLiteral("bonjour\r\nCommande <BONJOUR> incorrect\r\n")));
+    // Enter on an empty line empties the window.
+    EXPECT_FALSE(console.enter());
+    EXPECT_EQ(console.text(), QStringLiteral("\r\nCls : OK\r\n"));
+    console.insertEntry(QStringLiteral("? VarArgument1"));
+    EXPECT_TRUE(console.enter());
+    EXPECT_TRUE(console.text().endsWith(QStringLiteral("? VarArgument1\r\nVarArgument1 = Abc\r\n")));
+}
+
+TEST_F(ConsoleTest, SetParserSplitsEntryAndValue)
+{
+    const QStringList entries{QStringLiteral("Set A="), QStringLiteral("Set AB=")};
+    struct Row {
+        const char *command, *entry, *value;
+    };
+    const Row rows[] = {
+        {"SET A=  x  ", "Set A=", "x"},
+        {"set ab=\" y \"", "Set AB=", " y "},
+        {"set a=\"", "Set A=", "\""},
+        {"set c=1", "", ""},
+    };
+    for (const Row &r : rows) {
+        QString entry, value;
+        parseSetCommand(entries, QString::fromUtf8(r.command), &entry, &value);
+        EXPECT_EQ(entry, QString::fromUtf8(r.entry)) << r.command;
+        EXPECT_EQ(value, QString::fromUtf8(r.value)) << r.command;
+    }
+}
+
+} // namespace
