@@ -48,6 +48,9 @@
 #include "platform/services.h"
 #include "platform/volumes.h"
 
+#include "config/fichierinit.h"
+#include "config/profiledirs.h"
+#include "config/profiles.h"
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -171,6 +174,7 @@ MainSession::~MainSession()
     // The player lets its file go before the list it reads its labels from; its commands go first.
     m_playerCommands.reset();
     for (const char *name : {"MNLectureJouerSelection", "MNLectureAdditionnerEnCours", "MNLectureJouerRapide",
+    setProfileChangeSink({});
                              "MNLectureForcerProgExterne", "MNLectureAfficherEnCours", "MNLectureViderAffichage",
                              "MNOptionLectureBoucle", "MNOptionJukeBoxAfficher", "MNOptionJukeBoxDemarrer",
                              "MNOptionJukeBoxStopper", "MNOptionSommeilProgrammer", "MNOptionSommeilDesactive"})
@@ -279,9 +283,83 @@ void MainSession::installActions()
     p.setAction(QStringLiteral("MNFichierRenAlbum"), [selector] { selector->rename(false); });
     // "Actualis&er" refreshes the tree on the left; the directory selector that may take its place is
     // not there yet.
+void MainSession::profileCommand()
+{
+    ProfileSession &profiles = profileSession();
+    const ProfileDialogAsker &ask = profileDialogAsker();
+    if (!ask)
+        return;
+    const bool borrowed = !profiles.borrowedProfile().isEmpty();
+    const QString picked = askChoice(
+        QStringLiteral("Profil de configuration"),
+        {ChoiceEntry{QStringLiteral("Changer de profil de configuration..."), QStringLiteral("change")},
+         ChoiceEntry{borrowed ? QStringLiteral("Restituer les pouvoirs de la session actuelle")
+                              : QStringLiteral("Ouvrir les pouvoirs d'un autre profil dans la session actuelle..."),
+                     QStringLiteral("rights")}});
+    const int choice = picked == u"change" ? 0 : picked == u"rights" ? 1 : -1;
+    if (choice == 0) {
+        ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Switch);
+        request.keepTicked = m_profileKeepTicked;
+        const auto answer = ask(request, [&request](const QString &n, const QString &pw) {
+            return checkProfileDialog(n, pw, request.listPresentation);
+        });
+        if (answer) {
+            m_profileKeepTicked = answer->keep;
+            changeProfile(answer->name, answer->keep, answer->saveFirst, answer->noAutoSearch, answer->fileNameMode);
+        }
+    } else if (choice == 1 && borrowed) {
+        profiles.giveBack();
+    } else if (choice == 1) {
+        const ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Borrow);
+        // The dialog closes on a known name and password; the rights are taken once it has.
+        QString name, password;
+        const auto answer = ask(request, [&](const QString &n, const QString &pw) {
+            const ProfileCheck c = checkProfileDialog(n, pw, request.listPresentation);
+            if (c == ProfileCheck::Accepted) {
+                name = n;
+                password = pw;
+            }
+            return c;
+        });
+        if (answer)
+            borrowFromDialog(name, password);
+    }
+    m_princip->setProfileMenuVisible(profiles.commandVisible());
+}
+
+void MainSession::changeProfile(const QString &name, bool keep, bool saveFirst, bool noAutoSearch, bool fileNameMode)
+{
+    ProfileSession &profiles = profileSession();
+    if (profiles.table().indexOf(name) < 0)
+        return;
+    if (saveFirst && !keep) {
+        m_extWindows->closeAll();
+        SaveFichierInit(); // failures are reported inside
+    }
+    profiles.open(name);
+    if (!keep) {
+        if (QFileInfo(NomFichierCfg()).isFile())
+            OpenFichierInit();
+        else
+            ConfigurationAutomatique();
+        if (noAutoSearch)
+            config().set(u"Start_User_SearchPathFMAuto", false);
+        if (fileNameMode)
+            config().set(u"Media_View_File", 0);
+    }
+    // Kept or not, the configuration runs with the new profile's level.
+    profiles.applyOpenRights();
+    m_princip->refreshCommands();
+}
+
     p.setAction(QStringLiteral("MNAffichageActualiser"), [selector] {
         if (config().number(u"TV_Mode") == 1)
             commandNotAvailableYet();
+    p.setAction(QStringLiteral("MNSessionUtilisateur"), [this] { profileCommand(); });
+    setProfileChangeSink([this](const QString &suffix) {
+        Q_EMIT profileCaptionChanged(suffix);
+        m_princip->setProfileMenuVisible(profileSession().commandVisible());
+    });
         else
             selector->refresh();
     });

@@ -88,8 +88,15 @@ public:
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
 
+    // The profile or borrowed rights changed: the main window's caption takes this suffix.
+    void profileCaptionChanged(const QString &suffix);
     // The start-up's media file of the command line, and "&Ouvrir...": played as the only file.
     bool playFile(const QString &path);
+    // "Profil de config&uration...": change of profile, borrowing or giving back rights.
+    void profileCommand();
+    // Opens another profile from the profile dialog's answer.
+    void changeProfile(const QString &name, bool keep, bool saveFirst, bool noAutoSearch, bool fileNameMode);
+
     // Text of a column of the line that shows `path` (empty when no line does).
     QString lineField(const QString &path, int column) const;
     // Local files dropped on the media file list: appended to the now-playing list it shows, or the first
@@ -178,3 +185,4 @@ private:
 };
 
 } // namespace au
+    bool m_profileKeepTicked = false; // "Garder la configuration actuelle..." of this run's last dialog

@@ -23,6 +23,7 @@
 #include "config/profiledirs.h"
 #include "config/journal.h"
 #include "config/report.h"
+#include "config/profiles.h"
 #include "fileops/cleanup.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
@@ -100,6 +101,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Titre de la fenêtre principale", &Program::setCaptionAndLoading},
         {"Configuration du profil", &Program::openProfileConfiguration},
         {"Droit au journal des commandes", &Program::decideJournalRight},
+        {"Choix du profil", &Program::chooseProfile},
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Nettoyage des fichiers temporaires", &Program::clearStaleTemporaries},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
@@ -355,6 +357,46 @@ bool Program::buildTypeLists()
 bool Program::openProfileConfiguration()
 {
     // A first start has no file: the automatic configuration sets the first-run values.
+bool Program::chooseProfile()
+{
+    ProfileSession &profiles = profileSession();
+    profiles.load();
+    const QString last = profiles.ProfilDernier();
+    const QString name = last.isEmpty() ? DefaultProfileName : last;
+    if (m_session)
+        m_session->princip().setProfileMenuVisible(profiles.commandVisible());
+    if (!profiles.commandVisible()) {
+        setOpenProfileName(name);
+        return true;
+    }
+    const ProfileDialogAsker &ask = profileDialogAsker();
+    if (!ask) {
+        // Without windows a profile opens only when it has no password.
+        const int i = profiles.table().indexOf(name);
+        if (i >= 0 && profiles.table().entries[i].password.isEmpty()) {
+            profiles.open(name);
+            return true;
+        }
+        box(QStringLiteral("Le profil de configuration '") + name + QStringLiteral("' demande un mot de passe."),
+            Box::Information, QStringLiteral("Profil de configuration"));
+        quit(true);
+        return true;
+    }
+    const ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Startup);
+    const auto answer = ask(request, [&request](const QString &n, const QString &p) {
+        return checkProfileDialog(n, p, request.listPresentation);
+    });
+    if (!answer) {
+        quit(true); // cancelled: the program ends, saving nothing
+        return true;
+    }
+    profiles.open(answer->name);
+    m_profileNoAutoSearch = answer->noAutoSearch;
+    m_profileFileNameMode = answer->fileNameMode;
+    m_ui.setCaption(product::name + profiles.captionSuffix());
+    return true;
+}
+
     if (QFileInfo(NomFichierCfg()).isFile())
         OpenFichierInit();
     else
@@ -362,6 +404,12 @@ bool Program::openProfileConfiguration()
     m_profileOpened = true;
     return true;
 }
+    if (m_profileNoAutoSearch)
+        config().set(u"Start_User_SearchPathFMAuto", false);
+    if (m_profileFileNameMode)
+        config().set(u"Media_View_File", 0);
+    // The profile's level holds whatever its file says.
+    profileSession().applyOpenRights();
 
 bool Program::setCaptionAndLoading()
 {

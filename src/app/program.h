@@ -100,6 +100,7 @@ public:
     bool setFixedDefaults();
     bool readCommonSettings();
     bool buildTypeLists();
+    bool chooseProfile();
     bool openProfileConfiguration();
     bool setCaptionAndLoading();
     bool decideJournalRight();
@@ -149,6 +150,8 @@ private:
     bool m_stepRefused = false;        // a step ended its sequence
     bool m_profileOpened = false;      // the running configuration is the profile's
     bool m_terminating = false;
+    bool m_profileNoAutoSearch = false; // options of the start-up profile dialog
+    bool m_profileFileNameMode = false;
     std::unique_ptr<QuietPrompter> m_quietBoxes;
 };
 

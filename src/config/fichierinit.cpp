@@ -10,6 +10,7 @@
 #include "config/confighooks.h"
 #include "config/configuration.h"
 #include "config/profiledirs.h"
+#include "config/profiles.h"
 #include "config/report.h"
 #include "config/versiontext.h"
 #include "platform/prompter.h"
@@ -756,6 +757,8 @@ QStringList configFileLines(const QString &profileDir)
 
 bool SaveFichierInit()
 {
+    // Borrowed rights never reach the profile's file.
+    profileSession().giveBack();
     const ConfigHooks &h = configHooks();
     if (h.settlePresentation)
         h.settlePresentation();

@@ -319,6 +319,21 @@ void AppliqueDroits(int level)
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+std::function<void(const QString &)> &changeSink()
+{
+    static std::function<void(const QString &)> s;
+    return s;
+}
+void tellChange()
+{
+    if (changeSink())
+        changeSink()(profileSession().captionSuffix());
+}
+} // namespace
+
+void setProfileChangeSink(std::function<void(const QString &captionSuffix)> sink) { changeSink() = std::move(sink); }
+
 void ProfileSession::load()
 {
     m_table = OpenFichier_Utilisateur();
@@ -341,6 +356,8 @@ bool ProfileSession::store()
     if (m_table.indexOf(m_borrowed) < 0)
         m_borrowed.clear();
     AppliqueDroits(currentRightsLevel());
+    if (this == &profileSession())
+        tellChange();
     return ok;
 }
 
@@ -383,6 +400,8 @@ bool ProfileSession::open(const QString &name)
     if (m_table.entries.size() >= 2 || QFile::exists(profileListFile()))
         ok = SaveFichier_Utilisateur(m_table);
     AppliqueDroits(currentRightsLevel());
+    if (this == &profileSession())
+        tellChange();
     return ok;
 }
 
@@ -406,6 +425,8 @@ bool ProfileSession::borrow(const QString &name, const QString &typed, bool *alr
     }
     m_borrowed = name;
     AppliqueDroits(DroitsProfil(name));
+    if (this == &profileSession())
+        tellChange();
     return true;
 }
 
@@ -415,6 +436,8 @@ bool ProfileSession::giveBack()
         return false;
     m_borrowed.clear();
     AppliqueDroits(currentRightsLevel());
+    if (this == &profileSession())
+        tellChange();
     return true;
 }
 
@@ -489,6 +512,59 @@ int currentRightsLevel() { return profileSession().currentRightsLevel(); }
 bool checkProfilePassword(const QString &name, const QString &typed)
 {
     return profileSession().checkPassword(name, typed);
+}
+
+namespace {
+ProfileDialogAsker &askerSlot()
+{
+    static ProfileDialogAsker a;
+    return a;
+}
+} // namespace
+
+void setProfileDialogAsker(ProfileDialogAsker asker) { askerSlot() = std::move(asker); }
+
+const ProfileDialogAsker &profileDialogAsker() { return askerSlot(); }
+
+ProfileDialogRequest profileDialogRequest(ProfileDialogRequest::Kind kind)
+{
+    const ProfileSession &s = profileSession();
+    ProfileDialogRequest r;
+    r.kind = kind;
+    r.listPresentation = config().number(u"Utili.Presenta") == 1;
+    for (const ProfileEntry &e : s.table().entries)
+        if (kind != ProfileDialogRequest::Kind::Borrow || !r.listPresentation || e.name != s.openProfile())
+            r.names << e.name;
+    r.names.sort(Qt::CaseInsensitive);
+    if (kind == ProfileDialogRequest::Kind::Borrow)
+        r.initialName = r.listPresentation ? (r.names.isEmpty() ? QString() : r.names.first())
+                                           : s.table().entries.first().name;
+    else
+        r.initialName = s.openProfile();
+    return r;
+}
+
+ProfileCheck checkProfileDialog(const QString &name, const QString &password, bool)
+{
+    const ProfileSession &s = profileSession();
+    const int i = s.table().indexOf(name);
+    if (i < 0)
+        return ProfileCheck::UnknownName;
+    return profilePasswordMatches(s.table().entries[i].password, password) ? ProfileCheck::Accepted
+                                                                           : ProfileCheck::WrongPassword;
+}
+
+bool borrowFromDialog(const QString &name, const QString &password)
+{
+    bool already = false;
+    if (profileSession().borrow(name, password, &already))
+        return true;
+    if (already)
+        showBox(QStringLiteral("Procédure : Ouvrir les pouvoirs d'un autre utilisateur dans la session actuelle\r\n\r\n"
+                               " L'utilisateur courant est déjà '")
+                    + name + QStringLiteral("' !"),
+                Box::Information, product::title(QStringLiteral("Opération annulée")));
+    return false;
 }
 
 QString profileForbiddenCharactersText()

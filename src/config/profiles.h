@@ -10,6 +10,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace au {
 
@@ -118,10 +122,45 @@ private:
 
 ProfileSession &profileSession();
 
+// Told the caption's suffix and the rights in force whenever either changes (the main window's caption and
+// the commands that depend on the rights).
+void setProfileChangeSink(std::function<void(const QString &captionSuffix)> sink);
+
 // The rights level in force in this run (1 full, 2 moderate, 3 none).
 int currentRightsLevel();
 // True when the typed password opens the named profile of the list file.
 bool checkProfilePassword(const QString &name, const QString &typed);
+
+// The profile dialogs, drawn by the windows. The dialog checks a name and password through `check` and
+// stays open (beep, fields emptied) until it accepts or is cancelled.
+enum class ProfileCheck { Accepted, UnknownName, WrongPassword };
+struct ProfileDialogRequest {
+    enum class Kind { Startup, Switch, Borrow } kind = Kind::Startup;
+    QStringList names;      // the profiles offered (sorted list presentation)
+    QString initialName;    // the name shown first
+    bool listPresentation = false; // `Utili.Presenta` = 1
+    bool keepTicked = false;       // "Garder la configuration actuelle..." ticked again in the same run
+};
+struct ProfileDialogAnswer {
+    QString name;
+    bool keep = false;
+    bool saveFirst = true;
+    bool noAutoSearch = false;
+    bool fileNameMode = false;
+};
+using ProfileCheckFn = std::function<ProfileCheck(const QString &name, const QString &password)>;
+using ProfileDialogAsker =
+    std::function<std::optional<ProfileDialogAnswer>(const ProfileDialogRequest &, const ProfileCheckFn &)>;
+void setProfileDialogAsker(ProfileDialogAsker asker);
+const ProfileDialogAsker &profileDialogAsker();
+
+// The request for a kind of dialog from the table and the run state.
+ProfileDialogRequest profileDialogRequest(ProfileDialogRequest::Kind kind);
+// The check of the dialogs: exact name, exact password.
+ProfileCheck checkProfileDialog(const QString &name, const QString &password, bool listPresentation);
+// The borrow dialog's whole answer: the rights borrowed, or the box of the open profile; false when
+// nothing changed.
+bool borrowFromDialog(const QString &name, const QString &password);
 
 // The boxes of the profile commands.
 QString profileForbiddenCharactersText();

@@ -18,6 +18,7 @@
 #include "ui/resumedialog.h"
 #include "ui/playlistsearchdialog.h"
 #include "ui/replacereferencedialog.h"
+#include "ui/profiledialog.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
@@ -79,6 +80,9 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
     new ExtWindowsUi(session.extWindows(), this); // the external windows, closed with this one
+    installProfileDialogs(this);
+    connect(&session, &MainSession::profileCaptionChanged, this,
+            [this](const QString &suffix) { setWindowTitle(product::name + suffix); });
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -99,6 +103,7 @@ PrincipWindow::~PrincipWindow()
     m_princip->setView(nullptr);
 }
 
+    uninstallProfileDialogs();
 void PrincipWindow::buildMenus()
 {
     for (const CommandDef *top : menuEntries(QString())) {
