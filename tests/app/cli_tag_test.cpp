@@ -56,37 +56,11 @@ QString homeWithProfile(bool rights)
     return home;
 }
 
+// No ID3v2 tag reads as no values.
 QJsonObject mutagenV2(const QString &path)
 {
-    QByteArray out;
-    runPython(QStringLiteral(R"(
-import sys, json
-from mutagen.id3 import ID3, ID3NoHeaderError
-try:
-    t = ID3(sys.argv[1], load_v1=False)
-except ID3NoHeaderError:
-    print("{}"); sys.exit(0)
-d = {}
-for f in t.values():
-    if f.FrameID in ("COMM", "USLT"):
-        d[f.FrameID] = f.lang + "|" + str(f.text if f.FrameID == "USLT" else f.text[0])
-    elif f.FrameID == "WXXX":
-        d["WXXX"] = f.url
-    elif hasattr(f, "text"):
-        d[f.FrameID] = str(f.text[0])
-print(json.dumps(d))
-)"), {path}, &out);
-    return QJsonDocument::fromJson(out).object();
-}
-
-QJsonObject mutagenV1(const QString &path)
-{
-    QByteArray out;
-    runPython(QStringLiteral("import sys, json\nfrom mutagen.id3._id3v1 import ParseID3v1\n"
-                             "f = ParseID3v1(open(sys.argv[1], 'rb').read()[-128:]) or {}\n"
-                             "print(json.dumps({k: str(v.text[0]) for k, v in f.items()}))\n"),
-              {path}, &out);
-    return QJsonDocument::fromJson(out).object();
+    const QJsonObject v = mutagenId3v2(path);
+    return v.contains(QStringLiteral("none")) ? QJsonObject() : v;
 }
 
 QProcessEnvironment envFor(const QString &home, const QString &fault = QString(), const QString &faultDir = QString())
@@ -149,7 +123,7 @@ TEST_F(CliTag, ValuesSetAreReadBackByMutagenAndOthersStay)
         EXPECT_EQ(v2[id].toString(), QString::fromUtf8(text)) << id;
     const QString year = v2.contains("TYER") ? v2["TYER"].toString() : v2["TDRC"].toString();
     EXPECT_EQ(year, "1975");
-    const QJsonObject v1 = mutagenV1(f);
+    const QJsonObject v1 = mutagenId3v1(f);
     EXPECT_EQ(v1["TIT2"].toString(), "Été indien");
     EXPECT_EQ(v1["TPE1"].toString(), "Joe Dassin");
     EXPECT_EQ(v1["TRCK"].toString(), "3");
@@ -160,12 +134,12 @@ TEST_F(CliTag, ValuesSetAreReadBackByMutagenAndOthersStay)
     EXPECT_EQ(mutagenV2(f)["TALB"].toString(), "Autre album");
     EXPECT_EQ(mutagenV2(f)["TIT2"].toString(), "Été indien");
     EXPECT_EQ(mutagenV2(f)["TCOM"].toString(), "Toto Cutugno");
-    EXPECT_EQ(mutagenV1(f)["TALB"].toString(), "Autre album");
-    EXPECT_EQ(mutagenV1(f)["TIT2"].toString(), "Été indien");
+    EXPECT_EQ(mutagenId3v1(f)["TALB"].toString(), "Autre album");
+    EXPECT_EQ(mutagenId3v1(f)["TIT2"].toString(), "Été indien");
 
     // Only the ID3v1 block, by the names `tags --json` uses.
     ASSERT_EQ(run({"tag", "--v1", "title=Court", f}).status, 0);
-    EXPECT_EQ(mutagenV1(f)["TIT2"].toString(), "Court");
+    EXPECT_EQ(mutagenId3v1(f)["TIT2"].toString(), "Court");
     EXPECT_EQ(mutagenV2(f)["TIT2"].toString(), "Été indien");
 
     // The journal has one record per tag written.
@@ -181,7 +155,7 @@ TEST_F(CliTag, RemovalOfEachTag)
     ASSERT_EQ(run(kSetArgs + QStringList{f}).status, 0);
     ASSERT_EQ(run({"tag", "--remove", "--v2", f}).status, 0);
     EXPECT_TRUE(mutagenV2(f).isEmpty());
-    EXPECT_EQ(mutagenV1(f)["TIT2"].toString(), "Nouveau titre");
+    EXPECT_EQ(mutagenId3v1(f)["TIT2"].toString(), "Nouveau titre");
     ASSERT_EQ(run({"tag", "--remove", "--v1", f}).status, 0);
     EXPECT_EQ(readFile(f), plainMp3Bytes());
     ASSERT_EQ(run(kSetArgs + QStringList{f}).status, 0);
@@ -293,7 +267,7 @@ protected:
         states.final = readFile(file);
         // The reference is checked by an independent reader before it serves.
         ASSERT_EQ(mutagenV2(file)["TIT2"].toString(), "Nouveau titre");
-        ASSERT_EQ(mutagenV1(file)["TIT2"].toString(), "Nouveau titre");
+        ASSERT_EQ(mutagenId3v1(file)["TIT2"].toString(), "Nouveau titre");
         ASSERT_NE(states.afterV2, states.original);
         ASSERT_NE(states.final, states.afterV2);
         clearMedia();

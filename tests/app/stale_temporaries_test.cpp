@@ -7,6 +7,7 @@
 #include "base/textfile.h"
 #include "config/configuration.h"
 #include "support/fakes.h"
+#include "support/halfwrite.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace au;
+using au::test::writerInTheMiddle;
 
 namespace {
 
@@ -29,35 +31,6 @@ QStringList hiddenNames(const QString &dir)
         if (n.startsWith(u'.'))
             out << n;
     return out;
-}
-
-// A child process in the middle of a rewrite of `path` (its temporary file half written); killed at once
-// unless `keepAlive`. Returns its process number.
-pid_t writerInTheMiddle(const QString &path, bool keepAlive)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        AtomicFileWriter w(path);
-        int error = 0;
-        const char ok = w.open(&error) && w.append("partiel", 7, &error) ? '1' : '0';
-        (void)!::write(ready[1], &ok, 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    EXPECT_EQ(ok, '1') << path.toStdString();
-    ::close(ready[0]);
-    if (!keepAlive) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    return pid;
 }
 
 } // namespace

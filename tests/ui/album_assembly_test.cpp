@@ -28,15 +28,11 @@ namespace {
 
 class AlbumAssemblyTest : public test::RunningProgram {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        test::RunningProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        music = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
-        lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
-        for (const char *name : {"Vieux - Album - Un.mp3", "Vieux - Album - Deux.mp3", "Vieux - Live - Trois.mp3"})
-            test::writeFile(music + QString::fromLatin1(name), QByteArray(4096, 'x'));
+        music = canonicalDir(QStringLiteral("music"));
+        lists = canonicalDir(QStringLiteral("listes"));
+        writeFiles(music, {"Vieux - Album - Un.mp3", "Vieux - Album - Deux.mp3", "Vieux - Live - Trois.mp3"}, 4096);
         config().set(u"Media_Path", QStringList{music});
         config().set(u"Media_View_File", 0);
         config().set(u"Media_View_Path", 1);

@@ -7,6 +7,7 @@
 #include "playback/extwindows.h"
 #include "playback/playercontroller.h"
 #include "playback/resume.h"
+#include "support/mediafixtures.h"
 #include "support/qtprint.h"
 #include "ui/extwindow.h"
 #include "ui/medialistview.h"
@@ -22,17 +23,9 @@
 #include <QtEndian>
 
 using namespace au;
+using au::test::aviHeader;
 
 namespace {
-
-QByteArray aviHeader(quint16 width, quint16 height)
-{
-    QByteArray b(16 * 1024, '\0');
-    qToLittleEndian<quint16>(width, b.data() + 64);
-    qToLittleEndian<quint16>(height, b.data() + 68);
-    b.replace(188, 4, "MJPG");
-    return b;
-}
 
 class ExtWindowTest : public test::RunningProgram {
 protected:

@@ -22,15 +22,11 @@ namespace {
 
 class PlaylistManageSessionTest : public test::RunningProgram {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        test::RunningProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        music = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
-        lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
-        for (const char *name : {"a.mp3", "b.mp3"})
-            test::writeFile(music + QString::fromLatin1(name), QByteArray(1024, 'x'));
+        music = canonicalDir(QStringLiteral("music"));
+        lists = canonicalDir(QStringLiteral("listes"));
+        writeFiles(music, {"a.mp3", "b.mp3"}, 1024);
         soirBytes = (music + QStringLiteral("a.mp3\r\n") + music + QStringLiteral("b.mp3\r\n")).toUtf8();
         test::writeFile(lists + QStringLiteral("soir.m3u"), soirBytes);
         test::writeFile(lists + QStringLiteral("matin.m3u"), (music + QStringLiteral("b.mp3\r\n")).toUtf8());

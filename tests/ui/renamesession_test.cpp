@@ -10,6 +10,7 @@
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "fileops/renamebytag.h"
+#include "fileops/sessiondirs.h"
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
 #include "support/fakes.h"
@@ -54,17 +55,9 @@ QStringList hashes(const QString &dir)
 TEST(RenameSession, HostileTagsLoseNothingAndEveryListFollows)
 {
     FakeServices fakes;
-    config().resetDefaults();
-    const QString root = QFileInfo(freshDir(QStringLiteral("session"))).canonicalFilePath();
-    const QString m = root + QStringLiteral("/Musique/"), lists = root + QStringLiteral("/Playlists/");
-    QDir().mkpath(m);
-    QDir().mkpath(lists);
-    appDirs().logDir = root + u'/';
-    appDirs().userCfgDir = root + QStringLiteral("/cfg/");
-    appDirs().sessionDir = root + QStringLiteral("/session/");
-    QDir().mkpath(appDirs().sessionDir);
+    const SessionDirs dirs = makeSessionDirs();
+    const QString &root = dirs.root, &m = dirs.media, &lists = dirs.lists;
     QDir().mkpath(appDirs().userCfgDir);
-    config().set(u"Playlist_Path", lists);
     config().set(u"SafeFileFM", true);
     config().set(u"SafePlaylist", true);
     config().set(u"Img_Path", root + QStringLiteral("/Images/"));

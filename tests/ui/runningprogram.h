@@ -9,7 +9,9 @@
 #include "support/testenv.h"
 #include "ui/startupui.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 namespace au::test {
@@ -24,13 +26,25 @@ protected:
         ASSERT_TRUE(program->start());
         session = program->session();
         ASSERT_NE(session, nullptr);
+        prepare();
     }
+    // The test's own setting-up, once the program runs.
+    virtual void prepare() {}
     void TearDown() override
     {
         if (program && !program->quitting())
             program->quit(true);
         program.reset();
         config().resetDefaults();
+    }
+
+    // A fresh directory of the test by its canonical path, with the final slash.
+    static QString canonicalDir(const QString &hint) { return QFileInfo(freshDir(hint)).canonicalFilePath() + u'/'; }
+    // Files of `size` bytes under those names in a directory.
+    static void writeFiles(const QString &dir, std::initializer_list<const char *> names, int size)
+    {
+        for (const char *name : names)
+            writeFile(dir + QString::fromLatin1(name), QByteArray(size, 'x'));
     }
 
     FakeServices fakes;

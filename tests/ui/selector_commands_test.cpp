@@ -39,16 +39,12 @@ const QString notYet = QStringLiteral("Cette commande n'est pas encore disponibl
 
 class SelectorCommandsTest : public test::RunningProgram {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        test::RunningProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        music = QFileInfo(test::freshDir(QStringLiteral("music"))).canonicalFilePath() + u'/';
-        other = QFileInfo(test::freshDir(QStringLiteral("autre"))).canonicalFilePath() + u'/';
-        lists = QFileInfo(test::freshDir(QStringLiteral("listes"))).canonicalFilePath() + u'/';
-        for (const char *name : {"Zaz - Un.mp3", "Zaz - Deux.mp3", "Alan - Trois.mp3", "Intro.mp3"})
-            test::writeFile(music + QString::fromLatin1(name), QByteArray(16 * 1024, 'x'));
+        music = canonicalDir(QStringLiteral("music"));
+        other = canonicalDir(QStringLiteral("autre"));
+        lists = canonicalDir(QStringLiteral("listes"));
+        writeFiles(music, {"Zaz - Un.mp3", "Zaz - Deux.mp3", "Alan - Trois.mp3", "Intro.mp3"}, 16 * 1024);
         test::writeFile(other + QStringLiteral("Babx - Quatre.mp3"), QByteArray(16 * 1024, 'x'));
         test::writeFile(lists + QStringLiteral("soir.m3u"),
                         (music + QStringLiteral("Alan - Trois.mp3\r\n") + music + QStringLiteral("Zaz - Un.mp3\r\n")).toUtf8());
