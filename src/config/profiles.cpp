@@ -1,5 +1,6 @@
 #include "config/profiles.h"
 
+#include "base/cp1252.h"
 #include "base/err.h"
 #include "base/paths.h"
 #include "base/pbkdf2.h"
@@ -45,7 +46,16 @@ QByteArray encodeField(const QByteArray &utf8, int length)
     return out;
 }
 
-QByteArray encodeText(const QString &text, int length) { return encodeField(text.toUtf8().left(length), length); }
+// The longest start of the text whose UTF-8 bytes fit: a character is never cut.
+QByteArray utf8Fitting(const QString &text, int length)
+{
+    QString t = text;
+    while (t.toUtf8().size() > length)
+        t.chop(t.size() >= 2 && t.at(t.size() - 1).isLowSurrogate() ? 2 : 1);
+    return t.toUtf8();
+}
+
+QByteArray encodeText(const QString &text, int length) { return encodeField(utf8Fitting(text, length), length); }
 
 // The bytes of a field, or false when it is not made of codes.
 bool decodeField(const char *p, int length, QByteArray &out)
@@ -72,7 +82,13 @@ bool decodeField(const char *p, int length, QByteArray &out)
 // Text of older files is in the Windows character set; ours is UTF-8.
 QString fieldText(const QByteArray &bytes)
 {
-    return decodeText(bytes).trimmed();
+    if (!isValidUtf8(bytes))
+        return decodeCp1252(bytes).trimmed();
+    // A leading byte-order mark is text here, as every other character.
+    QString s = QString::fromUtf8(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF") && !s.startsWith(QChar(0xFEFF)))
+        s.prepend(QChar(0xFEFF));
+    return s.trimmed();
 }
 
 bool isUsableName(const QString &name)
@@ -200,10 +216,7 @@ ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped)
 
 QString fitProfileName(const QString &name)
 {
-    QString n = name.trimmed().left(ProfileFieldLength);
-    while (n.toUtf8().size() > ProfileFieldLength)
-        n.chop(n.size() >= 2 && n.at(n.size() - 1).isLowSurrogate() ? 2 : 1);
-    return n;
+    return QString::fromUtf8(utf8Fitting(name.trimmed().left(ProfileFieldLength), ProfileFieldLength));
 }
 
 bool profileNameHasForbiddenCharacter(const QString &name)
