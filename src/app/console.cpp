@@ -6,6 +6,8 @@
 #include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/profiledirs.h"
+#include "config/profiles.h"
 #include "config/report.h"
 #include "library/worktable.h"
 #include "platform/services.h"
@@ -32,7 +34,6 @@ const QString kError = QStringLiteral("ERREUR COMMANDE");
 const QString kDone = QStringLiteral("Exécuté");
 const QString kEmptyName = QStringLiteral("<Inconnu>") + QChar(0x00A0);
 
-int g_level = 1;
 Console *g_console = nullptr;
 
 // The same text in upper case, character for character, so that an index in one is an index in the other.
@@ -196,8 +197,19 @@ QString fileSystemRoot(const QString &path)
 
 } // namespace
 
-int consoleProfileLevel() { return g_level; }
-void setConsoleProfileLevel(int level) { g_level = level; }
+int consoleProfileLevel() { return currentRightsLevel(); }
+
+ConsoleWindowOpener &opener()
+{
+    static ConsoleWindowOpener o;
+    return o;
+}
+void setConsoleWindowOpener(ConsoleWindowOpener o) { opener() = std::move(o); }
+void openConsoleWindow(Console &console, bool programsWindow)
+{
+    if (opener())
+        opener()(console, programsWindow);
+}
 
 Console *runConsole() { return g_console; }
 void setRunConsole(Console *console) { g_console = console; }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace au {
 
@@ -51,9 +52,8 @@ private:
     bool m_customize = false;
 };
 
-// The rights level of the open profile: 1 may change everything, 2 and 3 are restricted.
+// The rights level in force (the open profile's, or the borrowed one's): 1 may change everything.
 int consoleProfileLevel();
-void setConsoleProfileLevel(int level);
 
 class Console {
 public:
@@ -124,6 +124,12 @@ private:
     int m_runError = 0;
     bool m_configChanged = false;
 };
+
+// The console window ("Sonavex Command") and the programs window ("Liste des programmes"), drawn by the
+// windows, which install the opener; without one the commands do nothing.
+using ConsoleWindowOpener = std::function<void(Console &console, bool programsWindow)>;
+void setConsoleWindowOpener(ConsoleWindowOpener opener);
+void openConsoleWindow(Console &console, bool programsWindow);
 
 // The interpreter of the run, made by the session (null when there is none).
 Console *runConsole();

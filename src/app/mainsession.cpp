@@ -1,5 +1,6 @@
 #include "app/mainsession.h"
 
+#include "app/consolehost.h"
 #include "app/listcoordinator.h"
 #include "app/playercommands.h"
 #include "app/selectorcommands.h"
@@ -130,6 +131,11 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_showPlaylist = showPlaylistFile;
     m_selector = std::make_unique<SelectorModel>();
     m_princip->setOpeners(showPlaylistFile, [this](const QString &path) { m_lists->showOnly(path); });
+    m_consoleHost = std::make_unique<SessionConsoleHost>(*m_princip, *m_lists);
+    m_console = std::make_unique<Console>(m_consoleHost.get());
+    setRunConsole(m_console.get());
+    m_princip->setAction(QStringLiteral("MNAffichageCommandes"), [this] { openConsoleWindow(*m_console, false); });
+    m_princip->setAction(QStringLiteral("MNAffichageProgrammes"), [this] { openConsoleWindow(*m_console, true); });
     m_princip->setAction(QStringLiteral("MNListeAfficherDerniere"),
                          [this, showPlaylistFile] { showPlaylistFile(m_princip->state().lastPlaylistShown); });
     m_princip->setAction(QStringLiteral("MNListeAfficherAleatoire"),
@@ -161,6 +167,10 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
 
 MainSession::~MainSession()
 {
+    for (const char *name : {"MNAffichageCommandes", "MNAffichageProgrammes"})
+        m_princip->setAction(QString::fromLatin1(name), {});
+    if (runConsole() == m_console.get())
+        setRunConsole(nullptr);
     if (g_session == this) {
         removeHooks();
         g_session = nullptr;

@@ -19,7 +19,9 @@
 
 namespace au {
 
+class Console;
 class ExternalWindows;
+class SessionConsoleHost;
 class ListCoordinator;
 class ListMenu;
 class MediaEngineFactory;
@@ -66,6 +68,8 @@ public:
     // The player's command actions and the reduced window's player; the window attaches its view.
     PlayerCommands &playerCommands() { return *m_playerCommands; }
     ListCoordinator &lists() { return *m_lists; }
+    // The system command console's interpreter (the console and programs windows, the program file).
+    Console &console() { return *m_console; }
     // The now-playing list, the player's queue, with its juke box and sleep timer.
     NowPlaying &nowPlaying() { return *m_nowPlaying; }
     // The external windows' slots, each window with its own player and list.
@@ -176,6 +180,8 @@ private:
     std::unique_ptr<SelectorModel> m_selector;
     std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::unique_ptr<ListMenu> m_listMenu;
+    std::unique_ptr<SessionConsoleHost> m_consoleHost;
+    std::unique_ptr<Console> m_console;
     std::function<void(const QString &)> m_showPlaylist;
     QString m_shownPlaylist;    // full path of the playlist last shown in the list
     QString m_selectedPlaylist; // full path of the selector's playlist node last clicked

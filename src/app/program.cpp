@@ -1,4 +1,6 @@
 #include "app/program.h"
+
+#include "app/console.h"
 #include "playback/bookmarks.h"
 #include "playback/extwindows.h"
 
@@ -105,6 +107,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Nettoyage des fichiers temporaires", &Program::clearStaleTemporaries},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
+        {"Fichier de programmation", &Program::runStartupProgramFile},
         {"Barre d'outils", &Program::buildToolBar},
         {"Sélecteur hiérarchique", &Program::buildSelector},
         {"Restauration de la dernière liste", &Program::restoreLastList},
@@ -448,6 +451,18 @@ bool Program::clearStaleTemporaries()
 bool Program::announceMainWindow()
 {
     m_ui.setSplashStatus(QStringLiteral("Initialisation de la fenêtre principale..."));
+    return true;
+}
+
+bool Program::runStartupProgramFile()
+{
+    // Once per start, after the profile's rights are applied: the file cannot raise them.
+    const QString path = Console::programFilePath();
+    if (m_session && QFileInfo(path).isFile()) {
+        m_ui.setSplashStatus(QStringLiteral("Lecture du fichier de programmation..."));
+        m_session->console().runProgramFile(path);
+        m_ui.setSplashStatus(QString());
+    }
     return true;
 }
 

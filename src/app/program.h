@@ -107,6 +107,7 @@ public:
     bool showSplash();
     bool clearStaleTemporaries();
     bool announceMainWindow();
+    bool runStartupProgramFile();
     bool buildToolBar();
     bool buildSelector();
     bool restoreLastList();

@@ -18,7 +18,8 @@ int usage()
                "        auralith-cli trash [--] FICHIER...\n"
                "        auralith-cli rename-by-tag [--dry-run] [--v1|--v2] [--] FICHIER...\n"
                "        auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
-               "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n",
+               "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n"
+               "        auralith-cli console [--profil NOM] [COMMANDE...]\n",
                stderr);
     return 2;
 }
@@ -53,5 +54,7 @@ int main(int argc, char **argv)
         return au::cli::trash(args);
     if (command == u"rename-by-tag")
         return au::cli::renameByTag(args);
+    if (command == u"console")
+        return au::cli::console(args);
     return usage();
 }

@@ -1,4 +1,5 @@
 #include "ui/princip.h"
+#include "ui/consolewindow.h"
 
 #include "app/appshell.h"
 #include "app/listcoordinator.h"
@@ -79,6 +80,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installBookmarkEditor(this);
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
+    installConsoleWindows(this);
     new ExtWindowsUi(session.extWindows(), this); // the external windows, closed with this one
     installProfileDialogs(this);
     connect(&session, &MainSession::profileCaptionChanged, this,
@@ -93,6 +95,7 @@ PrincipWindow::~PrincipWindow()
     if (m_session.window() == this)
         m_session.attachWindow(nullptr);
     setChoiceAsker({});
+    uninstallConsoleWindows();
     uninstallPlaylistDialogs();
     uninstallRenameDialogs();
     uninstallAlbumDialogs();

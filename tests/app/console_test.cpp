@@ -1,6 +1,8 @@
 #include "app/console.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/profiledirs.h"
+#include "config/profiles.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
@@ -17,10 +19,22 @@ struct ConsoleTest : ::testing::Test {
     void SetUp() override
     {
         config().resetDefaults();
-        setConsoleProfileLevel(1);
+        openProfileAt(1);
         appDirs().userCfgDir = test::freshDir(QStringLiteral("cfg")) + u'/';
     }
-    void TearDown() override { setConsoleProfileLevel(1); }
+    void TearDown() override { openProfileAt(1); }
+    // The open profile: the default one (level 1), else a second profile of the given level.
+    static void openProfileAt(int level)
+    {
+        ProfileTable t = defaultProfileTable();
+        if (level != 1) {
+            t.entries.append(ProfileEntry{QStringLiteral("invite"), QString(), level});
+            setOpenProfileName(QStringLiteral("invite"));
+        } else {
+            setOpenProfileName(DefaultProfileName);
+        }
+        profileSession().setTable(t);
+    }
 };
 
 struct Case {
@@ -113,7 +127,7 @@ TEST_F(ConsoleTest, RightsSettingsChangeOnlyAtLevelOne)
         {"set globsecuautormodifconfig=0", "GlobSecuAutorModifConfig"},
     };
     for (int level : {2, 3}) {
-        setConsoleProfileLevel(level);
+        openProfileAt(level);
         Console console;
         for (const Row &r : rows) {
             const bool before = config().flag(QString::fromUtf8(r.setting));
@@ -125,7 +139,7 @@ TEST_F(ConsoleTest, RightsSettingsChangeOnlyAtLevelOne)
         EXPECT_EQ(console.execute(QStringLiteral("set configcfgbak=0")), QStringLiteral("ConfigCfgBak = Faux"));
         config().resetDefaults();
     }
-    setConsoleProfileLevel(1);
+    openProfileAt(1);
     Console console;
     EXPECT_EQ(console.execute(QStringLiteral("set globsecufichier=1")), QStringLiteral("GlobSecuFichier = Vrai"));
     EXPECT_TRUE(config().flag(QStringLiteral("SafeFileFM")));

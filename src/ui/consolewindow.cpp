@@ -1,0 +1,145 @@
+#include "ui/consolewindow.h"
+
+#include "app/console.h"
+#include "base/product.h"
+#include "platform/services.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace au {
+
+namespace {
+QString fromModel(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString toModel(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
+} // namespace
+
+ConsoleWindow::ConsoleWindow(Console &console, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_console(console),
+      m_text(new QPlainTextEdit(this)), m_commands(new QListWidget(this))
+{
+    setWindowTitle(QStringLiteral("Sonavex Command"));
+    setModal(false);
+    setSizeGripEnabled(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_commands);
+    m_commands->setFixedWidth(185); // 2775 twips
+    m_commands->addItems(m_console.commandList());
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->installEventFilter(this);
+    connect(m_commands, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        takeTyped();
+        m_console.insertEntry(item->text());
+        showModel();
+        m_text->setFocus();
+    });
+    // A window that opens anew starts with an empty text.
+    m_console.setText(QStringLiteral("\r\n"));
+    m_console.setCommandStart(0);
+    m_console.setCommandListVisible(false);
+    showModel();
+    resize(640, 420);
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+}
+
+void ConsoleWindow::takeTyped() { m_console.setText(toModel(m_text->toPlainText())); }
+
+void ConsoleWindow::showModel()
+{
+    m_text->setPlainText(fromModel(m_console.text()));
+    m_text->moveCursor(QTextCursor::End);
+    m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
+    m_commands->setVisible(m_console.commandListVisible());
+}
+
+void ConsoleWindow::runLine()
+{
+    takeTyped();
+    const bool ok = m_console.enter();
+    if (!ok)
+        showBox(QStringLiteral("Erreur index tampon"), 0, product::name);
+    showModel();
+    m_text->setFocus();
+}
+
+bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            runLine();
+            return true;
+        }
+        if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
+            m_console.setCommandListVisible(!m_console.commandListVisible());
+            m_commands->setVisible(m_console.commandListVisible());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+ProgramsWindow::ProgramsWindow(Console &console, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_console(console),
+      m_list(new QListWidget(this))
+{
+    setWindowTitle(QStringLiteral("Liste des programmes"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    auto *buttons = new QHBoxLayout;
+    auto *edit = new QPushButton(QStringLiteral("&Editer"), this);
+    auto *create = new QPushButton(QStringLiteral("&Nouveau"), this);
+    auto *remove = new QPushButton(QStringLiteral("&Supprimer"), this);
+    create->setEnabled(false);
+    remove->setEnabled(false);
+    buttons->addWidget(edit);
+    buttons->addWidget(create);
+    buttons->addWidget(remove);
+    layout->addLayout(buttons);
+    m_list->addItems(m_console.programNames());
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        m_console.execute(QStringLiteral("SET CALLPRG=") + item->text() + QStringLiteral(".prg"));
+    });
+    connect(edit, &QPushButton::clicked, this, [this] {
+        const QListWidgetItem *item = m_list->currentItem();
+        if (item)
+            m_console.openInEditor(m_console.programDirectory() + item->text() + QStringLiteral(".prg"));
+    });
+    setFixedSize(360, 300);
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+}
+
+void installConsoleWindows(QWidget *parent)
+{
+    QPointer<QWidget> owner(parent);
+    setConsoleWindowOpener([owner](Console &console, bool programs) {
+        QWidget *p = owner && owner->isVisible() ? owner.data() : nullptr;
+        if (programs) {
+            ProgramsWindow window(console, p);
+            window.exec();
+            return;
+        }
+        static QPointer<ConsoleWindow> open;
+        if (!open) {
+            open = new ConsoleWindow(console, p);
+            open->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        open->show();
+        open->raise();
+        open->activateWindow();
+    });
+}
+
+void uninstallConsoleWindows() { setConsoleWindowOpener({}); }
+
+} // namespace au

@@ -1,0 +1,66 @@
+// auralith-cli console, run as a program: answers on standard output, the configuration saved when a SET
+// changed it, status 1 on a refused command, the profile's rights, no password from the command line.
+#include "app/program.h"
+#include "config/configuration.h"
+#include "config/profiles.h"
+#include "support/clirun.h"
+#include "support/qtprint.h"
+#include "support/testenv.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+test::CliRun console(const QStringList &args, const QString &home = QString())
+{
+    return test::runCliAs(QStringList{QStringLiteral("console")} + args, home);
+}
+} // namespace
+
+TEST(CliConsole, AnswersAreSavedAndARefusalGivesStatusOne)
+{
+    const QString home = test::freshDir(QStringLiteral("home"));
+    test::CliRun r = console({"? nbmaxichansons", "set configcfgbak=faux", "set varargument1=\"  a b  \""}, home);
+    EXPECT_EQ(r.status, 0) << r.errText().toStdString();
+    EXPECT_EQ(r.outText(), QStringLiteral("NbMaxiChansons = 3600\nConfigCfgBak = Faux\nVarArgument1 =   a b  \n"));
+
+    r = console({"bonjour", "? configcfgbak"}, home);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.outText(), QStringLiteral("ERREUR COMMANDE\nConfigCfgBak = Faux\n"));
+
+    r = console({"--mot-de-passe", "x"}, home);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST(CliConsole, ALowerProfileCannotRaiseItsRightsAndAPasswordComesOnlyFromTheTerminal)
+{
+    // The profiles of this process's own home, which the program then reads.
+    HeadlessStartupUi ui;
+    Program p(ui, {}, QCoreApplication::applicationDirPath());
+    p.decideConfigDirs();
+    profileSession().load();
+    ASSERT_EQ(profileSession().create(QStringLiteral("invite"), QString(), 3), ProfileSession::Refusal::None);
+    ASSERT_EQ(profileSession().create(QStringLiteral("secret"), QStringLiteral("motdepasse"), 1),
+              ProfileSession::Refusal::None);
+
+    test::CliRun r = console({"--profil", "invite", "set globsecuconfig=1", "? globsecuconfig"});
+    EXPECT_EQ(r.status, 1) << r.errText().toStdString();
+    EXPECT_EQ(r.outText(), QStringLiteral("ERREUR COMMANDE\nGlobSecuConfig = Faux\n"));
+
+    r = console({"? globsecuconfig"});
+    EXPECT_EQ(r.status, 0) << r.errText().toStdString();
+    EXPECT_EQ(r.outText(), QStringLiteral("GlobSecuConfig = Vrai\n"));
+
+    // No terminal here: the password cannot be typed, and the command line cannot give it.
+    r = console({"--profil", "secret", "? globsecuconfig"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("terminal"))) << r.errText().toStdString();
+
+    r = console({"--profil", "personne", "version"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+}
