@@ -156,4 +156,15 @@ QByteArray unsynchronise(const QByteArray &bytes)
     return out;
 }
 
+QByteArray pseudoRandomBytes(int n, quint32 seed)
+{
+    QByteArray b(n, '\0');
+    quint32 x = seed;
+    for (int i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        b[i] = char(x >> 23);
+    }
+    return b;
+}
+
 } // namespace au::test

@@ -29,6 +29,10 @@ QString makeMp3(const QString &path);
 // The bytes of that MP3.
 QByteArray plainMp3Bytes();
 
+// `n` bytes of a fixed pseudo-random sequence (a linear congruential generator started at `seed`), as
+// the data of a picture.
+QByteArray pseudoRandomBytes(int n, quint32 seed);
+
 // ID3v2 building blocks.
 QByteArray syncsafe4(quint32 v);
 QByteArray be4(quint32 v);

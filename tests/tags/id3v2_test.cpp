@@ -72,12 +72,7 @@ QJsonObject mutagenRead(const QString &path)
 
 QByteArray pictureBytes(int n)
 {
-    QByteArray b(n, '\0');
-    quint32 x = 12345;
-    for (int i = 0; i < n; ++i) {
-        x = x * 1103515245u + 12345u;
-        b[i] = char(x >> 23);
-    }
+    QByteArray b = pseudoRandomBytes(n, 12345);
     b[0] = char(0xFF); // sync-like bytes inside the data
     b[1] = char(0xE0);
     return b;

@@ -102,16 +102,7 @@ QByteArray id3v1Block(const char *title)
     return b;
 }
 
-QByteArray pictureBytes(int n)
-{
-    QByteArray b(n, '\0');
-    quint32 x = 777;
-    for (int i = 0; i < n; ++i) {
-        x = x * 1103515245u + 12345u;
-        b[i] = char(x >> 23);
-    }
-    return b;
-}
+QByteArray pictureBytes(int n) { return pseudoRandomBytes(n, 777); }
 
 // One MPEG-1 Layer III frame of 417 bytes (128 kbit/s, 44100 Hz), joint stereo; `tag` written 36 bytes
 // in ("Xing", "VBRI"), with a frame count of 100.
