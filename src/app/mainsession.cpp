@@ -24,6 +24,9 @@
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "library/worktable.h"
+#include "library/screenmemory.h"
+#include "config/appdirs.h"
+#include "base/err.h"
 #include "platform/mediaengine.h"
 #include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
@@ -45,13 +48,13 @@
 #include "base/product.h"
 #include "config/albumname.h"
 #include "config/configuration.h"
+#include "config/fichierinit.h"
+#include "config/profiledirs.h"
+#include "config/profiles.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/volumes.h"
 
-#include "config/fichierinit.h"
-#include "config/profiledirs.h"
-#include "config/profiles.h"
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -102,6 +105,9 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     }
     m_list = std::make_unique<MediaList>();
     m_princip = std::make_unique<Princip>();
+    // The screen memory lives in the session directory (startScreenMemory()); without one it stays off.
+    m_screens = std::make_unique<ScreenMemory>(appDirs().sessionTempFile(3));
+    m_screens->reset();
 
     PlayerHooks hooks;
     hooks.artistOf = [this](const QString &path) { return lineField(path, int(ListColumn::Artist)); };
@@ -163,10 +169,12 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     installNowPlayingActions();
     installPlaylistActions();
     installExternalWindowActions();
+    installScreenActions();
 }
 
 MainSession::~MainSession()
 {
+    setProfileChangeSink({});
     for (const char *name : {"MNAffichageCommandes", "MNAffichageProgrammes"})
         m_princip->setAction(QString::fromLatin1(name), {});
     if (runConsole() == m_console.get())
@@ -184,7 +192,6 @@ MainSession::~MainSession()
     // The player lets its file go before the list it reads its labels from; its commands go first.
     m_playerCommands.reset();
     for (const char *name : {"MNLectureJouerSelection", "MNLectureAdditionnerEnCours", "MNLectureJouerRapide",
-    setProfileChangeSink({});
                              "MNLectureForcerProgExterne", "MNLectureAfficherEnCours", "MNLectureViderAffichage",
                              "MNOptionLectureBoucle", "MNOptionJukeBoxAfficher", "MNOptionJukeBoxDemarrer",
                              "MNOptionJukeBoxStopper", "MNOptionSommeilProgrammer", "MNOptionSommeilDesactive"})
@@ -276,23 +283,6 @@ bool MainSession::playFile(const QString &path)
     return m_player->JouePlayer(path, true, false, false, true);
 }
 
-void MainSession::installActions()
-{
-    Princip &p = *m_princip;
-    p.setAction(QStringLiteral("MNAffichageDevelopperArbo"), [this] { Q_EMIT selectorExpandAll(true); });
-    p.setAction(QStringLiteral("MNAffichageReduireArbo"), [this] { Q_EMIT selectorExpandAll(false); });
-    p.setAction(QStringLiteral("MNConfig_SaveNow"), [this] {
-        if (!m_window)
-            return;
-        if (const std::optional<SaveNowChoice> choice = m_window->askSaveNow())
-            saveConfigurationNow(*choice); // failures are reported inside
-    });
-    SelectorCommands *selector = m_selectorCommands.get();
-    p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });
-    p.setAction(QStringLiteral("MNFichierRenArtiste"), [selector] { selector->rename(true); });
-    p.setAction(QStringLiteral("MNFichierRenAlbum"), [selector] { selector->rename(false); });
-    // "Actualis&er" refreshes the tree on the left; the directory selector that may take its place is
-    // not there yet.
 void MainSession::profileCommand()
 {
     ProfileSession &profiles = profileSession();
@@ -362,14 +352,31 @@ void MainSession::changeProfile(const QString &name, bool keep, bool saveFirst, 
     m_princip->refreshCommands();
 }
 
-    p.setAction(QStringLiteral("MNAffichageActualiser"), [selector] {
-        if (config().number(u"TV_Mode") == 1)
-            commandNotAvailableYet();
+void MainSession::installActions()
+{
+    Princip &p = *m_princip;
     p.setAction(QStringLiteral("MNSessionUtilisateur"), [this] { profileCommand(); });
     setProfileChangeSink([this](const QString &suffix) {
         Q_EMIT profileCaptionChanged(suffix);
         m_princip->setProfileMenuVisible(profileSession().commandVisible());
     });
+    p.setAction(QStringLiteral("MNAffichageDevelopperArbo"), [this] { Q_EMIT selectorExpandAll(true); });
+    p.setAction(QStringLiteral("MNAffichageReduireArbo"), [this] { Q_EMIT selectorExpandAll(false); });
+    p.setAction(QStringLiteral("MNConfig_SaveNow"), [this] {
+        if (!m_window)
+            return;
+        if (const std::optional<SaveNowChoice> choice = m_window->askSaveNow())
+            saveConfigurationNow(*choice); // failures are reported inside
+    });
+    SelectorCommands *selector = m_selectorCommands.get();
+    p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });
+    p.setAction(QStringLiteral("MNFichierRenArtiste"), [selector] { selector->rename(true); });
+    p.setAction(QStringLiteral("MNFichierRenAlbum"), [selector] { selector->rename(false); });
+    // "Actualis&er" refreshes the tree on the left; the directory selector that may take its place is
+    // not there yet.
+    p.setAction(QStringLiteral("MNAffichageActualiser"), [selector] {
+        if (config().number(u"TV_Mode") == 1)
+            commandNotAvailableYet();
         else
             selector->refresh();
     });
@@ -378,6 +385,169 @@ void MainSession::changeProfile(const QString &name, bool keep, bool saveFirst, 
     p.setAction(QStringLiteral("MNImportCfg"), [] { MNImportCfg(); });
     installResumeActions();
     installSearchAndCdActions();
+}
+
+namespace {
+// The messages of a screen memory operation that did not go through.
+void reportScreenResult(ScreenMemory &m, ScreenMemory::Result r, const QString &procedure, const QString &context)
+{
+    switch (r) {
+    case ScreenMemory::Result::Vanished:
+        if (m.takeWarning())
+            standardMessage(QStringLiteral("Sauvegarde écrans"), QStringLiteral("Sauvegarde introuvable : Fonctions annulées"),
+                            QString(), Box::Information, QStringLiteral("Opération impossible"));
+        break;
+    case ScreenMemory::Result::Damaged:
+        if (services().prompter)
+            services().prompter->beep();
+        break;
+    case ScreenMemory::Result::Failed:
+        raiseError(m.error());
+        reportError(procedure, context);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+void MainSession::startScreenMemory()
+{
+    m_screens = std::make_unique<ScreenMemory>(appDirs().sessionTempFile(3));
+    m_screens->reset();
+    refreshScreenStates();
+}
+
+void MainSession::storeScreen()
+{
+    QStringList paths = m_list->paths();
+    const int maximum = workTable().capacity();
+    if (paths.size() > maximum) {
+        paths = paths.mid(0, maximum);
+        warnTooManyFiles(maximum);
+    }
+    const ScreenMemory::Result r = m_screens->store(StoredScreen{m_list->listMode(), m_shownPlaylist, paths});
+    reportScreenResult(*m_screens, r, QStringLiteral("SauveEcran_Fichier"),
+                       QStringLiteral("Fichier '") + m_screens->file() + QStringLiteral("'\nSauveEcran.Index = ") +
+                           QString::number(m_screens->current()) + QStringLiteral("\nSauveEcran.Count = ") +
+                           QString::number(m_screens->count()));
+    refreshScreenStates();
+}
+
+// Before the list is emptied for a new content: the shown screen takes the lines it still has.
+void MainSession::updateShownScreen()
+{
+    const QString mode = m_list->listMode();
+    if (!ScreenMemory::updatesBeforeRestore(mode) || m_screens->shown() < 1)
+        return;
+    const ScreenMemory::Result r = m_screens->update(m_screens->shown(), QString(), m_list->paths());
+    reportScreenResult(*m_screens, r, QStringLiteral("SauveEcran_Fichier"), QStringLiteral("Fichier '") + m_screens->file() + u'\'');
+}
+
+void MainSession::showScreen(int number, bool update)
+{
+    StoredScreen screen;
+    const ScreenMemory::Result r = m_screens->read(number, screen);
+    if (r != ScreenMemory::Result::Done) {
+        reportScreenResult(*m_screens, r, QStringLiteral("SauveEcran_Restore"), QStringLiteral("Fichier '") + m_screens->file() + u'\'');
+        refreshScreenStates();
+        return;
+    }
+    if (services().prompter)
+        services().prompter->setWaitCursor(true);
+    m_lists->cancelListing();
+    if (update)
+        updateShownScreen();
+    m_list->clear();
+    m_list->setListMode(screen.mode);
+    m_princip->setListMode(screen.mode);
+    m_shownPlaylist = screen.playlist;
+    m_list->beginBatch();
+    const int maximum = workTable().capacity();
+    for (const QString &path : screen.paths) {
+        if (m_list->count() >= maximum)
+            break;
+        m_list->addLine(path);
+    }
+    m_list->endBatch();
+    m_list->boundColumnWidths();
+    m_list->showSelectionCount();
+    m_list->setPanel(4, QString());
+    m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    Q_EMIT m_list->toolbarRefreshRequested();
+    refreshScreenStates();
+    if (services().prompter)
+        services().prompter->setWaitCursor(false);
+}
+
+void MainSession::refreshScreenStates()
+{
+    const QString mode = m_list->listMode();
+    const ScreenStates st = m_screens->states(mode);
+    m_princip->setToolTip(QStringLiteral("SauveEcran.Precedent"), m_screens->previousTip(mode));
+    m_princip->setToolTip(QStringLiteral("SauveEcran.Efface"), m_screens->eraseTip(mode));
+    m_princip->setToolTip(QStringLiteral("SauveEcran.Suivant"), m_screens->nextTip(mode));
+    m_princip->setScreenMemory(m_screens->menuEnabled(), st.previous, st.erase, st.next);
+}
+
+void MainSession::installScreenActions()
+{
+    Princip &p = *m_princip;
+    const auto previous = [this] {
+        const QString mode = m_list->listMode();
+        if (const int n = m_screens->goPrevious(mode))
+            showScreen(n, ScreenMemory::updatesBeforeRestore(mode));
+        refreshScreenStates();
+    };
+    const auto next = [this] {
+        if (const int n = m_screens->goNext())
+            showScreen(n, true);
+        refreshScreenStates();
+    };
+    const auto first = [this] {
+        if (const int n = m_screens->goFirst())
+            showScreen(n, true);
+        refreshScreenStates();
+    };
+    const auto last = [this] {
+        if (const int n = m_screens->goLast())
+            showScreen(n, true);
+        refreshScreenStates();
+    };
+    const auto erase = [this] {
+        ScreenMemory::Result r;
+        if (const int n = m_screens->eraseCurrent(&r))
+            showScreen(n, true);
+        else
+            reportScreenResult(*m_screens, r, QStringLiteral("SauveEcran_Fichier"),
+                               QStringLiteral("Fichier '") + m_screens->file() + u'\'');
+        refreshScreenStates();
+    };
+    p.setAction(QStringLiteral("SauveEcran.Precedent"), previous);
+    p.setAction(QStringLiteral("SauveEcran.Suivant"), next);
+    p.setAction(QStringLiteral("SauveEcran.Efface"), erase);
+    p.setAction(QStringLiteral("MNAffichageMemoireEcran"), [this, first, previous, erase, next, last] {
+        const ScreenStates st = m_screens->states(m_list->listMode());
+        const std::vector<ChoiceEntry> entries{
+            {QStringLiteral("Début"), QStringLiteral("first"), !st.first},
+            {QStringLiteral("Précédent"), QStringLiteral("previous"), !st.previous},
+            {QStringLiteral("Effacer l'actuel"), QStringLiteral("erase"), !st.erase},
+            {QStringLiteral("Suivant"), QStringLiteral("next"), !st.next},
+            {QStringLiteral("Fin"), QStringLiteral("last"), !st.last},
+        };
+        const QString key = askChoice(QStringLiteral("Mémoire écran"), entries);
+        if (key == QLatin1String("first"))
+            first();
+        else if (key == QLatin1String("previous"))
+            previous();
+        else if (key == QLatin1String("erase"))
+            erase();
+        else if (key == QLatin1String("next"))
+            next();
+        else if (key == QLatin1String("last"))
+            last();
+    });
+    refreshScreenStates();
 }
 
 void MainSession::searchSelectedInPlaylists() { searchInPlaylists(m_list->selectedPaths()); }
@@ -831,9 +1001,8 @@ void MainSession::installHooks()
     };
 
     ListingHooks &l = listingHooks();
-    // The screen memory is not kept yet: nothing is stored or brought up to date.
-    l.storeScreen = [] {};
-    l.updateShownScreen = [] {};
+    l.storeScreen = [this] { storeScreen(); };
+    l.updateShownScreen = [this] { updateShownScreen(); };
 
     installFileFollowUps();
 }
@@ -861,6 +1030,13 @@ void MainSession::installFileFollowUps()
             if (m_list->pathAt(row) == c.oldPath)
                 m_list->addLine(c.newPath, row + 1);
         m_extWindows->replaceReferences(c.oldPath, c.newPath);
+    });
+    setReferenceUpdater(ReferenceSlot::ScreenMemory, [this](const ReferenceChange &c) {
+        const ScreenMemory::Result r = m_screens->replacePath(c.oldPath, c.newPath);
+        if (r == ScreenMemory::Result::Failed) {
+            raiseError(m_screens->error());
+            reportError(QStringLiteral("SauveEcran_ModifNomChanson"), QStringLiteral("Fichier '") + m_screens->file() + u'\'');
+        }
     });
     setReferenceUpdater(ReferenceSlot::InternalLists, [n](const ReferenceChange &c) {
         replacePlaylistReferences(QString(), QStringLiteral("m3u"), c.oldPath, c.newPath, n->jukeBoxFile());
@@ -932,7 +1108,7 @@ QStringList MainSession::emptyHooks()
         if (!filled)
             empty << QString::fromLatin1(name);
     // The follow-up slots whose parts are not built yet stay empty on purpose.
-    const QStringList waiting{QStringLiteral("fileops.albumFile"), QStringLiteral("fileops.screenMemory")};
+    const QStringList waiting{QStringLiteral("fileops.albumFile")};
     for (const QString &name : missingReferenceUpdaters())
         if (!waiting.contains(name))
             empty << name;

@@ -32,6 +32,7 @@ class PlayerController;
 class Princip;
 class SelectorCommands;
 class SelectorModel;
+class ScreenMemory;
 
 // What the session asks of the main window when one is attached. Without a window every answer is
 // "unknown" and every request does nothing.
@@ -87,20 +88,20 @@ public:
 Q_SIGNALS:
     // "Dé&velopper l'arborescence" / "Réduire l'ar&borescence": every node of the tree opened or closed.
     void selectorExpandAll(bool expand);
-
-public:
-    void attachWindow(SessionWindow *window) { m_window = window; }
-    SessionWindow *window() const { return m_window; }
-
     // The profile or borrowed rights changed: the main window's caption takes this suffix.
     void profileCaptionChanged(const QString &suffix);
-    // The start-up's media file of the command line, and "&Ouvrir...": played as the only file.
-    bool playFile(const QString &path);
+
+public:
     // "Profil de config&uration...": change of profile, borrowing or giving back rights.
     void profileCommand();
     // Opens another profile from the profile dialog's answer.
     void changeProfile(const QString &name, bool keep, bool saveFirst, bool noAutoSearch, bool fileNameMode);
 
+    void attachWindow(SessionWindow *window) { m_window = window; }
+    SessionWindow *window() const { return m_window; }
+
+    // The start-up's media file of the command line, and "&Ouvrir...": played as the only file.
+    bool playFile(const QString &path);
     // Text of a column of the line that shows `path` (empty when no line does).
     QString lineField(const QString &path, int column) const;
     // Local files dropped on the media file list: appended to the now-playing list it shows, or the first
@@ -154,6 +155,16 @@ public:
     // Names of the hooks of the lower folders that nothing has filled (empty when the assembly is whole).
     static QStringList emptyHooks();
 
+public:
+    // The screen memory: the list's contents stored as numbered screens, and going back to one.
+    ScreenMemory &screens() { return *m_screens; }
+    // Once the session directory exists: the memory starts empty with its file there.
+    void startScreenMemory();
+    void storeScreen();
+    void updateShownScreen();
+    void showScreen(int number, bool update);
+    void refreshScreenStates();
+
 private:
     void installHooks();
     void installActions();
@@ -165,6 +176,7 @@ private:
     void installResumeActions();
     void installExternalWindowActions();
     void installSearchAndCdActions();
+    void installScreenActions();
     QString selectedPlaylistPath() const;
     void syncPlaylistDirectory();
     void syncNowPlaying();
@@ -177,9 +189,11 @@ private:
     std::unique_ptr<NowPlaying> m_nowPlaying;
     std::unique_ptr<PlayerCommands> m_playerCommands;
     std::unique_ptr<ExternalWindows> m_extWindows;
+    bool m_profileKeepTicked = false; // "Garder la configuration actuelle..." of this run's last dialog
     std::unique_ptr<SelectorModel> m_selector;
     std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::unique_ptr<ListMenu> m_listMenu;
+    std::unique_ptr<ScreenMemory> m_screens;
     std::unique_ptr<SessionConsoleHost> m_consoleHost;
     std::unique_ptr<Console> m_console;
     std::function<void(const QString &)> m_showPlaylist;
@@ -191,4 +205,3 @@ private:
 };
 
 } // namespace au
-    bool m_profileKeepTicked = false; // "Garder la configuration actuelle..." of this run's last dialog

@@ -23,9 +23,9 @@
 #include "config/fichierinit.h"
 #include "config/inifile.h"
 #include "config/profiledirs.h"
+#include "config/profiles.h"
 #include "config/journal.h"
 #include "config/report.h"
-#include "config/profiles.h"
 #include "fileops/cleanup.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
@@ -101,9 +101,9 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Mise en veille de l'écran", &Program::switchScreenSaverOff},
         {"Listes des types de fichiers", &Program::buildTypeLists},
         {"Titre de la fenêtre principale", &Program::setCaptionAndLoading},
+        {"Choix du profil", &Program::chooseProfile},
         {"Configuration du profil", &Program::openProfileConfiguration},
         {"Droit au journal des commandes", &Program::decideJournalRight},
-        {"Choix du profil", &Program::chooseProfile},
         {"Fenêtre de démarrage", &Program::showSplash},
         {"Nettoyage des fichiers temporaires", &Program::clearStaleTemporaries},
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
@@ -316,6 +316,8 @@ bool Program::createSessionTempDir()
         box(QStringLiteral("Procédure : Initialisation de sauvegarde écrans\nInitialisation impossible : Les fonctions associées sont annulées."),
             Box::Exclamation, QStringLiteral("Opération impossible"));
     }
+    if (m_session)
+        m_session->startScreenMemory();
     return true;
 }
 
@@ -357,9 +359,6 @@ bool Program::buildTypeLists()
     return true;
 }
 
-bool Program::openProfileConfiguration()
-{
-    // A first start has no file: the automatic configuration sets the first-run values.
 bool Program::chooseProfile()
 {
     ProfileSession &profiles = profileSession();
@@ -385,6 +384,7 @@ bool Program::chooseProfile()
         quit(true);
         return true;
     }
+    setOpenProfileName(name); // the dialog offers the profile opened last
     const ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Startup);
     const auto answer = ask(request, [&request](const QString &n, const QString &p) {
         return checkProfileDialog(n, p, request.listPresentation);
@@ -400,19 +400,22 @@ bool Program::chooseProfile()
     return true;
 }
 
+bool Program::openProfileConfiguration()
+{
+    // A first start has no file: the automatic configuration sets the first-run values.
     if (QFileInfo(NomFichierCfg()).isFile())
         OpenFichierInit();
     else
         ConfigurationAutomatique();
-    m_profileOpened = true;
-    return true;
-}
     if (m_profileNoAutoSearch)
         config().set(u"Start_User_SearchPathFMAuto", false);
     if (m_profileFileNameMode)
         config().set(u"Media_View_File", 0);
     // The profile's level holds whatever its file says.
     profileSession().applyOpenRights();
+    m_profileOpened = true;
+    return true;
+}
 
 bool Program::setCaptionAndLoading()
 {

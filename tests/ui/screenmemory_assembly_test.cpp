@@ -1,0 +1,69 @@
+// The screen memory in the running program: two listings, back and forward with the tool-bar keys, the
+// keys' states and tips, and a rename followed into the stored screens.
+#include "app/mainsession.h"
+#include "app/princip.h"
+#include "fileops/references.h"
+#include "library/mediadirs.h"
+#include "library/medialist.h"
+#include "library/screenmemory.h"
+#include "support/qtprint.h"
+#include "ui/runningprogram.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+using ScreenMemoryRun = test::RunningProgram;
+
+namespace {
+QStringList sortedPaths(const MediaList &list)
+{
+    QStringList p = list.paths();
+    p.sort();
+    return p;
+}
+} // namespace
+
+TEST_F(ScreenMemoryRun, BackAndForwardShowTheStoredListingsWithRenamesFollowed)
+{
+    const QString a = canonicalDir(QStringLiteral("A")), b = canonicalDir(QStringLiteral("B"));
+    writeFiles(a, {"Un - Alpha.mp3", "Deux - Beta.mp3"}, 64);
+    writeFiles(b, {"Trois - Gamma.mp3"}, 64);
+    MediaList &list = session->mediaList();
+    Princip &p = session->princip();
+    ScreenMemory &screens = session->screens();
+    ASSERT_TRUE(screens.enabled());
+    const int before = screens.count();
+
+    list.setListMode(QStringLiteral("/0"));
+    MediaLister(list).listDirectory(a, QStringLiteral("*.mp3"), false, false, true);
+    MediaLister(list).listDirectory(b, QStringLiteral("*.mp3"), false, false, true);
+    const int n = before + 2;
+    EXPECT_EQ(screens.count(), n);
+    EXPECT_EQ(screens.current(), n);
+    EXPECT_TRUE(p.state().screenPrevious);
+    EXPECT_FALSE(p.state().screenNext);
+    EXPECT_EQ(p.toolTip(QStringLiteral("SauveEcran.Precedent")),
+              QStringLiteral("Ecran précédent (%1/%2)").arg(n - 1).arg(n));
+
+    ASSERT_TRUE(p.run(u"SauveEcran.Precedent"));
+    EXPECT_EQ(sortedPaths(list), (QStringList{a + "Deux - Beta.mp3", a + "Un - Alpha.mp3"}));
+    EXPECT_EQ(screens.current(), n - 1);
+    EXPECT_TRUE(p.state().screenNext);
+    EXPECT_EQ(p.toolTip(QStringLiteral("SauveEcran.Suivant")), QStringLiteral("Ecran suivant (%1/%2)").arg(n).arg(n));
+
+    // A file of the later screen gets a new name: going forward shows it under that name.
+    const QString oldPath = b + "Trois - Gamma.mp3", newPath = b + "Trois - Gamma (été).mp3";
+    ASSERT_TRUE(QFile::rename(oldPath, newPath));
+    runReferenceUpdates(oldPath, newPath, FollowUpFlags{}, false);
+    ASSERT_TRUE(p.run(u"SauveEcran.Suivant"));
+    EXPECT_EQ(list.paths(), QStringList{newPath});
+    EXPECT_EQ(screens.current(), n);
+    EXPECT_FALSE(p.state().screenNext);
+
+    // Erasing the current screen shows the one before it.
+    ASSERT_TRUE(p.run(u"SauveEcran.Efface"));
+    EXPECT_EQ(screens.count(), n - 1);
+    EXPECT_EQ(sortedPaths(list), (QStringList{a + "Deux - Beta.mp3", a + "Un - Alpha.mp3"}));
+}
