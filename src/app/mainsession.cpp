@@ -25,6 +25,7 @@
 #include "library/medialist.h"
 #include "library/worktable.h"
 #include "library/screenmemory.h"
+#include "library/listcommands.h"
 #include "config/appdirs.h"
 #include "base/err.h"
 #include "platform/mediaengine.h"
@@ -480,6 +481,17 @@ void MainSession::showScreen(int number, bool update)
         services().prompter->setWaitCursor(false);
 }
 
+void MainSession::refreshMoveButtons()
+{
+    QVector<bool> selected(m_list->count(), false);
+    for (const QModelIndex &i : m_list->selection()->selectedRows())
+        if (i.row() >= 0 && i.row() < selected.size())
+            selected[i.row()] = true;
+    const QString mode = m_list->listMode();
+    const MoveStates st = moveStates(mode, !mode.isEmpty() && !mode.startsWith(u'/'), selected);
+    m_princip->setMoveButtons(st.up, st.down);
+}
+
 void MainSession::refreshScreenStates()
 {
     const QString mode = m_list->listMode();
@@ -523,6 +535,44 @@ void MainSession::installScreenActions()
                                QStringLiteral("Fichier '") + m_screens->file() + u'\'');
         refreshScreenStates();
     };
+    // Selection and moving of the list's lines.
+    p.setAction(QStringLiteral("MNEditionSelectionnerTout"), [this] {
+        if (m_list->count() == 0)
+            return;
+        m_list->selection()->select(QItemSelection(m_list->index(0, 0), m_list->index(m_list->count() - 1, 0)),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_list->showSelectionCount();
+    });
+    p.setAction(QStringLiteral("MNEditionInverserSelection"), [this] {
+        if (m_list->count() == 0)
+            return;
+        m_list->selection()->select(QItemSelection(m_list->index(0, 0), m_list->index(m_list->count() - 1, 0)),
+                                    QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        m_list->showSelectionCount();
+    });
+    const auto move = [this](bool up) {
+        QVector<bool> selected(m_list->count(), false);
+        for (const QModelIndex &i : m_list->selection()->selectedRows())
+            if (i.row() >= 0 && i.row() < selected.size())
+                selected[i.row()] = true;
+        QVector<int> order;
+        if (!moveSelection(selected, up, order))
+            return;
+        const QStringList paths = m_list->paths();
+        for (int row = 0; row < order.size(); ++row)
+            if (order.at(row) != row)
+                m_list->addLine(paths.at(order.at(row)), row + 1);
+        m_list->selection()->clearSelection();
+        for (int row = 0; row < selected.size(); ++row)
+            if (selected.at(row))
+                m_list->selection()->select(m_list->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        refreshMoveButtons();
+    };
+    p.setAction(QStringLiteral("MNListeMonter"), [move] { move(true); });
+    p.setAction(QStringLiteral("MNListeDescendre"), [move] { move(false); });
+    connect(m_list->selection(), &QItemSelectionModel::selectionChanged, this, [this] { refreshMoveButtons(); });
+    connect(m_list.get(), &QAbstractItemModel::modelReset, this, [this] { refreshMoveButtons(); });
+
     p.setAction(QStringLiteral("SauveEcran.Precedent"), previous);
     p.setAction(QStringLiteral("SauveEcran.Suivant"), next);
     p.setAction(QStringLiteral("SauveEcran.Efface"), erase);

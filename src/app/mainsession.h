@@ -164,6 +164,8 @@ public:
     void updateShownScreen();
     void showScreen(int number, bool update);
     void refreshScreenStates();
+    // The two move keys of the list, from its selection and list mode.
+    void refreshMoveButtons();
 
 private:
     void installHooks();

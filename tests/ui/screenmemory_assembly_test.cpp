@@ -10,6 +10,7 @@
 #include "ui/runningprogram.h"
 
 #include <QFile>
+#include <QItemSelectionModel>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -66,4 +67,42 @@ TEST_F(ScreenMemoryRun, BackAndForwardShowTheStoredListingsWithRenamesFollowed)
     ASSERT_TRUE(p.run(u"SauveEcran.Efface"));
     EXPECT_EQ(screens.count(), n - 1);
     EXPECT_EQ(sortedPaths(list), (QStringList{a + "Deux - Beta.mp3", a + "Un - Alpha.mp3"}));
+}
+
+// Select all, invert, and moving lines 2 and 3 up: they become lines 1 and 2, still selected; the move
+// keys follow the selection.
+TEST_F(ScreenMemoryRun, SelectionCommandsAndMovingLines)
+{
+    const QString a = canonicalDir(QStringLiteral("M"));
+    writeFiles(a, {"1.mp3", "2.mp3", "3.mp3", "4.mp3"}, 16);
+    MediaList &list = session->mediaList();
+    Princip &p = session->princip();
+    list.setListMode(QStringLiteral("/0"));
+    MediaLister(list).listDirectory(a, QStringLiteral("*.mp3"), false, false, true);
+    ASSERT_EQ(list.count(), 4);
+    const QStringList before = list.paths();
+
+    list.selection()->select(list.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_FALSE(p.state().canMoveUp);
+    EXPECT_TRUE(p.state().canMoveDown);
+    ASSERT_TRUE(p.run(u"MNEditionInverserSelection"));
+    EXPECT_EQ(list.selectedCount(), 3);
+    ASSERT_TRUE(p.run(u"MNEditionSelectionnerTout"));
+    EXPECT_EQ(list.selectedCount(), 4);
+
+    list.selection()->clearSelection();
+    for (int row : {1, 2})
+        list.selection()->select(list.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(p.run(u"MNListeMonter"));
+    EXPECT_EQ(list.paths(), (QStringList{before[1], before[2], before[0], before[3]}));
+    EXPECT_EQ(list.selectedPaths(), (QStringList{before[1], before[2]}));
+    EXPECT_FALSE(p.state().canMoveUp);
+    EXPECT_FALSE(p.run(u"MNListeMonter")); // at the top: refused
+    ASSERT_TRUE(p.run(u"MNListeDescendre"));
+    EXPECT_EQ(list.paths(), before);
+
+    // In the now-playing list the keys stay off.
+    list.setListMode(QStringLiteral("/3"));
+    session->refreshMoveButtons();
+    EXPECT_FALSE(p.state().canMoveUp || p.state().canMoveDown);
 }
