@@ -407,6 +407,8 @@ bool ProfileSession::open(const QString &name)
     if (m_table.indexOf(name) < 0)
         return false;
     setOpenProfileName(name);
+    // A profile whose directory went away gets it back: its files are written there.
+    RepertoireProfil(name, true);
     m_borrowed.clear();
     m_table.lastOpened = name;
     bool ok = true;
