@@ -473,13 +473,14 @@ ProfileSession::Refusal ProfileSession::create(const QString &name, const QStrin
     return Refusal::None;
 }
 
-ProfileSession::Refusal ProfileSession::edit(const QString &name, const QString &password, int level)
+ProfileSession::Refusal ProfileSession::edit(const QString &name, const std::optional<QString> &password, int level)
 {
     const int i = m_table.indexOf(name);
     if (i < 0)
         return Refusal::EmptyName;
     ProfileEntry &e = m_table.entries[i];
-    e.password = hashProfilePassword(password.left(ProfileFieldLength));
+    if (password)
+        e.password = hashProfilePassword(password->left(ProfileFieldLength));
     if (name != DefaultProfileName)
         e.level = qBound(1, level, 3);
     store();

@@ -105,7 +105,8 @@ public:
     // used: see the functions' own boxes); beeps are the caller's.
     enum class Refusal { None, ForbiddenCharacter, Exists, NoDirectory, EmptyName, Protected };
     Refusal create(const QString &name, const QString &password, int level);
-    Refusal edit(const QString &name, const QString &password, int level);
+    // The password is never shown to be edited: nullopt keeps the stored one, a text (even empty) replaces it.
+    Refusal edit(const QString &name, const std::optional<QString> &password, int level);
     // Removes a profile that is neither the default nor the open one, with its files; `directoryLeft` is
     // set when its directory could not be removed.
     Refusal remove(const QString &name, bool *directoryLeft = nullptr);

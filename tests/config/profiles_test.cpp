@@ -162,6 +162,21 @@ TEST_F(ProfilesFixture, AFailedRewriteLeavesThePreviousFileAndIsReported)
     EXPECT_EQ(left, QStringList{QStringLiteral("Auralith.utl")}) << "no temporary file left";
 }
 
+TEST_F(ProfilesFixture, EditingKeepsOrReplacesThePassword)
+{
+    ProfileSession &s = profileSession();
+    ASSERT_EQ(s.create(QStringLiteral("Paul"), QStringLiteral("un"), 2), ProfileSession::Refusal::None);
+    ASSERT_EQ(s.edit(QStringLiteral("Paul"), std::nullopt, 3), ProfileSession::Refusal::None);
+    EXPECT_TRUE(s.checkPassword(QStringLiteral("Paul"), QStringLiteral("un")));
+    EXPECT_EQ(s.DroitsProfil(QStringLiteral("Paul")), 3);
+    ASSERT_EQ(s.edit(QStringLiteral("Paul"), QString(), 3), ProfileSession::Refusal::None);
+    EXPECT_TRUE(s.checkPassword(QStringLiteral("Paul"), QString()));
+    // The default profile's level stays full.
+    ASSERT_EQ(s.edit(QStringLiteral("administrateur"), QStringLiteral("deux"), 3), ProfileSession::Refusal::None);
+    EXPECT_EQ(s.DroitsProfil(QStringLiteral("administrateur")), 1);
+    EXPECT_TRUE(s.checkPassword(QStringLiteral("administrateur"), QStringLiteral("deux")));
+}
+
 TEST_F(ProfilesFixture, WithOneProfileTheListFileIsRemoved)
 {
     ProfileSession &s = profileSession();
