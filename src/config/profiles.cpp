@@ -525,6 +525,33 @@ ProfileSession &profileSession()
 
 int currentRightsLevel() { return profileSession().currentRightsLevel(); }
 
+bool openProfileWithoutDialog(const QString &requested, const std::function<std::optional<QString>()> &askPassword,
+                              QString *refusal)
+{
+    ProfileSession &s = profileSession();
+    s.load();
+    const QString last = s.ProfilDernier();
+    const QString name = !requested.isEmpty() ? requested : last.isEmpty() ? DefaultProfileName : last;
+    const int i = s.table().indexOf(name);
+    auto refuse = [refusal](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
+    if (i < 0)
+        return refuse(QStringLiteral("Profil de configuration inconnu : ") + name);
+    if (!s.table().entries[i].password.isEmpty()) {
+        const std::optional<QString> typed = askPassword ? askPassword() : std::nullopt;
+        if (!typed)
+            return refuse(QStringLiteral("Le profil de configuration '") + name + QStringLiteral("' demande un mot de passe."));
+        if (!s.checkPassword(name, *typed))
+            return refuse(QStringLiteral("Mot de passe incorrect pour le profil de configuration '") + name + u'\'');
+    }
+    setOpenProfileName(name);
+    AppliqueDroits(s.currentRightsLevel());
+    return true;
+}
+
 bool checkProfilePassword(const QString &name, const QString &typed)
 {
     return profileSession().checkPassword(name, typed);

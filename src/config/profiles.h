@@ -129,6 +129,11 @@ void setProfileChangeSink(std::function<void(const QString &captionSuffix)> sink
 
 // The rights level in force in this run (1 full, 2 moderate, 3 none).
 int currentRightsLevel();
+// For programs without the profile dialog (auralith-cli): reads the table and opens `requested`, or the profile
+// opened last when it is empty; a profile with a password opens only when `askPassword` gives it. False,
+// with a French reason, leaves the open profile as it was.
+bool openProfileWithoutDialog(const QString &requested, const std::function<std::optional<QString>()> &askPassword,
+                              QString *refusal = nullptr);
 // True when the typed password opens the named profile of the list file.
 bool checkProfilePassword(const QString &name, const QString &typed);
 

@@ -177,6 +177,36 @@ TEST_F(ProfilesFixture, EditingKeepsOrReplacesThePassword)
     EXPECT_TRUE(s.checkPassword(QStringLiteral("administrateur"), QStringLiteral("deux")));
 }
 
+TEST_F(ProfilesFixture, AToolOpensAProfileOnlyWithItsPassword)
+{
+    ProfileSession &s = profileSession();
+    ASSERT_EQ(s.edit(QStringLiteral("administrateur"), QStringLiteral("racine"), 1), ProfileSession::Refusal::None);
+    ASSERT_EQ(s.create(QStringLiteral("Paul"), QString(), 3), ProfileSession::Refusal::None);
+    ASSERT_TRUE(s.open(QStringLiteral("Paul")));
+    const std::function<std::optional<QString>()> none = [] { return std::nullopt; };
+    const std::function<std::optional<QString>()> wrong = [] { return QStringLiteral("Racine"); };
+    const std::function<std::optional<QString>()> right = [] { return QStringLiteral("racine"); };
+    const struct {
+        QString requested;
+        const std::function<std::optional<QString>()> *ask;
+        bool opens;
+        QString open;
+    } rows[] = {
+        {QString(), &none, true, QStringLiteral("Paul")},                   // the last opened, no password
+        {QStringLiteral("administrateur"), &none, false, QString()},       // no terminal: refused
+        {QStringLiteral("administrateur"), &wrong, false, QString()},
+        {QStringLiteral("Inconnu"), &right, false, QString()},
+        {QStringLiteral("administrateur"), &right, true, QStringLiteral("administrateur")},
+    };
+    for (const auto &r : rows) {
+        setOpenProfileName(QStringLiteral("Paul"));
+        QString why;
+        EXPECT_EQ(openProfileWithoutDialog(r.requested, *r.ask, &why), r.opens) << r.requested.toStdString();
+        EXPECT_EQ(openProfileName(), r.opens ? r.open : QStringLiteral("Paul"));
+        EXPECT_EQ(why.isEmpty(), r.opens);
+    }
+}
+
 TEST_F(ProfilesFixture, WithOneProfileTheListFileIsRemoved)
 {
     ProfileSession &s = profileSession();
