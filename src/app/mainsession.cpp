@@ -741,7 +741,26 @@ void MainSession::installNowPlayingActions()
     p.setAction(QStringLiteral("MNLectureJouerRapide"), [n] { n->quickPlay(); });
     p.setAction(QStringLiteral("MNLectureForcerProgExterne"), [n] { n->forceExternal(); });
     p.setAction(QStringLiteral("MNLectureAfficherEnCours"), [n] { n->AffichePlayListEnCour(); });
-    p.setAction(QStringLiteral("MNLectureViderAffichage"), [n] { n->ViderAffichage(); });
+    // Clearing keeps the screen memory in step: a listing's screen takes its lines before they go and the
+    // emptied list becomes a new screen; the now-playing list and the juke box show the stored screen again.
+    p.setAction(QStringLiteral("MNLectureViderAffichage"), [this, n] {
+        const QString mode = m_list->listMode();
+        const bool playing = !ScreenMemory::updatesBeforeRestore(mode);
+        const int before = m_list->count();
+        if (!playing) {
+            m_screens->rememberShown(false);
+            updateShownScreen();
+        }
+        n->ViderAffichage();
+        if (m_list->count() != 0 || (playing && before == 0 && n->count() != 0))
+            return; // refused or not confirmed
+        if (!playing) {
+            storeScreen();
+        } else if (const int screen = m_screens->goPrevious(mode)) {
+            showScreen(screen, false);
+        }
+        refreshScreenStates();
+    });
     p.setAction(QStringLiteral("MNOptionLectureBoucle"), [this, n] {
         n->toggleLoop();
         m_princip->refreshCommands();
@@ -1052,7 +1071,11 @@ void MainSession::installHooks()
 
     ListingHooks &l = listingHooks();
     l.storeScreen = [this] { storeScreen(); };
-    l.updateShownScreen = [this] { updateShownScreen(); };
+    // A listing empties the list: the screen it shows takes its lines first.
+    l.updateShownScreen = [this] {
+        m_screens->rememberShown(false);
+        updateShownScreen();
+    };
 
     installFileFollowUps();
 }

@@ -37,10 +37,20 @@ TEST_F(ScreenMemoryRun, BackAndForwardShowTheStoredListingsWithRenamesFollowed)
     ASSERT_TRUE(screens.enabled());
     const int before = screens.count();
 
+    StoredScreen startScreen;
+    if (before >= 1) {
+        ASSERT_EQ(screens.read(before, startScreen), ScreenMemory::Result::Done);
+    }
     list.setListMode(QStringLiteral("/0"));
     MediaLister(list).listDirectory(a, QStringLiteral("*.mp3"), false, false, true);
     MediaLister(list).listDirectory(b, QStringLiteral("*.mp3"), false, false, true);
     const int n = before + 2;
+    // Each listing brought its own screen up to date, never an earlier one.
+    if (before >= 1) {
+        StoredScreen again;
+        ASSERT_EQ(screens.read(before, again), ScreenMemory::Result::Done);
+        EXPECT_EQ(again.paths, startScreen.paths);
+    }
     EXPECT_EQ(screens.count(), n);
     EXPECT_EQ(screens.current(), n);
     EXPECT_TRUE(p.state().screenPrevious);
@@ -105,4 +115,30 @@ TEST_F(ScreenMemoryRun, SelectionCommandsAndMovingLines)
     list.setListMode(QStringLiteral("/3"));
     session->refreshMoveButtons();
     EXPECT_FALSE(p.state().canMoveUp || p.state().canMoveDown);
+}
+
+// Clearing a listing stores the emptied list as a new screen; going back shows the listing again.
+TEST_F(ScreenMemoryRun, ClearingAListingStoresTheEmptiedScreen)
+{
+    const QString a = canonicalDir(QStringLiteral("C"));
+    writeFiles(a, {"1.mp3", "2.mp3"}, 16);
+    MediaList &list = session->mediaList();
+    Princip &p = session->princip();
+    ScreenMemory &screens = session->screens();
+    list.setListMode(QStringLiteral("/0"));
+    MediaLister(list).listDirectory(a, QStringLiteral("*.mp3"), false, false, true);
+    const int n = screens.count();
+    const QStringList listed = list.paths();
+
+    ASSERT_TRUE(p.run(u"MNLectureViderAffichage"));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(screens.count(), n + 1);
+    EXPECT_EQ(screens.current(), n + 1);
+    StoredScreen stored;
+    ASSERT_EQ(screens.read(n + 1, stored), ScreenMemory::Result::Done);
+    EXPECT_TRUE(stored.paths.isEmpty());
+
+    ASSERT_TRUE(p.run(u"SauveEcran.Precedent"));
+    EXPECT_EQ(list.paths(), listed);
+    EXPECT_EQ(list.listMode(), QStringLiteral("/0"));
 }
