@@ -8,6 +8,7 @@
 #include "config/cfgobject.h"
 #include "config/confighooks.h"
 #include "config/configuration.h"
+#include "config/profiles.h"
 #include "config/configv3.h"
 #include "config/fichierinit.h"
 #include "config/profiledirs.h"
@@ -136,6 +137,8 @@ bool importConfiguration(const QString &path)
     }
     const QStringList refusals = AppliqueConfigV3(*object);
     settleLoadedSettings();
+    // An imported configuration carries its own authorisations: the profile's level applies to them too.
+    profileSession().applyOpenRights();
     const ConfigHooks &h = configHooks();
     if (h.refreshWindow)
         h.refreshWindow();

@@ -1,6 +1,7 @@
 #include "base/pbkdf2.h"
 #include "base/textfile.h"
 #include "config/appdirs.h"
+#include "config/configexport.h"
 #include "config/configuration.h"
 #include "config/profiledirs.h"
 #include "config/profiles.h"
@@ -347,6 +348,24 @@ TEST_F(ProfilesFixture, EachLevelLeavesItsRights)
         EXPECT_EQ(config().flag(u"GlobSecuAutorModifConfig"), r.config) << r.level;
         EXPECT_EQ(config().flag(u"SafeDelInProgress"), r.delInProgress) << r.level;
     }
+}
+
+TEST_F(ProfilesFixture, AnImportedConfigurationKeepsTheProfilesLevel)
+{
+    // A configuration exported with every right, imported while a profile without rights is open.
+    for (const char16_t *n : {u"SafeFileFM", u"SafeConfig", u"SafePlaylist", u"SafeDelInProgress"})
+        config().set(QStringView(n), true);
+    const QString file = appDirs().userCfgDir + QStringLiteral("export.txt");
+    ASSERT_TRUE(exportConfiguration(file));
+    ProfileSession &s = profileSession();
+    ASSERT_EQ(s.create(QStringLiteral("Trois"), QString(), 3), ProfileSession::Refusal::None);
+    setOpenProfileName(QStringLiteral("Trois"));
+    s.applyOpenRights();
+    ASSERT_TRUE(importConfiguration(file));
+    EXPECT_FALSE(config().flag(u"SafeFileFM"));
+    EXPECT_FALSE(config().flag(u"SafeConfig"));
+    EXPECT_FALSE(config().flag(u"SafePlaylist"));
+    EXPECT_FALSE(config().flag(u"SafeDelInProgress"));
 }
 
 TEST_F(ProfilesFixture, BorrowedRightsAreGivenBackWithTheProfilesOwn)
