@@ -46,7 +46,7 @@ ConsoleWindow::ConsoleWindow(Console &console, QWidget *parent)
     m_console.setCommandStart(0);
     m_console.setCommandListVisible(false);
     showModel();
-    resize(640, 420);
+    resize(520, 360);
     if (parent)
         move(parent->geometry().center() - rect().center());
 }
@@ -73,6 +73,14 @@ void ConsoleWindow::runLine()
 
 bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+D belongs to the text box, not to a shortcut of the main window.
+    if (watched == m_text && event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == m_text && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
