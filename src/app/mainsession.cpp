@@ -558,14 +558,7 @@ void MainSession::installScreenActions()
         QVector<int> order;
         if (!moveSelection(selected, up, order))
             return;
-        const QStringList paths = m_list->paths();
-        for (int row = 0; row < order.size(); ++row)
-            if (order.at(row) != row)
-                m_list->addLine(paths.at(order.at(row)), row + 1);
-        m_list->selection()->clearSelection();
-        for (int row = 0; row < selected.size(); ++row)
-            if (selected.at(row))
-                m_list->selection()->select(m_list->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_list->applyOrder(order); // the lines keep their texts, icons and colours
         refreshMoveButtons();
     };
     p.setAction(QStringLiteral("MNListeMonter"), [move] { move(true); });

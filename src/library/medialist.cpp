@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "config/configuration.h"
 #include "config/report.h"
+#include "library/listcommands.h"
 #include "library/mediadirs.h"
 #include "library/worktable.h"
 #include "platform/prompter.h"
@@ -93,9 +94,49 @@ void MediaList::buildLayout()
     beginResetModel();
     m_lines.clear();
     m_columns = columnLayout(s, m_listWidth);
+    m_sortDescending.clear();
     m_compactLayout = s.compact;
     endResetModel();
     Q_EMIT columnsChanged();
+}
+
+void MediaList::sortByColumn(int column)
+{
+    if (column < 0 || column >= m_columns.size() || listMode() == u"/3")
+        return;
+    if (m_sortDescending.size() != m_columns.size())
+        m_sortDescending = QVector<bool>(m_columns.size(), true);
+    // The flag holds the last direction: the first click of a column sorts ascending.
+    const bool descending = !m_sortDescending[column];
+    m_sortDescending[column] = descending;
+    QStringList cells;
+    cells.reserve(m_lines.size());
+    for (int row = 0; row < m_lines.size(); ++row)
+        cells << data(index(row, column), Qt::DisplayRole).toString();
+    const WaitCursor wait;
+    applyOrder(sortOrder(cells, sortKindOfHeader(m_columns.at(column).header), descending));
+}
+
+void MediaList::applyOrder(const QVector<int> &order)
+{
+    if (order.size() != m_lines.size())
+        return;
+    QVector<bool> selected(m_lines.size(), false);
+    for (const QModelIndex &i : m_selection.selectedRows())
+        if (i.row() >= 0 && i.row() < selected.size())
+            selected[i.row()] = true;
+    QList<MediaLine> lines;
+    lines.reserve(m_lines.size());
+    for (int from : order)
+        lines << m_lines.at(from);
+    Q_EMIT layoutAboutToBeChanged();
+    m_lines = std::move(lines);
+    Q_EMIT layoutChanged();
+    QItemSelection selection;
+    for (int row = 0; row < order.size(); ++row)
+        if (selected.at(order.at(row)))
+            selection.select(index(row, 0), index(row, 0));
+    m_selection.select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MediaList::setColumns(QList<ColumnDef> columns)
@@ -103,6 +144,7 @@ void MediaList::setColumns(QList<ColumnDef> columns)
     beginResetModel();
     m_lines.clear();
     m_columns = std::move(columns);
+    m_sortDescending.clear();
     m_compactLayout = false;
     endResetModel();
     Q_EMIT columnsChanged();

@@ -86,6 +86,13 @@ public:
     void finishAsSelection();
     void panelDoubleClicked(int panel);
 
+    // Sorting by a column (a click on its header): the first click sorts ascending, the next descending;
+    // sizes by number, dates by date, the rest as text. Nothing in the now-playing list ("/3"). The
+    // directions start again whenever the layout is built.
+    void sortByColumn(int column);
+    // Puts the lines in `order` (line i becomes the line order[i]); the selection follows its lines.
+    void applyOrder(const QVector<int> &order);
+
     // Selection, shared with the view.
     QItemSelectionModel *selection() { return &m_selection; }
     int selectedCount() const;
@@ -114,6 +121,7 @@ private:
 
     QList<MediaLine> m_lines;
     QList<ColumnDef> m_columns;
+    QVector<bool> m_sortDescending; // per column, the direction of its last sort
     bool m_compactLayout = false;
     int m_listWidth = 9000;
     View m_view = View::Details;

@@ -185,6 +185,9 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
 
     connect(model, &MediaList::columnsChanged, this, &MediaListView::applyColumns);
     connect(model, &MediaList::viewChanged, this, &MediaListView::applyView);
+    // A click on a header sorts the list by that column.
+    m_details->header()->setSectionsClickable(true);
+    connect(m_details->header(), &QHeaderView::sectionClicked, m_model, &MediaList::sortByColumn);
     connect(m_details->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (!m_applying)
             m_model->noteColumnWidth(section, pixelsToTwips(size));

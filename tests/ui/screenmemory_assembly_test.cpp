@@ -2,6 +2,7 @@
 // keys' states and tips, and a rename followed into the stored screens.
 #include "app/mainsession.h"
 #include "app/princip.h"
+#include "config/configuration.h"
 #include "fileops/references.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
@@ -141,4 +142,45 @@ TEST_F(ScreenMemoryRun, ClearingAListingStoresTheEmptiedScreen)
     ASSERT_TRUE(p.run(u"SauveEcran.Precedent"));
     EXPECT_EQ(list.paths(), listed);
     EXPECT_EQ(list.listMode(), QStringLiteral("/0"));
+}
+
+// Sorting on "Taille": 9, 10, 100 and 10 GB (a sparse file) in number order, then descending; the shown
+// sizes stay as they were.
+TEST_F(ScreenMemoryRun, SortingBySizeComparesNumbers)
+{
+    const QString a = canonicalDir(QStringLiteral("S"));
+    const std::pair<const char *, qint64> files[] = {
+        {"a.mp3", 100}, {"b.mp3", 10737418240LL}, {"c.mp3", 9}, {"d.mp3", 10}};
+    for (const auto &[name, size] : files) {
+        QFile f(a + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    config().set(u"LV_ColTaille_Visible", true);
+    MediaList &list = session->mediaList();
+    list.buildLayout();
+    int column = -1;
+    for (int c = 0; c < list.columns().size(); ++c)
+        if (list.columns().at(c).header == QStringLiteral("Taille"))
+            column = c;
+    ASSERT_GE(column, 0);
+    list.setListMode(QStringLiteral("/0"));
+    MediaLister(list).listDirectory(a, QStringLiteral("*.mp3"), false, false, false);
+    ASSERT_EQ(list.count(), 4);
+    auto sizes = [&] {
+        QStringList s;
+        for (int row = 0; row < list.count(); ++row)
+            s << list.data(list.index(row, column)).toString();
+        return s;
+    };
+    list.sortByColumn(column);
+    EXPECT_EQ(sizes(), (QStringList{"9", "10", "100", "10737418240"}));
+    list.sortByColumn(column);
+    EXPECT_EQ(sizes(), (QStringList{"10737418240", "100", "10", "9"}));
+    EXPECT_EQ(list.paths().first(), a + "b.mp3");
+
+    // In the now-playing list a click on a header does nothing.
+    list.setListMode(QStringLiteral("/3"));
+    list.sortByColumn(column);
+    EXPECT_EQ(sizes(), (QStringList{"10737418240", "100", "10", "9"}));
 }
