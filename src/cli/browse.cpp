@@ -29,7 +29,8 @@ int browseUsage()
 int browse(const QStringList &args)
 {
     StderrBoxes boxes;
-    loadUserSettings();
+    if (!loadUserSettings())
+        return 1;
     int mode = int(config().number(u"Media_View_File"));
     QString filter = config().text(u"Media_File_Filter");
     QString by = QStringLiteral("artiste");

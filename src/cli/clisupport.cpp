@@ -1,9 +1,13 @@
 #include "cli/clisupport.h"
 
 #include "app/program.h"
+#include "config/profiles.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace au::cli {
 
@@ -58,7 +62,42 @@ StderrBoxes::~StderrBoxes()
 }
 
 
-void loadUserSettings()
+std::optional<QString> askTerminalPassword(const QString &prompt)
+{
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const QByteArray text = prompt.toUtf8();
+    if (::write(fd, text.constData(), size_t(text.size())) < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    termios old{};
+    const bool term = ::tcgetattr(fd, &old) == 0;
+    if (term) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    QByteArray line;
+    char c = 0;
+    bool got = false;
+    while (::read(fd, &c, 1) == 1) {
+        got = true;
+        if (c == '\n' || c == '\r')
+            break;
+        line.append(c);
+    }
+    if (term)
+        ::tcsetattr(fd, TCSAFLUSH, &old);
+    (void)!::write(fd, "\n", 1);
+    ::close(fd);
+    if (!got)
+        return std::nullopt;
+    return QString::fromUtf8(line);
+}
+
+bool loadUserSettings(const QString &requested)
 {
     HeadlessStartupUi ui;
     Program settings(ui, {}, QCoreApplication::applicationDirPath());
@@ -66,7 +105,22 @@ void loadUserSettings()
     settings.setFixedDefaults();
     settings.readCommonSettings();
     settings.buildTypeLists();
+    // The profile and its rights, as at a start of the window: never the administrator's by default.
+    QString refusal;
+    bool noTerminal = false;
+    const auto password = [&noTerminal] {
+        const auto typed = askTerminalPassword(QStringLiteral("Mot de passe du profil de configuration : "));
+        noTerminal = !typed;
+        return typed;
+    };
+    if (!openProfileWithoutDialog(requested, password, &refusal)) {
+        if (noTerminal)
+            refusal += QStringLiteral(" Il se tape sur le terminal.");
+        writeTo(stderr, QStringLiteral("auralith-cli : ") + refusal + u'\n');
+        return false;
+    }
     settings.openProfileConfiguration();
+    return true;
 }
 
 } // namespace au::cli

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 namespace au::cli {
 
@@ -37,9 +38,15 @@ private:
 // is said on standard error and gives nothing; an empty result means a usage error.
 QStringList fileArguments(const QString &command, const QStringList &args);
 
+// A password typed on the terminal without echo (never from the command line); nullopt when there is
+// no terminal.
+std::optional<QString> askTerminalPassword(const QString &prompt);
+
 // The settings of a start of the window, without the window: configuration directories, defaults,
-// common settings file with its file types, then the profile file (the automatic configuration when
-// there is none). Nothing is written.
-void loadUserSettings();
+// common settings file with its file types, then the profile — `requested`, else the one opened last,
+// its password asked on the terminal — with its rights, and its file (the automatic configuration when
+// there is none). Nothing is written. False, with the reason on standard error, when the profile cannot
+// be opened: the command then stops, nothing changed.
+bool loadUserSettings(const QString &requested = QString());
 
 } // namespace au::cli

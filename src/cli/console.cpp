@@ -17,50 +17,12 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace au::cli {
 
 namespace {
 
 void say(const QString &text) { writeTo(stderr, QStringLiteral("auralith-cli console : ") + text + u'\n'); }
-
-// One line typed on the terminal without echo; false when there is no terminal.
-bool askPassword(const QString &profile, QString *typed)
-{
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const QByteArray prompt = (QStringLiteral("Mot de passe du profil « ") + profile + QStringLiteral(" » : ")).toUtf8();
-    if (::write(fd, prompt.constData(), size_t(prompt.size())) < 0) {
-        ::close(fd);
-        return false;
-    }
-    termios old{};
-    const bool term = ::tcgetattr(fd, &old) == 0;
-    if (term) {
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    QByteArray line;
-    char c = 0;
-    bool got = false;
-    while (::read(fd, &c, 1) == 1) {
-        got = true;
-        if (c == '\n' || c == '\r')
-            break;
-        line.append(c);
-    }
-    if (term)
-        ::tcsetattr(fd, TCSAFLUSH, &old);
-    (void)!::write(fd, "\n", 1);
-    ::close(fd);
-    *typed = QString::fromUtf8(line);
-    return got;
-}
 
 } // namespace
 
@@ -88,34 +50,8 @@ int console(const QStringList &args)
         }
     }
 
-    HeadlessStartupUi ui;
-    Program settings(ui, {}, QCoreApplication::applicationDirPath());
-    settings.decideConfigDirs();
-    settings.setFixedDefaults();
-    settings.readCommonSettings();
-    settings.buildTypeLists();
-    profileSession().load();
-    if (!profile.isEmpty()) {
-        const ProfileTable &table = profileSession().table();
-        const int i = table.indexOf(profile);
-        if (i < 0) {
-            say(QStringLiteral("profil inconnu : ") + profile);
-            return 1;
-        }
-        if (!table.entries[i].password.isEmpty()) {
-            QString typed;
-            if (!askPassword(profile, &typed)) {
-                say(QStringLiteral("le mot de passe du profil se tape sur le terminal"));
-                return 1;
-            }
-            if (!profileSession().checkPassword(profile, typed)) {
-                say(QStringLiteral("mot de passe incorrect"));
-                return 1;
-            }
-        }
-        setOpenProfileName(profile);
-    }
-    settings.openProfileConfiguration();
+    if (!loadUserSettings(profile))
+        return 1;
 
     if (commands.isEmpty()) {
         QTextStream in(stdin);

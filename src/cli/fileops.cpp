@@ -132,7 +132,7 @@ class Run {
 public:
     Run()
     {
-        loadUserSettings();
+        m_profileOpened = loadUserSettings();
         if (!services().shell) {
             services().shell = &m_shell;
             m_installedShell = true;
@@ -147,11 +147,14 @@ public:
     }
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
+    // False when the profile could not be opened (the reason is on standard error).
+    bool profileOpened() const { return m_profileOpened; }
 
 private:
     StderrBoxes m_boxes;
     DesktopShell m_shell;
     bool m_installedShell = false;
+    bool m_profileOpened = false;
 };
 
 int copyOrMove(const QString &command, const QStringList &args, bool move)
@@ -162,6 +165,8 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
         return 2;
     }
     Run run;
+    if (!run.profileOpened())
+        return 1;
     const QString dir = a.files.last();
     if (!QFileInfo(dir).isDir()) {
         say(command, QStringLiteral("répertoire de destination inexistant : ") + dir);
@@ -214,6 +219,8 @@ int rename(const QStringList &args)
         return 2;
     }
     Run run;
+    if (!run.profileOpened())
+        return 1;
     const QString source = QFileInfo(a.files[0]).absoluteFilePath();
     const QString newName = a.files[1];
     // A new name, not a path: it stays in the source's directory.
@@ -249,6 +256,8 @@ int trash(const QStringList &args)
         return 2;
     }
     Run run;
+    if (!run.profileOpened())
+        return 1;
     if (!mayChangeMediaFiles(command))
         return 1;
     int status = 0;

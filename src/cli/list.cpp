@@ -26,7 +26,8 @@ int listUsage()
 int list(const QStringList &args)
 {
     StderrBoxes boxes;
-    loadUserSettings();
+    if (!loadUserSettings())
+        return 1;
     int mode = int(config().number(u"Media_View_File"));
     QString filter = config().text(u"Media_File_Filter");
     QString dir;

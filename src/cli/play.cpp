@@ -29,7 +29,8 @@ int play(const QStringList &args)
     }
     StderrBoxes boxes;
     // The user's settings as the window has them: the video types of the common settings file among them.
-    loadUserSettings();
+    if (!loadUserSettings())
+        return 1;
 
     GstMediaEngineFactory factory;
     PlayerController controller(factory);

@@ -75,7 +75,8 @@ int renameByTag(const QStringList &args)
         return 2;
     }
     StderrBoxes boxes;
-    loadUserSettings();
+    if (!loadUserSettings())
+        return 1;
     if (!dryRun && !config().flag(u"SafeFileFM")) {
         say(QStringLiteral("autorisation non accordée : le profil ne permet pas de modifier les fichiers média "
                            "(« Autoriser la modification des fichiers média »)."));

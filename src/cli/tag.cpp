@@ -149,7 +149,8 @@ int tag(const QStringList &args)
             }
 
     StderrBoxes boxes;
-    loadUserSettings();
+    if (!loadUserSettings())
+        return 1;
     // The journal records the files this command changes, as the window's commands do.
     setJournalRight(true);
     const bool allowNoMp3 = config().flag(u"GlobSecuEnrTagNoMP3");

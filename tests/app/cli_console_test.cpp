@@ -64,3 +64,38 @@ TEST(CliConsole, ALowerProfileCannotRaiseItsRightsAndAPasswordComesOnlyFromTheTe
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.isEmpty());
 }
+
+TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
+{
+    HeadlessStartupUi ui;
+    Program p(ui, {}, QCoreApplication::applicationDirPath());
+    p.decideConfigDirs();
+    profileSession().load();
+    const auto made = profileSession().create(QStringLiteral("invite"), QString(), 3);
+    ASSERT_TRUE(made == ProfileSession::Refusal::None || made == ProfileSession::Refusal::Exists);
+    // The last profile opened in the window is one without rights.
+    ASSERT_TRUE(profileSession().open(QStringLiteral("invite")));
+
+    const QString dir = test::freshDir(QStringLiteral("media")) + u'/';
+    const QByteArray bytes(4096, 'x');
+    test::writeFile(dir + QStringLiteral("a.mp3"), bytes);
+    const struct {
+        const char *what;
+        QStringList args;
+    } refused[] = {
+        {"trash", {QStringLiteral("trash"), dir + QStringLiteral("a.mp3")}},
+        {"rename", {QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
+        {"tag", {QStringLiteral("tag"), QStringLiteral("titre=x"), dir + QStringLiteral("a.mp3")}},
+        {"console", {QStringLiteral("console"), QStringLiteral("set globsecufichier=1")}},
+    };
+    for (const auto &c : refused) {
+        const test::CliRun r = test::runCliAs(c.args, QString());
+        EXPECT_EQ(r.status, 1) << c.what << ": " << r.errText().toStdString();
+        EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << c.what;
+    }
+    // Back to the administrator: the same rename is allowed.
+    ASSERT_TRUE(profileSession().open(QStringLiteral("administrateur")));
+    const test::CliRun r = test::runCliAs({QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}, QString());
+    EXPECT_EQ(r.status, 0) << r.errText().toStdString();
+    EXPECT_EQ(test::readFile(dir + QStringLiteral("b.mp3")), bytes);
+}
