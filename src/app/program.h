@@ -150,9 +150,9 @@ private:
     bool m_endWithoutSaving = false;
     bool m_stepRefused = false;        // a step ended its sequence
     bool m_profileOpened = false;      // the running configuration is the profile's
-    bool m_terminating = false;
     bool m_profileNoAutoSearch = false; // options of the start-up profile dialog
     bool m_profileFileNameMode = false;
+    bool m_terminating = false;
     std::unique_ptr<QuietPrompter> m_quietBoxes;
 };
 

@@ -18,8 +18,8 @@
 #include "ui/albumdialogs.h"
 #include "ui/resumedialog.h"
 #include "ui/playlistsearchdialog.h"
-#include "ui/replacereferencedialog.h"
 #include "ui/profiledialog.h"
+#include "ui/replacereferencedialog.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
@@ -81,10 +81,10 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
     installConsoleWindows(this);
-    new ExtWindowsUi(session.extWindows(), this); // the external windows, closed with this one
     installProfileDialogs(this);
     connect(&session, &MainSession::profileCaptionChanged, this,
             [this](const QString &suffix) { setWindowTitle(product::name + suffix); });
+    new ExtWindowsUi(session.extWindows(), this); // the external windows, closed with this one
     connect(m_princip, &Princip::commandsChanged, this, &PrincipWindow::refreshActions);
     refreshActions();
     m_session.attachWindow(this);
@@ -103,10 +103,10 @@ PrincipWindow::~PrincipWindow()
     uninstallBookmarkEditor();
     uninstallReplaceReferenceDialog();
     uninstallPlaylistSearchDialogs();
+    uninstallProfileDialogs();
     m_princip->setView(nullptr);
 }
 
-    uninstallProfileDialogs();
 void PrincipWindow::buildMenus()
 {
     for (const CommandDef *top : menuEntries(QString())) {
