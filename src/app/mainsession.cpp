@@ -839,6 +839,8 @@ void MainSession::installPlaylistActions()
     for (const char *name : {"MNFichierSupprimerPlaylist", "MNListeSupprimer"})
         p.setAction(QString::fromLatin1(name), [this] { deleteSelectedPlaylist(); });
     p.setAction(QStringLiteral("MNListeEditer"), [this] { editSelectedPlaylist(); });
+    // "&Supprimer > Les fichiers &sélectionnés..." opens the same removal dialog as "E&ffacer sélection...".
+    p.setAction(QStringLiteral("MNFichierSupprimerFichiers"), [this] { m_princip->run(u"MNEditionEffacerSelection"); });
     p.setAction(QStringLiteral("MNEditionEffacerSelection"), [this] {
         RemovalRequest r;
         if (!m_shownPlaylist.isEmpty() && m_list->listMode() == fileNameOf(m_shownPlaylist))
