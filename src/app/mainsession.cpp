@@ -610,6 +610,10 @@ void MainSession::listCdDriveNode(const QString &drive)
 void MainSession::installSearchAndCdActions()
 {
     Princip &p = *m_princip;
+    // No console command shows "CD &Audio": on a machine with an optical drive the menu is there from the
+    // start, and with it the selector's part "CD Rom ".
+    if (services().volumes && !services().volumes->cdDrives().isEmpty())
+        p.setCdAudioVisible(true);
     p.setAction(QStringLiteral("MNEditionRechercherPlaylists"), [this] { searchSelectedInPlaylists(); });
     p.setAction(QStringLiteral("MNOptionSupplementComparerPlaylists"), [this] {
         comparePlaylists([this](const QStringList &lines) {

@@ -101,6 +101,8 @@ public:
     qint64 free = 1LL << 40;
     DriveKind kindOf(const QString &path) override;
     qint64 freeBytes(const QString &) override { return free; }
+    QStringList opticalDrives;
+    QStringList cdDrives() override { return opticalDrives; }
 };
 
 class FakeInstanceGuard : public InstanceGuard {

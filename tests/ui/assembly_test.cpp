@@ -229,3 +229,21 @@ TEST_F(AssemblyTest, TheSelectorIsInTheWindowAndItsNodesOpenAndCloseAll)
     EXPECT_FALSE(view->isExpanded(withChildren));
     EXPECT_TRUE(view->isExpanded(root)); // the root stays open
 }
+
+TEST(AssemblyCd, AnOpticalDriveShowsTheCdMenuAndTheSelectorsCdPartFromTheStart)
+{
+    test::FakeServices fakes;
+    fakes.volumes.opticalDrives = {QStringLiteral("/dev/sr0")};
+    test::FakeEngineFactory engines;
+    DesktopStartupUi ui;
+    Program program(ui, QStringList{}, test::freshDir(QStringLiteral("app")));
+    program.setMediaEngines(&engines);
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(program.session()->princip().state().cdAudioVisible);
+    const QStandardItem *cd = program.session()->selector().part(QStringLiteral("CD Rom "));
+    ASSERT_NE(cd, nullptr);
+    ASSERT_EQ(cd->rowCount(), 1);
+    EXPECT_EQ(cd->child(0)->text(), QStringLiteral("/dev/sr0"));
+    program.quit(true);
+    config().resetDefaults();
+}
