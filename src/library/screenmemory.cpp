@@ -150,14 +150,9 @@ ScreenMemory::Result ScreenMemory::store(const StoredScreen &screen)
 
 ScreenMemory::Result ScreenMemory::update(int number, const QString &mode, const QStringList &paths)
 {
-    if (!m_enabled || number < 1 || number > m_count)
-        return Result::Nothing;
     QVector<StoredScreen> screens;
-    const Result r = load(screens);
-    if (r != Result::Done)
+    if (const Result r = loadWith(number, screens); r != Result::Done)
         return r;
-    if (number > screens.size())
-        return Result::Nothing;
     StoredScreen &s = screens[number - 1];
     if (!mode.isEmpty())
         s.mode = mode;
@@ -167,16 +162,23 @@ ScreenMemory::Result ScreenMemory::update(int number, const QString &mode, const
 
 ScreenMemory::Result ScreenMemory::read(int number, StoredScreen &out)
 {
-    if (!m_enabled || number < 1 || number > m_count || !QFileInfo::exists(m_file))
+    if (!QFileInfo::exists(m_file))
         return Result::Nothing;
     QVector<StoredScreen> screens;
+    if (const Result r = loadWith(number, screens); r != Result::Done)
+        return r;
+    out = screens.at(number - 1);
+    return Result::Done;
+}
+
+ScreenMemory::Result ScreenMemory::loadWith(int number, QVector<StoredScreen> &screens)
+{
+    if (!m_enabled || number < 1 || number > m_count)
+        return Result::Nothing;
     const Result r = load(screens);
     if (r != Result::Done)
         return r;
-    if (number > screens.size())
-        return Result::Nothing;
-    out = screens.at(number - 1);
-    return Result::Done;
+    return number > screens.size() ? Result::Nothing : Result::Done;
 }
 
 bool ScreenMemory::updatesBeforeRestore(const QString &listMode)

@@ -101,6 +101,8 @@ public:
 
 private:
     Result load(QVector<StoredScreen> &out);
+    // The screens of the file when `number` is one of them (Nothing otherwise).
+    Result loadWith(int number, QVector<StoredScreen> &out);
     Result save(const QVector<StoredScreen> &screens);
     Result damaged();
 
