@@ -246,9 +246,9 @@ class EditorFontsModel {
 public:
     void load();
     const FontRecord &font(EditorFont which) const { return m_fonts[size_t(which)]; }
-    // The font dialog's answer for one font; a cancelled dialog keeps the font and marks it cancelled.
+    // The font dialog's answer for one font; a cancelled dialog (nothing, or `error` set) changes nothing.
     void choose(EditorFont which, const std::optional<FontRecord> &font);
-    // "O&K": each font handed to the editor's settings unless its dialog was cancelled.
+    // "O&K": both fonts handed to the editor's settings.
     void ok();
     void cancel() {}
 

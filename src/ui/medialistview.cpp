@@ -1,5 +1,6 @@
 #include "ui/medialistview.h"
 
+#include "config/colours.h"
 #include "config/configuration.h"
 
 #include <QApplication>
@@ -105,14 +106,33 @@ QIcon visibleOn(const QIcon &icon, const QColor &background)
     return out;
 }
 // Draws the marked line in bold in the in-progress colour; other lines as the model says.
+// The text colour of a line is taken from the settings when it is drawn (the list text colour, or the
+// missing-file or CD-track colour), so colours applied to the window reach every line at once; the
+// alternating bars of the common settings are drawn behind the lines of the detail view.
 class MarkDelegate : public QStyledItemDelegate {
 public:
-    MarkDelegate(const QPersistentModelIndex &marked, QObject *parent) : QStyledItemDelegate(parent), m_marked(marked) {}
+    MarkDelegate(const QPersistentModelIndex &marked, const std::vector<qint32> *bars, QObject *parent)
+        : QStyledItemDelegate(parent), m_marked(marked), m_bars(bars)
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const bool exists = index.data(MediaList::ExistsRole).toBool();
+        const QString path = index.data(MediaList::PathRole).toString();
+        const char16_t *name = exists ? u"LV_ColorF"
+                               : path.endsWith(QStringLiteral(".cda"), Qt::CaseInsensitive) ? u"FileFM_Cda_ColorF"
+                                                                                             : u"FileFM_NotExist_ColorF";
+        const QColor text = listColour(quint32(config().number(name)));
+        if (text.isValid())
+            option->palette.setColor(QPalette::Text, text);
+        if (m_bars && !m_bars->empty()) {
+            const QColor bar = listColour(quint32((*m_bars)[size_t(index.row()) % m_bars->size()]));
+            if (bar.isValid())
+                option->backgroundBrush = bar;
+        }
         if (!m_marked.isValid() || index.row() != m_marked.row())
             return;
         markInProgress(option);
@@ -120,6 +140,7 @@ protected:
 
 private:
     const QPersistentModelIndex &m_marked;
+    const std::vector<qint32> *m_bars;
 };
 
 // The local files of a drop, in order; anything that is not a local file is left out.
@@ -171,13 +192,24 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
     m_list->setBatchSize(500);
     m_list->setTextElideMode(Qt::ElideNone);
 
+    // The bars are set up once, when the list is made: a change on the configuration page counts from
+    // the next start.
+    const ColourBars bars = currentColourBars();
+    if (bars.enabled) {
+        const int a = boundBarLines(bars.lines1), b = boundBarLines(bars.lines2);
+        m_bars = barColoursOfRows(bars, a + b);
+        if (bars.flatHeader)
+            m_details->header()->setStyleSheet(QStringLiteral("QHeaderView::section { border: none; border-right: 1px solid palette(mid); padding: 2px 4px; }"));
+        m_thinBorder = bars.thinBorder;
+    }
+
     model->setTextMeasure([this](const QString &t) { return pixelsToTwips(m_details->fontMetrics().horizontalAdvance(t)); });
 
     for (QWidget *w : {static_cast<QWidget *>(m_details), m_details->viewport(), static_cast<QWidget *>(m_list),
                        m_list->viewport()})
         w->installEventFilter(this);
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_list)}) {
-        v->setItemDelegate(new MarkDelegate(m_marked, v));
+        v->setItemDelegate(new MarkDelegate(m_marked, v == m_details ? &m_bars : nullptr, v));
         // Drops are taken by this view's filter; the item views themselves move nothing.
         v->setDragDropMode(QAbstractItemView::NoDragDrop);
         v->viewport()->setAcceptDrops(true);
@@ -231,6 +263,14 @@ void MediaListView::applyColours()
         p.setColor(QPalette::Text, text);
     m_details->setPalette(p);
     m_list->setPalette(p);
+    // The 3D appearance: a sunken frame, else a flat one (always thin with the bars' thin border).
+    for (QFrame *f : {static_cast<QFrame *>(m_details), static_cast<QFrame *>(m_list)}) {
+        if (m_thinBorder || !config().flag(u"All3D"))
+            f->setFrameStyle(QFrame::Box | QFrame::Plain);
+        else
+            f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        f->setLineWidth(1);
+    }
     const QColor shown = p.color(QPalette::Base);
     QList<QIcon> icons = categoryIcons(style());
     for (QIcon &icon : icons)

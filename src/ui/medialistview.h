@@ -7,6 +7,8 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+#include <vector>
+
 class QListView;
 class QStackedWidget;
 class QStyleOptionViewItem;
@@ -58,6 +60,8 @@ private:
     QListView *m_list;
     bool m_applying = false;
     QPersistentModelIndex m_marked;
+    std::vector<qint32> m_bars; // colours of one period of the list's bars; empty without bars
+    bool m_thinBorder = false;
 };
 
 // A line of a list shown as the one in progress: bold, in the in-progress colour when one is set.

@@ -59,8 +59,7 @@ public:
     QTreeWidget *table() const { return m_table; }
 
 private:
-    void choose(const QString &name);
-    void show();
+    void showName();
     GeneralFontModel m_model;
     QTreeWidget *m_table;
 };
@@ -133,12 +132,11 @@ private:
     QTreeWidget *m_tables[2];
 };
 
+// The colours of the record on the player's panel: its background, the time labels (their own colour,
+// then the information colours, which they end with) and the information line.
+void applyPanelColours(QWidget *panel, const QList<QLabel *> &timeLabels, QLabel *infoLine);
+
 // The modal preview "Prévisualisation de la coloration des barres": ten lines drawn with `bars`.
 void previewColourBars(QWidget *parent, const ColourBars &bars);
-
-// Sets up the bars behind a media file list's detail view when they are enabled (called when the list is
-// created; the bars of the common settings file as the program read them at start).
-class QAbstractItemView;
-void installColourBars(QAbstractItemView *view, const ColourBars &bars);
 
 } // namespace au

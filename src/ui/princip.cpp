@@ -1,4 +1,5 @@
 #include "ui/princip.h"
+#include "ui/hotkeyshortcuts.h"
 #include "ui/consolewindow.h"
 
 #include "app/appshell.h"
@@ -11,8 +12,13 @@
 #include "ui/choixboutons.h"
 #include "ui/extwindow.h"
 #include "ui/bookmarkeditor.h"
+#include "ui/statisticsdialog.h"
 #include "ui/listmenuview.h"
 #include "ui/medialistview.h"
+#include "ui/reducedmode.h"
+#include "ui/playerarea.h"
+#include "ui/presentationpages.h"
+#include "platform/waitcursor.h"
 #include "ui/playlistdialogs.h"
 #include "ui/renamedialog.h"
 #include "ui/albumdialogs.h"
@@ -80,6 +86,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installBookmarkEditor(this);
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
+    installStatisticsWindow(this);
     installConsoleWindows(this);
     installProfileDialogs(this);
     connect(&session, &MainSession::profileCaptionChanged, this,
@@ -95,6 +102,7 @@ PrincipWindow::~PrincipWindow()
     if (m_session.window() == this)
         m_session.attachWindow(nullptr);
     setChoiceAsker({});
+    colourApplier() = nullptr;
     uninstallConsoleWindows();
     uninstallPlaylistDialogs();
     uninstallRenameDialogs();
@@ -103,6 +111,7 @@ PrincipWindow::~PrincipWindow()
     uninstallBookmarkEditor();
     uninstallReplaceReferenceDialog();
     uninstallPlaylistSearchDialogs();
+    uninstallStatisticsWindow();
     uninstallProfileDialogs();
     m_princip->setView(nullptr);
 }
@@ -253,6 +262,15 @@ void PrincipWindow::buildList()
     connect(m_listView, &MediaListView::filesDropped, &m_session, &MainSession::filesDropped);
     attachListMenu(m_listView, m_session, false);
     connect(&m_session.nowPlaying(), &NowPlaying::markChanged, m_listView, &MediaListView::setMarkedRow);
+    // Colours applied from the configuration reach the list, the player's panel and the information line
+    // at once.
+    colourApplier() = [this] {
+        WaitCursor busy;
+        m_listView->applyColours();
+        if (auto *area = findChild<PlayerArea *>())
+            applyPanelColours(area, {area->elapsedLabel(), area->totalLabel()}, area->infoLine());
+        update();
+    };
     connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
         if (index >= 1 && index <= 5)
             m_panels[index - 1]->setText(text);
@@ -262,10 +280,9 @@ void PrincipWindow::buildList()
     // Escape stops a listing between two files; what is listed so far stays.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, &m_session.lists(), &ListCoordinator::cancelListing);
-    // Ctrl+Alt+I, the bookmark editor's key, while the program has the focus.
-    auto *bookmarks = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), this);
-    bookmarks->setContext(Qt::ApplicationShortcut);
-    connect(bookmarks, &QShortcut::activated, this, [this] { m_princip->run(QStringLiteral("MNEditionSignets")); });
+    // The player's key combinations (Ctrl+Alt+P, S, I; Alt+Entrée in the external windows) while the
+    // program has the focus, and the shortcut summary.
+    new PlayerKeyShortcuts(this, m_session);
 }
 
 void PrincipWindow::setStatusPanel(int index, const QString &text)
@@ -409,7 +426,10 @@ void PrincipWindow::applySelectorWidth(double twips)
 
 void PrincipWindow::refresh()
 {
-    m_listView->applyColours();
+    if (colourApplier())
+        colourApplier()();
+    else
+        m_listView->applyColours();
     refreshActions();
     update();
 }
