@@ -1,5 +1,6 @@
 #include "app/consolehost.h"
 
+#include "app/filecommands.h"
 #include "app/listcoordinator.h"
 #include "app/princip.h"
 
@@ -26,8 +27,8 @@ QString SessionConsoleHost::quickPlaySelected()
 
 QString SessionConsoleHost::moveSelectedTo(const QString &directory)
 {
-    (void)directory;
-    return QStringLiteral("Commande encore non activée.");
+    FileCommands *commands = FileCommands::instance();
+    return commands ? commands->moveSelectedTo(directory) : QStringLiteral("Commande encore non activée.");
 }
 
 } // namespace au

@@ -1,6 +1,7 @@
 #include "app/mainsession.h"
 
 #include "app/consolehost.h"
+#include "app/filecommands.h"
 #include "app/listcoordinator.h"
 #include "app/playercommands.h"
 #include "app/selectorcommands.h"
@@ -171,6 +172,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     installPlaylistActions();
     installExternalWindowActions();
     installScreenActions();
+    m_fileCommands = std::make_unique<FileCommands>(*this, m_showPlaylist);
 }
 
 MainSession::~MainSession()
@@ -994,8 +996,7 @@ void MainSession::syncPlaylistDirectory()
 
 void MainSession::filesDropped(const QStringList &paths)
 {
-    if (dropOnList(*m_nowPlaying, *m_list, paths, m_showPlaylist))
-        m_princip->setListCounts(m_list->count(), m_list->selectedCount());
+    m_fileCommands->dropFiles(paths);
 }
 
 void MainSession::syncNowPlaying()

@@ -21,6 +21,7 @@ namespace au {
 
 class Console;
 class ExternalWindows;
+class FileCommands;
 class SessionConsoleHost;
 class ListCoordinator;
 class ListMenu;
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<ScreenMemory> m_screens;
     std::unique_ptr<SessionConsoleHost> m_consoleHost;
     std::unique_ptr<Console> m_console;
+    std::unique_ptr<FileCommands> m_fileCommands; // copy, move, drop, exports, statistics
     std::function<void(const QString &)> m_showPlaylist;
     QString m_shownPlaylist;    // full path of the playlist last shown in the list
     QString m_selectedPlaylist; // full path of the selector's playlist node last clicked

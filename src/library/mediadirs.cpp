@@ -268,6 +268,11 @@ bool MediaLister::addFile(const QString &path)
 {
     if (m_cancelled || m_full)
         return false;
+    if (m_count) {
+        if (!m_count(++m_counted))
+            m_cancelled = true;
+        return !m_cancelled;
+    }
     if (m_list.count() >= maxMediaFiles()) {
         m_full = true;
         warnTooManyFiles(maxMediaFiles());
@@ -394,6 +399,24 @@ void MediaLister::listAllDirectories(bool storeScreen, bool asSelection)
             listingHooks().storeScreen();
     }
     m_run.reset();
+}
+
+qint64 MediaLister::countAllDirectories(const std::function<bool(qint64)> &counted)
+{
+    const QStringList patterns = splitFilter(config().text(u"Media_File_Filter"));
+    m_extra = extraPatterns(patterns);
+    m_offered.clear();
+    m_counted = 0;
+    m_count = counted ? counted : [](qint64) { return true; };
+    for (const QString &d : mediaDirectories()) {
+        if (m_cancelled)
+            break;
+        if (QFileInfo(d).isDir())
+            listTree(withSlash(d), patterns, true);
+    }
+    m_count = nullptr;
+    offerNewPatterns();
+    return m_counted;
 }
 
 void MediaLister::offerNewPatterns()

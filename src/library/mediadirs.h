@@ -89,6 +89,9 @@ public:
                        bool storeScreen);
     // Every existing media directory in list order, album directories included.
     void listAllDirectories(bool storeScreen, bool asSelection);
+    // Counts the files that listAllDirectories() would list, the list left as it is: `counted` hears each
+    // new total and answers false to stop. No maximum applies; the new-extension question is asked.
+    qint64 countAllDirectories(const std::function<bool(qint64 total)> &counted);
 
     // How often window events run during the listing (30 ms by default).
     void setPumpInterval(int ms);
@@ -111,6 +114,8 @@ private:
     bool m_full = false;
     QStringList m_extra;   // patterns for the extensions the filter leaves out
     QStringList m_offered; // the extra patterns that matched files
+    std::function<bool(qint64)> m_count; // counting instead of listing
+    qint64 m_counted = 0;
     int m_interval = 30;
     std::optional<ListingRun> m_run;
 };

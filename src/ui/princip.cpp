@@ -13,6 +13,7 @@
 #include "ui/extwindow.h"
 #include "ui/bookmarkeditor.h"
 #include "ui/statisticsdialog.h"
+#include "ui/statisticsdialog.h"
 #include "ui/listmenuview.h"
 #include "ui/medialistview.h"
 #include "ui/reducedmode.h"
@@ -87,6 +88,7 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
     installStatisticsWindow(this);
+    installStatisticsWindow(this);
     installConsoleWindows(this);
     installProfileDialogs(this);
     connect(&session, &MainSession::profileCaptionChanged, this,
@@ -111,6 +113,7 @@ PrincipWindow::~PrincipWindow()
     uninstallBookmarkEditor();
     uninstallReplaceReferenceDialog();
     uninstallPlaylistSearchDialogs();
+    uninstallStatisticsWindow();
     uninstallStatisticsWindow();
     uninstallProfileDialogs();
     m_princip->setView(nullptr);
