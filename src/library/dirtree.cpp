@@ -3,7 +3,6 @@
 #include "base/paths.h"
 #include "library/disksearch.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,44 @@
 #include <sys/stat.h>
 
 namespace au {
+
+namespace {
+
+// Names as a file manager orders them: letters without regard to case, runs of digits by their value.
+int naturalCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && a[ie].isDigit())
+                ++ie;
+            while (je < b.size() && b[je].isDigit())
+                ++je;
+            qsizetype is = i, js = j;
+            while (is + 1 < ie && a[is] == u'0')
+                ++is;
+            while (js + 1 < je && b[js] == u'0')
+                ++js;
+            if (ie - is != je - js)
+                return ie - is < je - js ? -1 : 1;
+            const int c = QStringView(a).mid(is, ie - is).compare(QStringView(b).mid(js, je - js));
+            if (c != 0)
+                return c;
+            i = ie;
+            j = je;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return a.size() - i == b.size() - j ? 0 : (a.size() - i < b.size() - j ? -1 : 1);
+}
+
+} // namespace
 
 DirTreeModel::DirTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
 
@@ -82,11 +119,8 @@ QStringList DirTreeModel::subfolders(const QString &dir)
         if (isDir)
             out << QFile::decodeName(n);
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(out.begin(), out.end(), [&](const QString &a, const QString &b) {
-        const int c = collator.compare(a, b);
+    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+        const int c = naturalCompare(a, b);
         return c != 0 ? c < 0 : a < b;
     });
     return out;
