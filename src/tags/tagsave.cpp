@@ -204,7 +204,8 @@ bool IsFichierUtilise1(const QStringList &files, const QString &procedure)
     return false;
 }
 
-int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vector<PendingPicture> *pictures)
+int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vector<PendingPicture> *pictures,
+                 const Id3v2TagEdits *edits)
 {
     if (!config().flag(u"GlobSecuEnrTagMP3V2")) {
         permissionBox(QStringLiteral("Modifier un TAG ID3v2"), QString(), Box::Information,
@@ -229,6 +230,13 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
     if (!write && !tag.Header_Valide())
         return TagSaved; // no tag to delete: the file stays as it is
     if (write) {
+        if (edits) {
+            // The frames of the transplanted tag are written in front of this file's audio.
+            if (!edits->transplant.isEmpty())
+                tag.loadBytes(edits->transplant, path);
+            for (qsizetype i = 0; i < edits->removeFrames.size(); ++i)
+                tag.FrameX_Remove(edits->removeFrames[i], edits->removeNames.value(i));
+        }
         if (pictures) {
             for (PendingPicture &p : *pictures) {
                 if (!p.write)
@@ -325,7 +333,7 @@ int RemoveMp3TagV1(const QString &path)
 }
 
 TagSaveResult SaveTagFm(const QString &path, int mask, const TagInfo &info, bool allowNoMp3,
-                        std::vector<PendingPicture> *pictures)
+                        std::vector<PendingPicture> *pictures, const Id3v2TagEdits *edits)
 {
     TagSaveResult result;
     if (mask <= 0)
@@ -342,7 +350,7 @@ TagSaveResult SaveTagFm(const QString &path, int mask, const TagInfo &info, bool
                 continue;
             }
             if (mode == TagFmMp3V2) {
-                status = SaveMp3TagV2(path, info, true, pictures);
+                status = SaveMp3TagV2(path, info, true, pictures, edits);
             } else if (!config().flag(u"GlobSecuEnrTagMP3V1")) {
                 permissionBox(QStringLiteral("Modifier un TAG ID3v1"), QString(), Box::Information,
                               QStringLiteral("Opération annulée"));

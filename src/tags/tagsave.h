@@ -6,6 +6,7 @@
 #include "tags/taginfo.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,16 @@ struct PendingPicture {
     int type = 3;
     QString description;
     bool write = true;
+};
+
+// Changes to the tag itself that an ID3v2 save makes before the record's values, in the same rewrite:
+// a whole tag taken from another file put in place of the file's own (the transplant), then frames of
+// that tag removed (1-based numbers, each with its identifier, which must match).
+struct Id3v2TagEdits {
+    QByteArray transplant;
+    QList<int> removeFrames;
+    QStringList removeNames;
+    bool empty() const { return transplant.isEmpty() && removeFrames.isEmpty(); }
 };
 
 // What the procedures ask of the higher layers; the session fills them (MainSession).
@@ -68,13 +79,14 @@ struct TagSaveResult {
 // Each part needs its right (`GlobSecuEnrTagMP3V1`, `GlobSecuEnrTagMP3V2`). A part written adds its
 // record to the command journal; a part of a mode without writer (4) adds its record and writes nothing.
 TagSaveResult SaveTagFm(const QString &path, int mask, const TagInfo &info, bool allowNoMp3,
-                        std::vector<PendingPicture> *pictures = nullptr);
+                        std::vector<PendingPicture> *pictures = nullptr, const Id3v2TagEdits *edits = nullptr);
 
 // Writes the record's ID3v2 values into the file's tag (`write`) or deletes the tag (!`write`). The file
 // is first copied to "<file>.RenTmp"; a failed copy stops the save. Pending pictures marked to be written
-// go into the tag and the list is emptied. Returns TagSaved, a negative TagSaveStatus or the old error
-// number of the failed rewrite.
-int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vector<PendingPicture> *pictures = nullptr);
+// go into the tag and the list is emptied; `edits` are applied first. Returns TagSaved, a negative
+// TagSaveStatus or the old error number of the failed rewrite.
+int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vector<PendingPicture> *pictures = nullptr,
+                 const Id3v2TagEdits *edits = nullptr);
 
 // Removes the ID3v1 block at the end of the file (the rest is kept byte for byte); needs the right
 // `GlobSecuEnrTagMP3V1`. A file without a block is left alone. Returns TagSaved, TagRefused or the old
