@@ -397,6 +397,9 @@ void ListMenu::run(ListMenuItem which)
         addDirectory();
         break;
     case I::GoTo:
+        if (mainList)
+            runMainCommand(u"MNEditionAtteindre");
+        break;
     case I::FileInfo:
     case I::ImportPicture:
         commandNotAvailableYet();

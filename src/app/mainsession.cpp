@@ -1,9 +1,13 @@
 #include "app/mainsession.h"
 
 #include "app/consolehost.h"
+#include "app/diskcommands.h"
 #include "app/filecommands.h"
+#include "app/hotkeys.h"
+#include "app/playerremote.h"
 #include "app/listcoordinator.h"
 #include "app/playercommands.h"
+#include "app/searchcommands.h"
 #include "app/selectorcommands.h"
 #include "app/princip.h"
 #include "base/paths.h"
@@ -126,11 +130,18 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_player->setQueue(m_nowPlaying.get());
     m_playerCommands = std::make_unique<PlayerCommands>(*m_princip, *m_player, *m_list);
     m_extWindows = std::make_unique<ExternalWindows>(*engines, *m_player);
+    m_playerKeys = std::make_unique<PlayerKeys>(*m_princip, *m_player, *m_extWindows);
+    m_remote = std::make_unique<PlayerRemote>(*m_princip, *m_player, *m_nowPlaying, *m_playerKeys);
+    m_remote->startLinks();
+    m_princip->setAction(QStringLiteral("MNAideRaccourcis"), [] { showShortcutSummary(); });
 
     m_lists = std::make_unique<ListCoordinator>(*m_princip, *m_list);
     // "&Ouvrir...": a playlist fills the list with its entries; an audio or video file becomes the only line.
     const auto showPlaylistFile = [this](const QString &path) {
         m_lists->cancelListing();
+        // The screen shown keeps the lines it had before they go.
+        if (listingHooks().updateShownScreen)
+            listingHooks().updateShownScreen();
         m_shownPlaylist = path;
         showPlaylist(*m_list, path, workTable().capacity(), [this](const QString &mode) { m_princip->setListMode(mode); });
         m_princip->setLastPlaylistShown(path, QFileInfo(path).isFile());
@@ -161,6 +172,7 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
         g_session = this;
     m_selectorCommands = std::make_unique<SelectorCommands>(*this);
     m_listMenu = std::make_unique<ListMenu>(*this);
+    m_searches = std::make_unique<SearchCommands>(*this);
     // The now-playing file keeps the selected node, and start-up selects it again.
     m_nowPlaying->selectedNode = [this] { return m_selectorCommands->selectedTexts(); };
     m_nowPlaying->selectNode = [this](const QString &node, const QString &parent) {
@@ -173,10 +185,13 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     installExternalWindowActions();
     installScreenActions();
     m_fileCommands = std::make_unique<FileCommands>(*this, m_showPlaylist);
+    m_diskCommands = std::make_unique<DiskCommands>(*this);
+    m_diskCommands->installActions();
 }
 
 MainSession::~MainSession()
 {
+    m_remote.reset(); // the desktop lets go of the player first
     setProfileChangeSink({});
     for (const char *name : {"MNAffichageCommandes", "MNAffichageProgrammes"})
         m_princip->setAction(QString::fromLatin1(name), {});
@@ -352,7 +367,30 @@ void MainSession::changeProfile(const QString &name, bool keep, bool saveFirst, 
     }
     // Kept or not, the configuration runs with the new profile's level.
     profiles.applyOpenRights();
+    if (!keep)
+        showOpenedProfile();
     m_princip->refreshCommands();
+}
+
+// The window, the selector, the now-playing list and the screen memory of the profile just opened.
+void MainSession::showOpenedProfile()
+{
+    m_princip->setSelectedFile(QString(), false);
+    if (m_window) {
+        m_window->applyLayout();
+        m_window->refresh();
+    }
+    buildSelector(false);
+    m_lists->cancelListing();
+    m_list->clear();
+    m_nowPlaying->load();
+    m_lists->restoreLastList(QString());
+    syncPlaylistDirectory();
+    syncResumeFile();
+    m_screens->reset();
+    if (m_list->count() > 0)
+        storeScreen();
+    refreshScreenStates();
 }
 
 void MainSession::installActions()
@@ -375,11 +413,11 @@ void MainSession::installActions()
     p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });
     p.setAction(QStringLiteral("MNFichierRenArtiste"), [selector] { selector->rename(true); });
     p.setAction(QStringLiteral("MNFichierRenAlbum"), [selector] { selector->rename(false); });
-    // "Actualis&er" refreshes the tree on the left; the directory selector that may take its place is
-    // not there yet.
-    p.setAction(QStringLiteral("MNAffichageActualiser"), [selector] {
+    // "Actualis&er" refreshes the tree on the left: the directory selector when it shows, else the
+    // hierarchical selector.
+    p.setAction(QStringLiteral("MNAffichageActualiser"), [this, selector] {
         if (config().number(u"TV_Mode") == 1)
-            commandNotAvailableYet();
+            m_diskCommands->refreshDirTree();
         else
             selector->refresh();
     });

@@ -20,6 +20,7 @@
 namespace au {
 
 class Console;
+class DiskCommands;
 class ExternalWindows;
 class FileCommands;
 class SessionConsoleHost;
@@ -30,10 +31,13 @@ class MediaList;
 class NowPlaying;
 class PlayerCommands;
 class PlayerController;
+class PlayerKeys;
+class PlayerRemote;
 class Princip;
 class SelectorCommands;
 class SelectorModel;
 class ScreenMemory;
+class SearchCommands;
 
 // What the session asks of the main window when one is attached. Without a window every answer is
 // "unknown" and every request does nothing.
@@ -76,6 +80,10 @@ public:
     NowPlaying &nowPlaying() { return *m_nowPlaying; }
     // The external windows' slots, each window with its own player and list.
     ExternalWindows &extWindows() { return *m_extWindows; }
+    // The player's key combinations (acting on the active player window) and the desktop's hold on the
+    // main window's player (MPRIS, the keys registered with the display server).
+    PlayerKeys &playerKeys() { return *m_playerKeys; }
+    PlayerRemote &remote() { return *m_remote; }
 
     // The hierarchical selector. buildSelector(): the whole tree ("RacineTreeView"); with `forceSearch`
     // false the artists and albums may come from the saved branches file. A click on a node fills the
@@ -85,6 +93,8 @@ public:
     void selectorClicked(const QModelIndex &node);
     // The selected node, the double click, the pop-up menu and its commands.
     SelectorCommands &selectorCommands() { return *m_selectorCommands; }
+    // The disk search, the discovery of media directories and the directory selector.
+    DiskCommands &diskCommands() { return *m_diskCommands; }
 
 Q_SIGNALS:
     // "Dé&velopper l'arborescence" / "Réduire l'ar&borescence": every node of the tree opened or closed.
@@ -97,6 +107,9 @@ public:
     void profileCommand();
     // Opens another profile from the profile dialog's answer.
     void changeProfile(const QString &name, bool keep, bool saveFirst, bool noAutoSearch, bool fileNameMode);
+    // After another profile's configuration was read: the window laid out again, the selector rebuilt, the
+    // profile's now-playing list and last list shown, the screen memory started again with that list.
+    void showOpenedProfile();
 
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
@@ -131,6 +144,11 @@ public:
     void renameSelectedFileOf(MediaList &list);
     // The media file list's pop-up menu (main window and external windows).
     ListMenu &listMenu() { return *m_listMenu; }
+    // The searches of the collection ("Rec&hercher fichiers...", similar and new files, "A&tteindre...").
+    SearchCommands &searches() { return *m_searches; }
+    // The playlist the list shows (its full path, empty for none), as the screen memory keeps it.
+    QString shownPlaylist() const { return m_shownPlaylist; }
+    void setShownPlaylist(const QString &path) { m_shownPlaylist = path; }
     // "Rechercher fichiers sélectionnés dans &playlists..." over the list's selection (main menu and the
     // list's pop-up menu).
     void searchSelectedInPlaylists();
@@ -195,10 +213,12 @@ private:
     bool m_profileKeepTicked = false; // "Garder la configuration actuelle..." of this run's last dialog
     std::unique_ptr<SelectorModel> m_selector;
     std::unique_ptr<SelectorCommands> m_selectorCommands;
+    std::unique_ptr<DiskCommands> m_diskCommands;
     std::unique_ptr<ListMenu> m_listMenu;
     std::unique_ptr<ScreenMemory> m_screens;
     std::unique_ptr<SessionConsoleHost> m_consoleHost;
     std::unique_ptr<Console> m_console;
+    std::unique_ptr<SearchCommands> m_searches;
     std::unique_ptr<FileCommands> m_fileCommands; // copy, move, drop, exports, statistics
     std::function<void(const QString &)> m_showPlaylist;
     QString m_shownPlaylist;    // full path of the playlist last shown in the list
@@ -206,6 +226,8 @@ private:
     std::function<bool(const QStringList &)> m_deleteFiles;
     QString m_replaceReferenceDir; // the directory the replace-reference browse dialog used last
     SessionWindow *m_window = nullptr;
+    std::unique_ptr<PlayerKeys> m_playerKeys;
+    std::unique_ptr<PlayerRemote> m_remote;
 };
 
 } // namespace au
