@@ -1,6 +1,7 @@
 #include "app/searchcommands.h"
 
 #include "app/commands.h"
+#include "app/diskcommands.h"
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
 #include "app/princip.h"
@@ -15,6 +16,7 @@
 #include "config/report.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "library/missingfiles.h"
 #include "library/mediatypes.h"
 #include "library/worktable.h"
 #include "platform/eventpump.h"
@@ -90,6 +92,30 @@ private:
     Princip &m_p;
     bool m_was;
 };
+
+// Every file of the media file filter on the fixed disks as the list's lines, without storing a screen:
+// the walk shows its progress in the status bar and Escape stops it. False when stopped.
+bool listFixedDisks(MainSession &session, MediaList &list)
+{
+    DiskSearch search(splitFilter(config().text(u"Media_File_Filter")));
+    search.setMaxFilesPerPattern(maxMediaFiles());
+    ListingRun run(list, true);
+    search.setCallback(session.diskCommands().listProgress());
+    search.searchFixedDisks();
+    list.clear();
+    list.beginBatch();
+    const int maximum = maxMediaFiles();
+    for (const QString &path : search.files()) {
+        if (list.count() >= maximum) {
+            warnTooManyFiles(maximum);
+            break;
+        }
+        list.addLine(path);
+        run.step();
+    }
+    list.endBatch();
+    return !search.stopped();
+}
 
 SearchFields fieldsOfRow(const MediaList &list, int row, const QString &separator)
 {
@@ -285,7 +311,7 @@ void SearchCommands::openSearchDialog()
     if (!ask)
         return;
     FileSearchDialogState state(*this, m_memory, m_session.mediaList().count() > 0,
-                                config().text(u"MediaFile_CDA_DataBase"), bool(diskListing()));
+                                config().text(u"MediaFile_CDA_DataBase"), true);
     ask(state);
     if (!state.accepted())
         return;
@@ -309,9 +335,12 @@ void SearchCommands::runSearch(const SearchCriteria &criteria, SearchZone zone, 
         if (zone == SearchZone::MediaDirs) {
             saved = saveList();
             MediaLister(list).listAllDirectories(false, false);
-        } else if (zone == SearchZone::Disks && diskListing()) {
+        } else if (zone == SearchZone::Disks) {
             saved = saveList();
-            diskListing()(list);
+            if (diskListing())
+                diskListing()(list);
+            else
+                listFixedDisks(m_session, list);
         }
         if (includeCd) {
             list.beginBatch();
@@ -358,12 +387,19 @@ void SearchCommands::otherSearches()
     for (const Entry &e : entries) {
         if (key != QLatin1String(e.key))
             continue;
-        if (e.which == OtherSearch::SimilarFiles)
+        if (e.which == OtherSearch::SimilarFiles) {
             similarFiles();
-        else if (const auto it = otherActions().find(e.which); it != otherActions().end())
+        } else if (e.which == OtherSearch::MissingFiles && !otherActions().count(e.which)) {
+            findMissingFiles(m_session.mediaList());
+            m_session.princip().setListMode(m_session.mediaList().listMode());
+        } else if (e.which == OtherSearch::RemoveMissingFiles && !otherActions().count(e.which)) {
+            eraseMissingFiles(m_session.mediaList());
+        } else if (const auto it = otherActions().find(e.which); it != otherActions().end()) {
             it->second();
-        else
+        } else {
             commandNotAvailableYet();
+        }
+        m_session.princip().setListCounts(m_session.mediaList().count(), m_session.mediaList().selectedCount());
         return;
     }
 }

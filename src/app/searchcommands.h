@@ -89,13 +89,14 @@ private:
 using FileSearchAsker = std::function<void(FileSearchDialogState &state)>;
 void setFileSearchAsker(FileSearchAsker asker);
 
-// The entries of "Autres recherches" in their order. Those of other features are installed by them;
-// an entry whose work is not installed says that the command is not available yet.
+// The entries of "Autres recherches" in their order. The similar files are this file's; the missing files
+// are the disk search's (library/missingfiles.h) unless replaced; the others are installed by their
+// features, and an entry whose work is not installed says that the command is not available yet.
 enum class OtherSearch { WithoutPicture, PictureInTag, FrameInTag, VariableBitRate, MissingFiles, SimilarFiles, RemoveMissingFiles };
 void setOtherSearchAction(OtherSearch which, std::function<void()> action);
 
 // The listing of every media file of the fixed disks into the main list for the zone "Dans tous les
-// &disques durs" (the disk search installs it; without it the zone is disabled). False when stopped.
+// &disques durs" in place of the disk search's own walk (tests). False when stopped.
 void setDiskListing(std::function<bool(MediaList &list)> listing);
 
 class SearchCommands : public QObject {

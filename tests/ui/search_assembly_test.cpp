@@ -8,6 +8,7 @@
 #include "app/searchcommands.h"
 #include "app/selectorcommands.h"
 #include "config/configuration.h"
+#include "library/disksearch.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "library/screenmemory.h"
@@ -135,6 +136,30 @@ TEST_F(SearchAssemblyTest, TitleInAllFieldsFindsTheArtistWithoutCaseButNotWithCa
     EXPECT_EQ(session->princip().state().listMode, QStringLiteral("Liste.m3u"));
     EXPECT_EQ(session->shownPlaylist(), QStringLiteral("/pl/liste.m3u"));
     EXPECT_EQ(list().panel(4), QStringLiteral("quatrième"));
+}
+
+// On the disks: the walk of the fixed disks (here the test's own directories) lists the files first.
+TEST_F(SearchAssemblyTest, TheZoneOfTheDisksWalksThemAndFindsNothingOutsideTheFilter)
+{
+    setFixedDiskRootsOverride(QStringList{music, other});
+    showOther();
+    answerSearch([](FileSearchDialogState &s) {
+        EXPECT_TRUE(s.zoneEnabled(SearchZone::Disks));
+        s.setText(0, QStringLiteral("Solo"));
+        s.setZone(SearchZone::Disks);
+    });
+    ASSERT_TRUE(session->princip().run(u"MNEditionRechercher"));
+    EXPECT_EQ(list().paths(), QStringList{other + QStringLiteral("Solo.mp3")});
+    // A text file is not a media file: nothing, and the list is back.
+    test::writeFile(other + QStringLiteral("Angie notes.txt"), "x");
+    showOther();
+    const QStringList before = list().paths();
+    answerSearch([](FileSearchDialogState &s) { s.setText(0, QStringLiteral("notes")); });
+    ASSERT_TRUE(session->princip().run(u"MNEditionRechercher"));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(list().paths(), before);
+    EXPECT_EQ(list().listMode(), QStringLiteral("Liste.m3u"));
+    setFixedDiskRootsOverride(std::nullopt);
 }
 
 TEST_F(SearchAssemblyTest, PerFieldAllCriteriaMustPassAndSoundComparesCodes)
