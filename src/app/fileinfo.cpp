@@ -126,6 +126,22 @@ QString &fieldOf(TagInfo &t, int field)
     }
 }
 
+// The page field that writes a frame of that identifier; -1 for none.
+int fieldOfFrame(const QString &id)
+{
+    static const std::pair<const char16_t *, int> map[] = {
+        {u"TIT2", InfoField::Title},     {u"TPE1", InfoField::Artist},   {u"TALB", InfoField::Album},
+        {u"TYER", InfoField::Year},      {u"TDRC", InfoField::Year},     {u"TRCK", InfoField::Track},
+        {u"TCON", InfoField::Genre},     {u"COMM", InfoField::Comment},  {u"TCOM", InfoField::Composer},
+        {u"TOPE", InfoField::Original},  {u"TCOP", InfoField::Copyright}, {u"WXXX", InfoField::Url},
+        {u"TENC", InfoField::EncodedBy},
+    };
+    for (const auto &[name, field] : map)
+        if (id == QStringView(name))
+            return field;
+    return -1;
+}
+
 void fillPage(TagPage &p, const TagInfo &t)
 {
     for (int f = 0; f < InfoField::Count; ++f)
@@ -644,16 +660,23 @@ bool FileInfo::saveV2Single()
     }
     Id3v2TagEdits edits;
     edits.transplant = m_transplant;
+    TagInfo record = recordOfV2Page();
     for (int k = 0; k < m_frames.size(); ++k) {
-        if (m_frames[k].marked) {
-            edits.removeFrames << k + 1;
-            edits.removeNames << m_frames[k].id;
-        }
+        if (!m_frames[k].marked)
+            continue;
+        edits.removeFrames << k + 1;
+        edits.removeNames << m_frames[k].id;
+        // A frame the page shows would come back with the page's value: unless the value was changed
+        // on the page, it goes too.
+        const int field = fieldOfFrame(m_frames[k].id);
+        if (field >= 0 && fieldOf(record, field) == fieldOf(m_v2Record, field))
+            fieldOf(record, field).clear();
+        if (m_frames[k].id == u"USLT")
+            record.lyrics.clear();
     }
     // The pictures wait until a save writes them; a failed save keeps them waiting.
     std::vector<PendingPicture> pictures = m_pending;
-    const TagSaveResult r = SaveTagFm(path, TagFmMp3V2, recordOfV2Page(), config().flag(u"GlobSecuEnrTagNoMP3"),
-                                      &pictures, &edits);
+    const TagSaveResult r = SaveTagFm(path, TagFmMp3V2, record, config().flag(u"GlobSecuEnrTagNoMP3"), &pictures, &edits);
     if (r.written > 0) {
         m_transplant.clear();
         m_pending.clear();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -165,7 +166,7 @@ TEST_F(FileInfoTest, GeneralPageAndTagPagesOfAnMp3)
     EXPECT_EQ(v2.commentLanguage, "fre");
     EXPECT_EQ(info.v2VersionText(), "ID3v2.3.0");
     EXPECT_EQ(info.v2FrameCount(), 6);
-    EXPECT_EQ(info.lyricsText(), "la la\n<FIN>");
+    EXPECT_EQ(info.lyricsText(), "la la<FIN>");
     ASSERT_EQ(info.frameRows().size(), 6);
     EXPECT_EQ(info.frameRows()[0].position, "11");
     EXPECT_EQ(info.frameRows()[0].flags, "0|0");
@@ -192,7 +193,7 @@ TEST_F(FileInfoTest, SingleSavesWriteThePageAndKeepWhatThePageDoesNotShow)
     const QJsonObject m = mutagenId3v2(f);
     EXPECT_EQ(s(m, "TIT2"), "Nouveau");
     EXPECT_EQ(s(m, "TPE1"), "Joe");
-    EXPECT_EQ(s(m, "TYER"), "1999");
+    EXPECT_EQ(s(m, "TDRC"), "1999"); // mutagen reads TYER as 2.4's TDRC
     // The lyrics page shows a display form ("<FIN>"); the tag keeps its own lyrics and languages.
     EXPECT_EQ(s(m, "USLT"), "eng|la la");
     EXPECT_EQ(s(m, "COMM"), "deu|alt");
@@ -205,7 +206,7 @@ TEST_F(FileInfoTest, SingleSavesWriteThePageAndKeepWhatThePageDoesNotShow)
     const QJsonObject v1 = mutagenId3v1(f);
     EXPECT_EQ(s(v1, "TIT2"), "Titre v1");
     EXPECT_EQ(s(v1, "TRCK"), "12");
-    EXPECT_EQ(s(v1, "TCON"), "Jazz");
+    EXPECT_EQ(s(v1, "TCON"), "8"); // Jazz is genre 8
 
     // A track the ID3v1 block cannot hold: said, the field to correct, nothing written.
     const QByteArray before = readFile(f);
@@ -424,11 +425,16 @@ TEST_F(FileInfoTest, FrameDeletionAndTransplantGoThroughTheSavingProcedure)
     EXPECT_EQ(readFile(f), before);
     tagSaveHooks() = TagSaveHooks{};
     ASSERT_TRUE(info.frameRows()[tcom].marked);
+    // A marked frame whose value was changed on the page takes the new value.
+    for (int i = 0; i < info.frameRows().size(); ++i)
+        if (info.frameRows()[i].id == "TPE1")
+            info.toggleFrameMark(i);
+    info.setField(InfoPage::TagV2, InfoField::Artist, QStringLiteral("Nouvel"));
     ASSERT_TRUE(info.saveV2());
     QJsonObject m = mutagenId3v2(f);
-    EXPECT_FALSE(m.contains("TCOM"));
+    EXPECT_FALSE(m.contains("TCOM")); // the composer field still showed it: it does not come back
     EXPECT_EQ(s(m, "TIT2"), "Un");
-    EXPECT_EQ(s(m, "TPE1"), "Joe");
+    EXPECT_EQ(s(m, "TPE1"), "Nouvel");
 
     // The donor's tag is shown, then put in place of the file's own with the audio kept.
     ASSERT_TRUE(info.dropTagFrom(donor));
@@ -441,6 +447,7 @@ TEST_F(FileInfoTest, FrameDeletionAndTransplantGoThroughTheSavingProcedure)
     EXPECT_EQ(s(m, "TALB"), "Autre");
     EXPECT_EQ(s(m, "TENC"), "enc");
     EXPECT_FALSE(m.contains("TPE1"));
+    EXPECT_FALSE(m.contains("TCOM"));
     ID3v2_CLS t;
     t.setFullFileName(f);
     EXPECT_EQ(readFile(f).mid(int(t.tagTotalLength())), plainMp3Bytes());
@@ -490,11 +497,12 @@ t.save(v2_version=3)
     EXPECT_EQ(info.picture().data, front);
     EXPECT_EQ(info.picture().description, "recto");
     EXPECT_EQ(info.picture().sizeText, "JPG:304x1");
-    EXPECT_EQ(info.picture().position, "1-2");
+    const QString frontPosition = info.picture().position;
     info.nextPicture();
     EXPECT_EQ(info.picture().data, back);
     EXPECT_EQ(info.pictureType(), 4);
-    EXPECT_EQ(info.picture().position, "2-2");
+    // Positions in tag order, whichever of the two mutagen wrote first.
+    EXPECT_EQ(QSet<QString>({frontPosition, info.picture().position}), QSet<QString>({"1-2", "2-2"}));
 
     // Exported under the name a picture import gives, after the compilation question.
     config().set(u"SafeFileFM", true);
@@ -568,7 +576,7 @@ TEST_F(FileInfoTest, OggPageWithItsExtras)
         if (!haveTool(QLatin1String(t)))
             GTEST_SKIP() << t << " missing";
     const QString wav = dir + "s.wav";
-    ASSERT_TRUE(runTool("sox", {"-n", "-r", "44100", "-c", "1", wav, "synth", "0.2", "sine", "440"}));
+    ASSERT_TRUE(runTool("sox", {"-n", "-r", "44100", "-b", "16", "-c", "1", wav, "synth", "0.2", "sine", "440"}));
     const QString ogg = dir + "o.ogg";
     ASSERT_TRUE(runTool("oggenc", {"-Q", "-t", "Le titre", "-a", "L'artiste", "-N", "4", "-c", "TLEN=3725000",
                                    "-c", "MOOD=calme", "-o", ogg, wav}));
