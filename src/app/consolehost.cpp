@@ -14,9 +14,7 @@ void SessionConsoleHost::commandsChanged() { m_princip.refreshCommands(); }
 
 QString SessionConsoleHost::showFiles(const QStringList &paths, const QString &counter, bool asSelection)
 {
-    (void)counter;
-    (void)asSelection;
-    m_lists.showSelection(paths);
+    m_lists.showFiles(paths, counter, asSelection);
     return QString();
 }
 

@@ -239,7 +239,9 @@ void ListCoordinator::showOnly(const QString &path)
     m_list.click();
 }
 
-void ListCoordinator::showSelection(const QStringList &paths)
+void ListCoordinator::showSelection(const QStringList &paths) { showFiles(paths, QString(), true); }
+
+void ListCoordinator::showFiles(const QStringList &paths, const QString &counter, bool asSelection)
 {
     cancelListing();
     if (listingHooks().updateShownScreen)
@@ -260,7 +262,14 @@ void ListCoordinator::showSelection(const QStringList &paths)
         m_list.endBatch();
     }
     m_list.boundColumnWidths();
-    m_list.finishAsSelection();
+    if (asSelection) {
+        m_list.finishAsSelection();
+    } else {
+        m_list.setPanel(4, QString());
+        Q_EMIT m_list.toolbarRefreshRequested();
+    }
+    if (!counter.isEmpty())
+        m_list.setPanel(1, counter);
     m_princip.setAlbumDirectoryShown(false);
     if (listingHooks().storeScreen)
         listingHooks().storeScreen();

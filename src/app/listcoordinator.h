@@ -32,6 +32,9 @@ public:
     void showOnly(const QString &path);
     // The files of a node of the hierarchical selector, replacing the lines, as a selection ("/1").
     void showSelection(const QStringList &paths);
+    // The lines of a console routine, replacing the list: as a selection ("/1") or in the list mode in
+    // force; the first status panel then shows `counter`. The screen memory keeps the new content.
+    void showFiles(const QStringList &paths, const QString &counter, bool asSelection);
     // After a change of the column or compact-layout settings: the lines are rebuilt in the new layout.
     void applyListDisplaySettings();
     // Asks a running listing to stop after the line it is adding.

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/diskcommands.h"
+
 #include "app/console.h"
 #include "playback/bookmarks.h"
 #include "playback/extwindows.h"
@@ -109,6 +111,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Initialisation de la fenêtre principale", &Program::announceMainWindow},
         {"Fichier de programmation", &Program::runStartupProgramFile},
         {"Barre d'outils", &Program::buildToolBar},
+        {"Recherche automatique des répertoires média", &Program::searchMediaDirectories},
         {"Sélecteur hiérarchique", &Program::buildSelector},
         {"Restauration de la dernière liste", &Program::restoreLastList},
         {"Disposition de la fenêtre", &Program::layoutWindow},
@@ -476,6 +479,19 @@ bool Program::buildToolBar()
     return true;
 }
 
+// The media directories found on the fixed disks join the configured ones, when the profile asks for it;
+// "/notrepsauto" skips it for this start and leaves the setting as it is.
+bool Program::searchMediaDirectories()
+{
+    if (!m_session || m_cl.noAutoSearch || !config().flag(u"Start_User_SearchPathFMAuto"))
+        return true;
+    m_ui.setSplashStatus(QStringLiteral("Autoconfiguration des répertoires multimédias."));
+    m_session->diskCommands().searchAtStart([this](const QString &text) { m_ui.setSplashStatus(text); },
+                                            [this] { return m_endRequested; });
+    m_ui.setSplashStatus(QString());
+    return true;
+}
+
 bool Program::buildSelector()
 {
     // Profiles are not kept yet: there is one, and the tree is built at every start.
@@ -504,6 +520,9 @@ bool Program::restoreLastList()
     if (p->list().count() == 0)
         m_session->nowPlaying().load();
     p->restoreLastList(mediaFile);
+    // The first content shown is the first screen of the screen memory.
+    if (p->list().count() > 0)
+        m_session->storeScreen();
     return true;
 }
 

@@ -1002,8 +1002,17 @@ bool NowPlaying::saveAtExit()
 bool NowPlaying::load()
 {
     const QString path = filePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        // A profile opened during the run without a now-playing file of its own starts with none.
+        if (!m_globList.isEmpty() || !m_globSelect.isEmpty()) {
+            m_globList.clear();
+            m_globSelect.clear();
+            m_current = 0;
+            m_player.setListKeys(false);
+            Q_EMIT changed();
+        }
         return false;
+    }
     m_list.setPanel(4, QStringLiteral("Lecture du fichier 'En cours'..."));
     QStringList lines;
     int error = 0;
@@ -1021,8 +1030,7 @@ bool NowPlaying::load()
     m_globSelect = f.view;
     if (selectNode && !f.node.isEmpty())
         selectNode(f.node, f.parentNode);
-    if (count() > 0)
-        m_player.setListKeys(true);
+    m_player.setListKeys(count() > 0);
     Q_EMIT changed();
     if (m_globSelect.isEmpty()) {
         m_list.setPanel(4, QString());

@@ -79,6 +79,10 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
     const QString dir = test::freshDir(QStringLiteral("media")) + u'/';
     const QByteArray bytes(4096, 'x');
     test::writeFile(dir + QStringLiteral("a.mp3"), bytes);
+    // A file of the same name elsewhere, which an overwriting copy would replace.
+    const QString other = test::freshDir(QStringLiteral("other")) + u'/';
+    const QByteArray otherBytes(100, 'y');
+    test::writeFile(other + QStringLiteral("a.mp3"), otherBytes);
     const struct {
         const char *what;
         QStringList args;
@@ -87,11 +91,14 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
         {"rename", {QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
         {"tag", {QStringLiteral("tag"), QStringLiteral("titre=x"), dir + QStringLiteral("a.mp3")}},
         {"console", {QStringLiteral("console"), QStringLiteral("set globsecufichier=1")}},
+        {"move", {QStringLiteral("move"), dir + QStringLiteral("a.mp3"), other}},
+        {"copy --ecraser", {QStringLiteral("copy"), QStringLiteral("--ecraser"), dir + QStringLiteral("a.mp3"), other}},
     };
     for (const auto &c : refused) {
         const test::CliRun r = test::runCliAs(c.args, QString());
         EXPECT_EQ(r.status, 1) << c.what << ": " << r.errText().toStdString();
         EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << c.what;
+        EXPECT_EQ(test::readFile(other + QStringLiteral("a.mp3")), otherBytes) << c.what;
     }
     // Back to the administrator: the same rename is allowed.
     ASSERT_TRUE(profileSession().open(QStringLiteral("administrateur")));
