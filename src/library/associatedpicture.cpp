@@ -75,6 +75,14 @@ bool endsWithBracket(const QString &title)
     return title.indexOf(u']', open) == title.size() - 1;
 }
 
+bool tagHoldsPicture(const QString &media)
+{
+    ID3v2_CLS tag;
+    tag.setFullFileName(media);
+    int type = -1, frame = -1;
+    return !tag.Image_Get(nullptr, nullptr, type, nullptr, frame).isEmpty();
+}
+
 // The tag's picture written out for the window; true when the file now holds it.
 bool writeTagPicture(const QString &media, const QString &target)
 {
@@ -177,8 +185,14 @@ PictureLookup findAssociatedPicture(const QString &artistIn, const QString &albu
     }
 
     if (!mediaPath.isEmpty() && QFileInfo(mediaPath).isFile()) {
-        if (s.tagPictures && extensionOf(mediaPath).toLower() == u"mp3" && !s.tagPictureFile.isEmpty()
-            && writeTagPicture(mediaPath, s.tagPictureFile)) {
+        if (s.tagPictures && s.tagPictureCheckOnly && extensionOf(mediaPath).toLower() == u"mp3"
+            && tagHoldsPicture(mediaPath)) {
+            r.path = mediaPath;
+            r.fromTag = true;
+            return r;
+        }
+        if (s.tagPictures && !s.tagPictureCheckOnly && extensionOf(mediaPath).toLower() == u"mp3"
+            && !s.tagPictureFile.isEmpty() && writeTagPicture(mediaPath, s.tagPictureFile)) {
             r.path = s.tagPictureFile;
             r.fromTag = true;
             return r;

@@ -20,6 +20,9 @@ struct PictureSettings {
     bool folderPicture = false; // `RepFM_ImgFolder_Affiche`
     bool showPanel = false;     // `ImgAssociated`
     QString tagPictureFile;     // where a tag's picture is written out ("~$$q1q7q.jpg" of the session)
+    // Only whether the tag holds a picture: found, the result is the media file itself and nothing is
+    // written (the searches over a list leave the window's picture alone).
+    bool tagPictureCheckOnly = false;
 
     static PictureSettings current();
     // The extension of the filter: its text after the last "." ("bmp").
