@@ -165,12 +165,12 @@ bool readPresentationModel(const QString &path, const QString &name, ColourRecor
     const int n = GetSectionTab(fileLines, sectionOf(name), lines);
     if (n == -2 || fileLines.isEmpty()) {
         if (message)
-            *message = colourText::SearchProcedure + QStringLiteral("\r\n") + colourText::EmptyFile;
+            *message = colourText::SearchProcedure + QStringLiteral("\n") + colourText::EmptyFile;
         return false;
     }
     if (n < 0) {
         if (message)
-            *message = colourText::SearchProcedure + QStringLiteral("\r\n") + colourText::NotFound;
+            *message = colourText::SearchProcedure + QStringLiteral("\n") + colourText::NotFound;
         return false;
     }
     ColourRecord r = record;
@@ -204,7 +204,7 @@ ModelNameCheck checkModelNameForSave(const QString &typed, const QStringList &sa
 {
     ModelNameCheck check;
     check.name = trimBlanks(typed);
-    const QString procedure = colourText::SaveProcedure + QStringLiteral("\r\n");
+    const QString procedure = colourText::SaveProcedure + QStringLiteral("\n");
     // The name becomes part of a section header of the common settings file: a character that file
     // names cannot hold, a bracket or a control character anywhere in it would break the file.
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|[]");
@@ -447,7 +447,7 @@ ColoursPageModel::Choice ColoursPageModel::choose(int index)
         return Choice::SaveDialog;
     if (index == int(m_entries.size()) - 1) {
         if (savedModels().isEmpty()) {
-            showBox(colourText::DeleteProcedure + QStringLiteral("\r\n") + colourText::NoModel, Box::Information,
+            showBox(colourText::DeleteProcedure + QStringLiteral("\n") + colourText::NoModel, Box::Information,
                     cancelledTitle());
             return Choice::Nothing;
         }
@@ -495,11 +495,11 @@ bool ColoursPageModel::deleteModel(const QString &typed)
 {
     const QString name = trimBlanks(typed);
     if (name.isEmpty()) {
-        showBox(colourText::DeleteProcedure + QStringLiteral("\r\n") + colourText::BadName, Box::Information,
+        showBox(colourText::DeleteProcedure + QStringLiteral("\n") + colourText::BadName, Box::Information,
                 cancelledTitle());
         return false;
     }
-    if (showBox(colourText::DeleteProcedure + QStringLiteral("\r\n") + colourText::ConfirmDelete,
+    if (showBox(colourText::DeleteProcedure + QStringLiteral("\n") + colourText::ConfirmDelete,
                 Box::OkCancel | Box::Question, product::title(QStringLiteral("Suppression de modèle")))
         != Answer::Ok)
         return false;

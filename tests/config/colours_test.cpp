@@ -94,9 +94,9 @@ TEST_F(Colours, SavedModelIsWrittenAsTenKeysAndComesBackWithoutThePanel)
 TEST_F(Colours, NamesBeforeASave)
 {
     const QStringList saved{QStringLiteral("Jazz"), QStringLiteral("Nuit")};
-    const QString incorrect = QStringLiteral("Procédure : Enregistrement du modèle de présentation\r\n Nom de modèle incorrect!");
-    const QString reserved = QStringLiteral("Procédure : Enregistrement du modèle de présentation\r\n Nom de modèle réservé!");
-    const QString overwrite = QStringLiteral("Procédure : Enregistrement du modèle de présentation\r\n Ecraser le modèle existant?");
+    const QString incorrect = QStringLiteral("Procédure : Enregistrement du modèle de présentation\n Nom de modèle incorrect!");
+    const QString reserved = QStringLiteral("Procédure : Enregistrement du modèle de présentation\n Nom de modèle réservé!");
+    const QString overwrite = QStringLiteral("Procédure : Enregistrement du modèle de présentation\n Ecraser le modèle existant?");
     struct Case {
         const char *typed;
         ModelNameCheck::Outcome outcome;
@@ -133,7 +133,7 @@ TEST_F(Colours, RefusedAndOverwrittenSavesThroughThePage)
 
     // A bracket would open a section of its own: refused, nothing written, the dialog stays.
     EXPECT_FALSE(page.saveModel(QStringLiteral("a]b")));
-    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Enregistrement du modèle de présentation\r\n Nom de modèle incorrect!"));
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Enregistrement du modèle de présentation\n Nom de modèle incorrect!"));
     EXPECT_EQ(fakes.prompter.last().title, kCancelled);
     EXPECT_EQ(readFile(cmu), before);
 
@@ -158,7 +158,7 @@ TEST_F(Colours, ModelsThatCannotBeReadChangeNothing)
 {
     ColoursPageModel page;
     const ColourRecord before = currentColours();
-    const QString search = QStringLiteral("Procédure : Recherche couleur.\r\n");
+    const QString search = QStringLiteral("Procédure : Recherche couleur.\n");
     // The list was built from a file that went away since.
     writeFile(cmu, "[PRESENTATION\\Un]\r\nListFM_Back=1\r\n[PRESENTATION\\Deux]\r\nListFM_Back=2\r\n");
     page.load();
@@ -250,14 +250,14 @@ TEST_F(Colours, DeletingModels)
     // No saved model: the message instead of the dialog.
     EXPECT_EQ(page.choose(4), ColoursPageModel::Choice::Nothing);
     EXPECT_EQ(fakes.prompter.last().text,
-              QStringLiteral("Procédure : Suppression du modèle de présentation\r\n Aucun modèle personalisé n'a encore été mémorisé!"));
+              QStringLiteral("Procédure : Suppression du modèle de présentation\n Aucun modèle personalisé n'a encore été mémorisé!"));
     EXPECT_EQ(fakes.prompter.last().title, kCancelled);
 
     writeFile(cmu, "[PRESENTATION\\Un]\r\nListFM_Back=1\r\n[Autre]\r\nA=1\r\n[PRESENTATION\\Deux]\r\nListFM_Back=2\r\n");
     page.load();
     EXPECT_EQ(page.choose(6), ColoursPageModel::Choice::DeleteDialog);
     EXPECT_FALSE(page.deleteModel(QString()));
-    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Suppression du modèle de présentation\r\n Nom de modèle incorrect!"));
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Suppression du modèle de présentation\n Nom de modèle incorrect!"));
     fakes.prompter.answers = {Answer::Cancel};
     EXPECT_FALSE(page.deleteModel(QStringLiteral("Un")));
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Suppression de modèle"));
