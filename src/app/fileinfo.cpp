@@ -13,6 +13,8 @@
 #include "config/report.h"
 #include "fileops/lyrics.h"
 #include "library/medialine.h"
+#include "library/medialist.h"
+#include "library/pictureinfo.h"
 #include "platform/eventpump.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -59,11 +61,6 @@ void beep()
 
 bool isMp3(const QString &path) { return extensionOf(path).toLower() == u"mp3"; }
 bool isOgg(const QString &path) { return extensionOf(path).toLower() == u"ogg"; }
-bool isPictureFile(const QString &path)
-{
-    const QString e = extensionOf(path).toLower();
-    return e == u"bmp" || e == u"gif" || e == u"jpg" || e == u"wmf";
-}
 
 QString dateOf(const QDateTime &t) { return t.isValid() ? t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -206,7 +203,15 @@ QString PictureSize::text() const
 }
 
 void setPictureSizeReader(PictureSizeReader reader) { sizeReader() = std::move(reader); }
-PictureSize pictureSizeOf(const QByteArray &bytes) { return sizeReader() ? sizeReader()(bytes) : PictureSize{}; }
+PictureSize pictureSizeOf(const QByteArray &bytes)
+{
+    if (sizeReader())
+        return sizeReader()(bytes);
+    const PictureInfo info = pictureInfoFromBytes(bytes);
+    if (!info.known())
+        return PictureSize{};
+    return PictureSize{info.type, int(info.width), int(info.height)};
+}
 void setTagPictureCheck(TagPictureCheck check) { pictureCheck() = std::move(check); }
 
 bool TagPage::anyTicked() const
@@ -386,14 +391,8 @@ void FileInfo::load()
         m_playlistContent = lines.join(u'\n') + (lines.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("<FIN>");
     }
     m_pictureFileSize.clear();
-    if (pageShown(InfoPage::Picture) && fi.isFile()) {
-        QByteArray bytes;
-        QFile f(path);
-        // The headers the sizes are read from lie at the start of the file.
-        if (f.open(QIODevice::ReadOnly))
-            bytes = f.read(1 << 20);
-        m_pictureFileSize = pictureSizeOf(bytes).text();
-    }
+    if (pageShown(InfoPage::Picture) && fi.isFile())
+        m_pictureFileSize = readPictureInfo(path).sizeText();
     loadTags();
 }
 
@@ -987,7 +986,7 @@ bool FileInfo::dropPicture(const QString &path)
         beep();
         return false;
     }
-    if (pictureCheck() && !pictureCheck()(path))
+    if (pictureCheck() ? !pictureCheck()(path) : !checkPictureForTag(path))
         return false;
     QFile f(path);
     // A tag holds less than 256 MB; a picture is far smaller.
@@ -1096,6 +1095,12 @@ bool openFileInfo(const QStringList &files)
         info.supplements = session->princip().state().supplementsVisible;
     asker()(info);
     return true;
+}
+
+void installFileInfoCommands(MainSession &session)
+{
+    session.princip().setAction(QStringLiteral("MNEditionInfoFichiers"),
+                                [&session] { openFileInfo(session.mediaList().selectedPaths()); });
 }
 
 } // namespace au

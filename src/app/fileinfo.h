@@ -42,11 +42,12 @@ struct PictureSize {
     // "JPG:640x480"; empty when unknown.
     QString text() const;
 };
-// The readers of picture headers the dialog uses (the picture information of the library); replaceable.
+// The reader of picture headers the dialog uses: the library's picture information unless replaced.
 using PictureSizeReader = std::function<PictureSize(const QByteArray &bytes)>;
 void setPictureSizeReader(PictureSizeReader reader);
 PictureSize pictureSizeOf(const QByteArray &bytes);
-// Whether a picture file may go into a tag (JPEG of 32 x 32 pixels at least), saying why not.
+// Whether a picture file may go into a tag (JPEG of 32 x 32 pixels at least), saying why not: the
+// library's check unless replaced.
 using TagPictureCheck = std::function<bool(const QString &path)>;
 void setTagPictureCheck(TagPictureCheck check);
 
@@ -213,5 +214,9 @@ private:
 using FileInfoAsker = std::function<void(FileInfo &)>;
 void setFileInfoAsker(FileInfoAsker asker);
 bool openFileInfo(const QStringList &files);
+
+class MainSession;
+// "&Info fichiers..." of the Edition menu: the dialog on the selected lines of the main window's list.
+void installFileInfoCommands(MainSession &session);
 
 } // namespace au

@@ -590,3 +590,40 @@ TEST_F(FileInfoTest, OggPageWithItsExtras)
     EXPECT_TRUE(extras.contains(qMakePair(QStringLiteral("TLEN"), QStringLiteral("3725000 (3725 secondes (01:02:05))"))));
     EXPECT_TRUE(extras.contains(qMakePair(QStringLiteral("MOOD"), QStringLiteral("calme"))));
 }
+
+TEST_F(FileInfoTest, AJpegDroppedOnThePictureGoesInAtTheNextSave)
+{
+    // ImageMagick itself: a "convert" elsewhere in the path may be something else.
+    const QString convert = QStringLiteral("/usr/bin/convert-im6.q16");
+    if (!QFileInfo(convert).isExecutable())
+        GTEST_SKIP() << "ImageMagick missing";
+    const QString f = tagged(QStringLiteral("a.mp3"), {"TIT2=Un"});
+    const QString big = dir + "grande.jpg", small = dir + "petite.jpg";
+    ASSERT_TRUE(runTool(convert, {"-size", "40x36", "xc:red", big}));
+    ASSERT_TRUE(runTool(convert, {"-size", "20x20", "xc:red", small}));
+    FileInfo info({f});
+    info.setPictureType(4);
+
+    // Refused without the setting, and for a picture the tag does not take.
+    EXPECT_FALSE(info.dropPicture(big));
+    CfgID3v2V1_CLS::setProperty(u"APIC_Safe_Import_ImgForFile", true);
+    EXPECT_FALSE(info.dropPicture(small));
+    EXPECT_TRUE(boxSaid("L'image à importer ne correspond pas aux critères."));
+    EXPECT_FALSE(info.picturesModified());
+
+    ASSERT_TRUE(info.dropPicture(big));
+    EXPECT_TRUE(info.picture().pending);
+    EXPECT_EQ(info.picture().sizeText, "JPG:40x36");
+    ASSERT_TRUE(info.saveV2());
+    EXPECT_FALSE(info.picturesModified());
+    EXPECT_TRUE(runPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3
+pics = ID3(sys.argv[1]).getall("APIC")
+assert [(p.type, p.mime) for p in pics] == [(4, "image/jpeg")], pics
+assert pics[0].data == open(sys.argv[2], "rb").read()
+)"),
+                          {f, big}));
+    EXPECT_EQ(info.picture().data, readFile(big)); // shown from the tag now
+    EXPECT_FALSE(info.picture().pending);
+}
