@@ -1,4 +1,7 @@
 #include "app/mainsession.h"
+#include "app/configcommand.h"
+#include "app/fileinfo.h"
+#include "app/wizard.h"
 
 #include "app/consolehost.h"
 #include "app/diskcommands.h"
@@ -20,6 +23,7 @@
 #include "fileops/fileops.h"
 #include "fileops/references.h"
 #include "app/listmenu.h"
+#include "app/picturecommands.h"
 #include "fileops/albumfile.h"
 #include "fileops/albuminfo.h"
 #include "fileops/replacereference.h"
@@ -123,8 +127,11 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     };
     // A video starts where the resume file says it was left.
     hooks.resumePosition = [](const QString &path) { return RSM_Position(path); };
-    // The picture associated with a file is not looked for yet: the still image stays empty.
-    hooks.showPicture = [](const QString &) {};
+    // The played file's associated picture goes to the window's picture area.
+    hooks.showPicture = [this](const QString &path) {
+        if (m_pictures)
+            m_pictures->showPlayed(path);
+    };
     m_player = std::make_unique<PlayerController>(*engines, nullptr, std::move(hooks));
     m_nowPlaying = std::make_unique<NowPlaying>(*m_player, *m_list);
     m_player->setQueue(m_nowPlaying.get());
@@ -172,6 +179,8 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
         g_session = this;
     m_selectorCommands = std::make_unique<SelectorCommands>(*this);
     m_listMenu = std::make_unique<ListMenu>(*this);
+    m_pictures = std::make_unique<PictureCommands>(*m_princip, *m_list, *m_player, *m_lists);
+    installPictureCommands(*m_princip, *m_pictures);
     m_searches = std::make_unique<SearchCommands>(*this);
     // The now-playing file keeps the selected node, and start-up selects it again.
     m_nowPlaying->selectedNode = [this] { return m_selectorCommands->selectedTexts(); };
@@ -184,6 +193,8 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     installPlaylistActions();
     installExternalWindowActions();
     installScreenActions();
+    installConfigurationCommand(*this);
+    installFileInfoCommands(*this);
     m_fileCommands = std::make_unique<FileCommands>(*this, m_showPlaylist);
     m_diskCommands = std::make_unique<DiskCommands>(*this);
     m_diskCommands->installActions();
@@ -209,6 +220,8 @@ MainSession::~MainSession()
     m_extWindows.reset();
     // The player lets its file go before the list it reads its labels from; its commands go first.
     m_playerCommands.reset();
+    removePictureCommands(*m_princip);
+    m_pictures.reset();
     for (const char *name : {"MNLectureJouerSelection", "MNLectureAdditionnerEnCours", "MNLectureJouerRapide",
                              "MNLectureForcerProgExterne", "MNLectureAfficherEnCours", "MNLectureViderAffichage",
                              "MNOptionLectureBoucle", "MNOptionJukeBoxAfficher", "MNOptionJukeBoxDemarrer",
@@ -365,10 +378,13 @@ void MainSession::changeProfile(const QString &name, bool keep, bool saveFirst, 
         if (fileNameMode)
             config().set(u"Media_View_File", 0);
     }
-    // Kept or not, the configuration runs with the new profile's level.
-    profiles.applyOpenRights();
-    if (!keep)
+    // Kept or not, the configuration runs with the new profile's level: opening it applied the level to the
+    // kept configuration (keeping aside the authorisations it lowered, which come back with a profile of
+    // level 1); a configuration just read holds the new profile's own authorisations.
+    if (!keep) {
+        profiles.applyOpenRights();
         showOpenedProfile();
+    }
     m_princip->refreshCommands();
 }
 
@@ -685,7 +701,7 @@ void MainSession::installResumeActions()
     p.setAction(QStringLiteral("MNFichierRepriseLecture"), [this] {
         // "&Jouer" plays the record's file in an external window, which starts it at its position.
         openResumeDialog([this](const QString &path) { m_extWindows->open({path}, QString(), true); },
-                         [](const QStringList &) { commandNotAvailableYet(); });
+                         [](const QStringList &paths) { openFileInfo(paths); });
         syncResumeFile();
     });
     p.setAction(QStringLiteral("MNEditionSignets"), [this] {
@@ -1059,8 +1075,13 @@ void MainSession::installHooks()
         syncResumeFile(); // the loaded profile's resume file
     };
     h.settlePresentation = [] {};
-    // Until the wizard exists the automatic configuration stands alone; the status bar says so.
-    h.runWizard = [this] { m_list->setPanel(4, QStringLiteral("Configuration automatique appliquée")); };
+    // The configuration wizard (app/wizard.h); without a window to show it the automatic configuration
+    // stands alone and the status bar says so.
+    h.runWizard = [this] {
+        if (!runConfigWizard())
+            m_list->setPanel(4, QStringLiteral("Configuration automatique appliquée"));
+    };
+    installWizard(*this);
     h.refreshWindow = [this] {
         m_princip->refreshCommands();
         if (m_window)

@@ -38,9 +38,15 @@ MediaDirListWidget::MediaDirListWidget(QWidget *parent) : QWidget(parent)
     redraw();
 }
 
+void MediaDirListWidget::usePicker(MediaDirPicker &picker)
+{
+    m_picker = &picker;
+    redraw();
+}
+
 void MediaDirListWidget::load(const QStringList &dirs)
 {
-    m_picker.load(dirs);
+    m_picker->load(dirs);
     redraw();
 }
 
@@ -53,19 +59,19 @@ void MediaDirListWidget::setEditable(bool on)
 void MediaDirListWidget::redraw()
 {
     m_list->clear();
-    for (const MediaDirRow &r : m_picker.rows()) {
+    for (const MediaDirRow &r : m_picker->rows()) {
         auto *item = new QTreeWidgetItem(m_list, {r.dir, r.label});
         if (MediaDirPicker::missing(r.dir))
             for (int c = 0; c < 2; ++c)
                 item->setForeground(c, Qt::red);
     }
     m_list->resizeColumnToContents(0);
-    m_count->setText(m_picker.countText());
+    m_count->setText(m_picker->countText());
 }
 
 void MediaDirListWidget::addClicked()
 {
-    if (m_picker.choose(m_start) == MediaDirPicker::AddResult::Added) {
+    if (m_picker->choose(m_start) == MediaDirPicker::AddResult::Added) {
         redraw();
         Q_EMIT changed();
     }
@@ -76,7 +82,7 @@ void MediaDirListWidget::removeClicked()
     QList<int> rows;
     for (QTreeWidgetItem *item : m_list->selectedItems())
         rows << m_list->indexOfTopLevelItem(item);
-    if (m_picker.removeRows(rows)) {
+    if (m_picker->removeRows(rows)) {
         redraw();
         Q_EMIT changed();
     }

@@ -17,22 +17,27 @@ class MediaDirListWidget : public QWidget {
 public:
     explicit MediaDirListWidget(QWidget *parent = nullptr);
 
-    MediaDirPicker &picker() { return m_picker; }
+    MediaDirPicker &picker() { return *m_picker; }
+    // Shows and edits the rows of another picker (a dialog's controller keeps them).
+    void usePicker(MediaDirPicker &picker);
     void load(const QStringList &dirs);
-    QStringList directories() const { return m_picker.directories(); }
+    QStringList directories() const { return m_picker->directories(); }
     // Where the folder chooser starts (the current media directory).
     void setStartDirectory(const QString &dir) { m_start = dir; }
     void setEditable(bool on);
+
+    // Shows the picker's rows again (after its controller changed them).
+    void redraw();
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void redraw();
     void addClicked();
     void removeClicked();
 
-    MediaDirPicker m_picker;
+    MediaDirPicker m_ownPicker;
+    MediaDirPicker *m_picker = &m_ownPicker;
     QTreeWidget *m_list = nullptr;
     QLabel *m_count = nullptr;
     QPushButton *m_add = nullptr;

@@ -13,7 +13,6 @@
 #include "ui/extwindow.h"
 #include "ui/bookmarkeditor.h"
 #include "ui/statisticsdialog.h"
-#include "ui/statisticsdialog.h"
 #include "ui/listmenuview.h"
 #include "ui/medialistview.h"
 #include "ui/reducedmode.h"
@@ -25,7 +24,10 @@
 #include "ui/albumdialogs.h"
 #include "ui/resumedialog.h"
 #include "ui/playlistsearchdialog.h"
+#include "ui/fileinfodialog.h"
+#include "ui/searchdialog.h"
 #include "ui/profiledialog.h"
+#include "ui/configdialog.h"
 #include "ui/replacereferencedialog.h"
 #include "ui/savenowdialog.h"
 #include "ui/toolbar.h"
@@ -87,10 +89,12 @@ PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     installBookmarkEditor(this);
     installReplaceReferenceDialog(this);
     installPlaylistSearchDialogs(this);
-    installStatisticsWindow(this);
+    installFileInfoDialog(this);
+    installSearchDialog(this);
     installStatisticsWindow(this);
     installConsoleWindows(this);
     installProfileDialogs(this);
+    installConfigDialog(this);
     connect(&session, &MainSession::profileCaptionChanged, this,
             [this](const QString &suffix) { setWindowTitle(product::name + suffix); });
     new ExtWindowsUi(session.extWindows(), this); // the external windows, closed with this one
@@ -113,9 +117,11 @@ PrincipWindow::~PrincipWindow()
     uninstallBookmarkEditor();
     uninstallReplaceReferenceDialog();
     uninstallPlaylistSearchDialogs();
-    uninstallStatisticsWindow();
+    uninstallFileInfoDialog();
+    uninstallSearchDialog();
     uninstallStatisticsWindow();
     uninstallProfileDialogs();
+    uninstallConfigDialog();
     m_princip->setView(nullptr);
 }
 
