@@ -5,6 +5,10 @@
 #include "platform/desktop/desktopshell.h"
 #include "platform/desktop/desktopvolumes.h"
 #include "platform/desktop/lockguard.h"
+#include "platform/desktop/mpris.h"
+#include "platform/desktop/x11hotkeys.h"
+#include "platform/desktopcontrol.h"
+#include "platform/gst/discover.h"
 #include "platform/gst/gstengine.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/translations.h"
@@ -39,7 +43,13 @@ int main(int argc, char **argv)
     if (!au::initGstreamer(&gstProblem))
         qWarning("GStreamer: %s", qPrintable(gstProblem));
     au::GstMediaEngineFactory engines;
+    // The native size of a video asked outside playing (the video information of a file).
+    au::GstVideoSizeProbe videoProbe;
+    au::setVideoSizeProbe(&videoProbe);
 
+    // The desktop drives the main window's player (MPRIS) and hands it the player's key combinations.
+    au::addDesktopLinkFactory(&au::MprisLink::make);
+    au::addDesktopLinkFactory(&au::X11GlobalKeys::make);
     au::installTerminationHandlers();
     au::DesktopStartupUi ui;
     ui.setFullScreenInstaller([&engines](std::function<bool(bool)> fullScreen) {
@@ -51,5 +61,6 @@ int main(int argc, char **argv)
         return program.exitCode();
     const int rc = QApplication::exec();
     au::services() = au::Services{};
+    au::setVideoSizeProbe(nullptr);
     return rc;
 }

@@ -1,5 +1,9 @@
 #include "app/listmenu.h"
 
+#include "app/picturecommands.h"
+
+#include "app/fileinfo.h"
+
 #include "app/mainsession.h"
 #include "app/princip.h"
 #include "app/selectorcommands.h"
@@ -401,8 +405,10 @@ void ListMenu::run(ListMenuItem which)
             runMainCommand(u"MNEditionAtteindre");
         break;
     case I::FileInfo:
+        openFileInfo(list.selectedPaths());
+        break;
     case I::ImportPicture:
-        commandNotAvailableYet();
+        m_session.pictureCommands().importPicture(list.selectedPaths().value(0));
         break;
     default:
         break;

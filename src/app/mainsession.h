@@ -26,6 +26,7 @@ class FileCommands;
 class SessionConsoleHost;
 class ListCoordinator;
 class ListMenu;
+class PictureCommands;
 class MediaEngineFactory;
 class MediaList;
 class NowPlaying;
@@ -144,6 +145,8 @@ public:
     void renameSelectedFileOf(MediaList &list);
     // The media file list's pop-up menu (main window and external windows).
     ListMenu &listMenu() { return *m_listMenu; }
+    // The album picture of the window and the picture commands.
+    PictureCommands &pictureCommands() { return *m_pictures; }
     // The searches of the collection ("Rec&hercher fichiers...", similar and new files, "A&tteindre...").
     SearchCommands &searches() { return *m_searches; }
     // The playlist the list shows (its full path, empty for none), as the screen memory keeps it.
@@ -215,6 +218,7 @@ private:
     std::unique_ptr<SelectorCommands> m_selectorCommands;
     std::unique_ptr<DiskCommands> m_diskCommands;
     std::unique_ptr<ListMenu> m_listMenu;
+    std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<ScreenMemory> m_screens;
     std::unique_ptr<SessionConsoleHost> m_consoleHost;
     std::unique_ptr<Console> m_console;

@@ -1,6 +1,8 @@
 #include "app/picturecommands.h"
 
+#include "app/fileinfo.h"
 #include "app/listcoordinator.h"
+#include "app/searchcommands.h"
 #include "app/princip.h"
 #include "base/err.h"
 #include "base/paths.h"
@@ -12,6 +14,8 @@
 #include "config/report.h"
 #include "fileops/fileops.h"
 #include "library/associatedpicture.h"
+#include "library/mediainfo.h"
+#include "library/pictureinfo.h"
 #include "library/medialine.h"
 #include "library/medialist.h"
 #include "platform/eventpump.h"
@@ -19,11 +23,15 @@
 #include "platform/waitcursor.h"
 #include "playback/ctlplayer.h"
 #include "playback/playercontroller.h"
+#include "playback/playerprobe.h"
 #include "tags/id3v2.h"
 #include "tags/tagsave.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
 
 namespace au {
 
@@ -412,6 +420,35 @@ void PictureCommands::searchFrame()
         return;
     }
     m_lists.showFiles(found, QString(), true);
+}
+
+void installPictureCommands(Princip &princip, PictureCommands &pictures)
+{
+    PictureCommands *c = &pictures;
+    princip.setAction(QStringLiteral("MNAffichageImageAssociee"), [c] { c->toggleAssociated(); });
+    princip.setAction(QStringLiteral("MNAffichageImageEnCours"), [c] { c->showCurrent(); });
+    princip.setAction(QStringLiteral("MNCopieImageAsso"), [c] { c->copySelectedPictures(); });
+    setOtherSearchAction(OtherSearch::WithoutPicture, [c] { c->searchWithoutPicture(); });
+    setOtherSearchAction(OtherSearch::PictureInTag, [c] { c->searchTagPictures(); });
+    setOtherSearchAction(OtherSearch::FrameInTag, [c] { c->searchFrame(); });
+    c->setInfoOpener([](const QString &path) { openFileInfo({path}); });
+    setPictureSizeReader([](const QByteArray &bytes) {
+        const PictureInfo i = pictureInfoFromBytes(bytes);
+        return PictureSize{i.type, int(std::min<qint64>(i.width, INT_MAX)), int(std::min<qint64>(i.height, INT_MAX))};
+    });
+    setTagPictureCheck([](const QString &path) { return checkPictureForTag(path); });
+    setFourccNamer([](const QString &code) { return fourccDisplayName(code); });
+}
+
+void removePictureCommands(Princip &princip)
+{
+    for (const char *name : {"MNAffichageImageAssociee", "MNAffichageImageEnCours", "MNCopieImageAsso"})
+        princip.setAction(QString::fromLatin1(name), {});
+    for (OtherSearch which : {OtherSearch::WithoutPicture, OtherSearch::PictureInTag, OtherSearch::FrameInTag})
+        setOtherSearchAction(which, {});
+    setPictureSizeReader({});
+    setTagPictureCheck({});
+    setFourccNamer({});
 }
 
 } // namespace au

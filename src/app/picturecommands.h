@@ -87,4 +87,9 @@ private:
     std::function<void(const QString &)> m_openInfo;
 };
 
+// The session installs the commands of `pictures`: the menu entries, the list's other searches, the file
+// information dialog's picture readers and the FourCC names of the player's state report; removal undoes it.
+void installPictureCommands(Princip &princip, PictureCommands &pictures);
+void removePictureCommands(Princip &princip);
+
 } // namespace au

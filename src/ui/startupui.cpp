@@ -1,4 +1,6 @@
 #include "ui/startupui.h"
+#include "app/picturecommands.h"
+#include "ui/picturepanel.h"
 
 #include "ui/demarre.h"
 #include "ui/nowplayingtimers.h"
@@ -36,6 +38,7 @@ void DesktopStartupUi::createMainWindow(MainSession &session)
     m_main = std::make_unique<PrincipWindow>(session);
     new NowPlayingTimers(session.nowPlaying(), m_main.get());
     SelectorView::install(m_main->selectorArea(), session);
+    PicturePanel::install(m_main->pictureArea(), session.pictureCommands());
     installPlayer(session);
 }
 
