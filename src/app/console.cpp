@@ -223,6 +223,8 @@ QString ConsoleHost::windowReport(int margin) const
            + nl + QStringLiteral("Form_Espace_H reel=0") + nl + QStringLiteral("Form_Espace_H reel(Scale)=0") + nl;
 }
 
+QString ConsoleHost::profileName() const { return profileSession().openProfile(); }
+
 QString ConsoleHost::showFiles(const QStringList &, const QString &, bool)
 {
     return QStringLiteral("Liste des fichiers absente");

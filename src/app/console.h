@@ -31,7 +31,7 @@ public:
     virtual bool playerTimerRunning() const { return false; }   // Timer2
     virtual bool playbackTimerRunning() const { return false; } // TimerLecteur
     virtual QString currentPlaylist() const { return QString(); }
-    virtual QString profileName() const { return QString(); }
+    virtual QString profileName() const; // the open profile's
     virtual QString windowReport(int margin) const;
     // "&Lecture en boucle" follows Play_Autoreverse; the window redraws its check mark.
     virtual void commandsChanged() {}

@@ -20,6 +20,14 @@ public:
     QString showFiles(const QStringList &paths, const QString &counter, bool asSelection) override;
     QString quickPlaySelected() override;
     QString moveSelectedTo(const QString &directory) override;
+    // The main window's own list, tool bar, playlist and profile.
+    bool hotTracking() const override;
+    void setHotTracking(bool on) override;
+    bool gridLines() const override;
+    void setGridLines(bool on) override;
+    bool toolBarCustomizable() const override;
+    void setToolBarCustomizable(bool on) override;
+    QString currentPlaylist() const override;
 
 private:
     Princip &m_princip;

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/periphery.h"
+
 #include "app/diskcommands.h"
 
 #include "app/console.h"
@@ -116,6 +118,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Restauration de la dernière liste", &Program::restoreLastList},
         {"Disposition de la fenêtre", &Program::layoutWindow},
         {"Affichage de la fenêtre principale", &Program::showMainWindow},
+        {"Astuce du jour", &Program::showTipOfDayAtStart},
         {"Chargement de la liste en cours dans le lecteur", &Program::loadNowPlayingIntoPlayer},
         {"Fin du chargement", &Program::clearLoading},
     };
@@ -542,6 +545,13 @@ bool Program::layoutWindow()
 bool Program::showMainWindow()
 {
     m_ui.showMainWindow();
+    return true;
+}
+
+bool Program::showTipOfDayAtStart()
+{
+    if (config().number(u"Start_User_TipOfDay") == 1 && QFileInfo(tipOfDayFile()).isFile())
+        m_ui.showTipOfDay();
     return true;
 }
 

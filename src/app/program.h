@@ -32,6 +32,8 @@ public:
     // file go. Windows without them have nothing to do.
     virtual void leaveReducedMode() {}
     virtual void releasePlayer() {}
+    // The tip of the day, modal over the main window.
+    virtual void showTipOfDay() {}
     virtual void closeWindows() = 0;
     virtual void endProgram(int exitCode) = 0;
 };
@@ -109,10 +111,12 @@ public:
     bool announceMainWindow();
     bool runStartupProgramFile();
     bool buildToolBar();
+    bool searchMediaDirectories();
     bool buildSelector();
     bool restoreLastList();
     bool layoutWindow();
     bool showMainWindow();
+    bool showTipOfDayAtStart();
     bool loadNowPlayingIntoPlayer();
     bool clearLoading();
     // Shut-down steps.

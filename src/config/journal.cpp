@@ -139,17 +139,23 @@ void showJournal()
 
 void showErrorLog()
 {
+    if (errorLogExists())
+        showTextFile(appDirs().errorLogFile());
+}
+
+void showTextFile(const QString &path)
+{
     Shell *shell = services().shell;
-    if (!shell || !errorLogExists())
+    if (!shell)
         return;
-    // The viewer setting holds a command line: split once, the log is always one argument of its own.
+    // The viewer setting holds a command line: split once, the file is always one argument of its own.
     QStringList program = QProcess::splitCommand(config().text(u"ProgExtern_TXT_ASCII"));
     if (program.isEmpty())
         program = QProcess::splitCommand(shell->textEditor());
     if (program.isEmpty())
         return;
     const QString exe = program.takeFirst();
-    shell->launch(exe, program << appDirs().errorLogFile());
+    shell->launch(exe, program << path);
 }
 
 void deleteErrorLog()

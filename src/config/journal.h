@@ -26,6 +26,8 @@ bool setConfigWriteJournalCmd(bool on, bool announce);
 void clearJournal();
 void showJournal();
 void showErrorLog();
+// A text file in the text viewer of the configuration (`ProgExtern_TXT_ASCII`), else the desktop's editor.
+void showTextFile(const QString &path);
 void deleteErrorLog();
 
 } // namespace au

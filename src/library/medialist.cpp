@@ -381,6 +381,15 @@ void MediaList::showSelectionCount()
     setPanel(1, QString::number(selectedCount()) + u'/' + QString::number(count()) + kObjects);
 }
 
+void MediaList::setViewOptions(bool gridLines, bool hotTracking)
+{
+    if (gridLines == m_gridLines && hotTracking == m_hotTracking)
+        return;
+    m_gridLines = gridLines;
+    m_hotTracking = hotTracking;
+    Q_EMIT viewOptionsChanged();
+}
+
 void MediaList::finishAsSelection()
 {
     setListMode(QStringLiteral("/1"));

@@ -103,6 +103,12 @@ public:
     void mouseReleased();
     void click();
 
+    // Grid lines between the cells, and the line under the mouse highlighted ("hot tracking"); the views
+    // follow through viewOptionsChanged().
+    bool gridLines() const { return m_gridLines; }
+    bool hotTracking() const { return m_hotTracking; }
+    void setViewOptions(bool gridLines, bool hotTracking);
+
     // Icons of the file categories 1..8 (index 0 unused), set by the view.
     void setCategoryIcons(QList<QIcon> icons) { m_icons = std::move(icons); }
 
@@ -114,6 +120,7 @@ Q_SIGNALS:
     void toolbarRefreshRequested();
     void selectorSelectionReset();
     void lineClicked(const QString &path);
+    void viewOptionsChanged();
 
 private:
     ListSettings settings() const;
@@ -132,6 +139,8 @@ private:
     std::function<int(const QString &)> m_measure;
     QList<QIcon> m_icons;
     bool m_inClick = false;
+    bool m_gridLines = false;
+    bool m_hotTracking = false;
 };
 
 } // namespace au

@@ -111,9 +111,29 @@ QIcon visibleOn(const QIcon &icon, const QColor &background)
 // alternating bars of the common settings are drawn behind the lines of the detail view.
 class MarkDelegate : public QStyledItemDelegate {
 public:
-    MarkDelegate(const QPersistentModelIndex &marked, const std::vector<qint32> *bars, QObject *parent)
-        : QStyledItemDelegate(parent), m_marked(marked), m_bars(bars)
+    MarkDelegate(const QPersistentModelIndex &marked, const std::vector<qint32> *bars, const MediaList *list,
+                 QObject *parent)
+        : QStyledItemDelegate(parent), m_marked(marked), m_bars(bars), m_list(list)
     {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        // Hot tracking: the line under the mouse in a light shade of the selection colour.
+        if (m_list->hotTracking() && (o.state & QStyle::State_MouseOver) && !(o.state & QStyle::State_Selected)) {
+            QColor hover = o.palette.color(QPalette::Highlight);
+            hover.setAlpha(50);
+            painter->fillRect(o.rect, hover);
+        }
+        QStyledItemDelegate::paint(painter, o, index);
+        if (m_list->gridLines()) {
+            painter->save();
+            painter->setPen(o.palette.color(QPalette::Midlight));
+            painter->drawLine(o.rect.bottomLeft(), o.rect.bottomRight());
+            painter->drawLine(o.rect.topRight(), o.rect.bottomRight());
+            painter->restore();
+        }
     }
 
 protected:
@@ -141,6 +161,7 @@ protected:
 private:
     const QPersistentModelIndex &m_marked;
     const std::vector<qint32> *m_bars;
+    const MediaList *m_list;
 };
 
 // The local files of a drop, in order; anything that is not a local file is left out.
@@ -209,11 +230,17 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
                        m_list->viewport()})
         w->installEventFilter(this);
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_list)}) {
-        v->setItemDelegate(new MarkDelegate(m_marked, v == m_details ? &m_bars : nullptr, v));
+        v->setItemDelegate(new MarkDelegate(m_marked, v == m_details ? &m_bars : nullptr, model, v));
         // Drops are taken by this view's filter; the item views themselves move nothing.
         v->setDragDropMode(QAbstractItemView::NoDragDrop);
         v->viewport()->setAcceptDrops(true);
+        // The hover state reaches the delegate only with the viewport's hover events.
+        v->viewport()->setAttribute(Qt::WA_Hover);
     }
+    connect(model, &MediaList::viewOptionsChanged, this, [this] {
+        m_details->viewport()->update();
+        m_list->viewport()->update();
+    });
 
     connect(model, &MediaList::columnsChanged, this, &MediaListView::applyColumns);
     connect(model, &MediaList::viewChanged, this, &MediaListView::applyView);

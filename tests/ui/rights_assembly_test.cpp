@@ -33,11 +33,13 @@ TEST_F(RightsRun, AProfileWithoutRightsChangesNothingByAnyPath)
 
     ProfileSession &profiles = profileSession();
     ASSERT_EQ(profiles.create(QStringLiteral("invite"), QString(), 3), ProfileSession::Refusal::None);
+    ASSERT_EQ(profiles.create(QStringLiteral("modere"), QString(), 2), ProfileSession::Refusal::None);
     struct Cleanup {
         ~Cleanup()
         {
             profileSession().open(QStringLiteral("administrateur"));
             profileSession().remove(QStringLiteral("invite"));
+            profileSession().remove(QStringLiteral("modere"));
         }
     } cleanup;
 
@@ -57,10 +59,13 @@ TEST_F(RightsRun, AProfileWithoutRightsChangesNothingByAnyPath)
         prg += QByteArray("set ") + s + "=1\r\n";
     test::writeFile(programFile, prg);
 
+    // Level 3 (no rights), level 2 (moderate: it may still take files out of the now-playing list), and
+    // the administrator's level 1, which finds the authorisations he had.
     const struct {
         const char *profile;
         bool allowed;
-    } cases[] = {{"invite", false}, {"administrateur", true}};
+        bool deleteInProgress;
+    } cases[] = {{"invite", false, false}, {"modere", false, true}, {"administrateur", true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.profile);
         // Only the rights change: the list and its selection stay.
@@ -68,6 +73,7 @@ TEST_F(RightsRun, AProfileWithoutRightsChangesNothingByAnyPath)
         ASSERT_EQ(list.count(), 1);
         p.refreshCommands();
         EXPECT_EQ(config().flag(u"SafeFileFM"), c.allowed);
+        EXPECT_EQ(config().flag(u"SafeDelInProgress"), c.deleteInProgress);
         EXPECT_EQ(p.state().selectedCount, 1);
         for (const char16_t *name : writers)
             EXPECT_EQ(p.evaluate(name).enabled, c.allowed) << QString::fromUtf16(name).toStdString();
@@ -80,8 +86,9 @@ TEST_F(RightsRun, AProfileWithoutRightsChangesNothingByAnyPath)
                     << s;
             }
             session->console().runProgramFile(programFile);
-            for (const char *s : {"SafeFileFM", "SafeConfig", "SafeDelInProgress", "GlobSecuAutorModifConfig"})
+            for (const char *s : {"SafeFileFM", "SafeConfig", "GlobSecuAutorModifConfig"})
                 EXPECT_FALSE(config().flag(QString::fromLatin1(s))) << s << " raised";
+            EXPECT_EQ(config().flag(u"SafeDelInProgress"), c.deleteInProgress);
         }
         EXPECT_EQ(test::readFile(file), bytes);
     }
