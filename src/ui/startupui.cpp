@@ -1,21 +1,26 @@
 #include "ui/startupui.h"
 #include "app/picturecommands.h"
 #include "ui/picturepanel.h"
+#include "ui/peripherydialogs.h"
 
 #include "ui/demarre.h"
 #include "ui/nowplayingtimers.h"
 #include "ui/playerarea.h"
 #include "ui/princip.h"
 #include "ui/selectorview.h"
+#include "ui/dirselectorview.h"
 #include "ui/reducedmode.h"
+#include "ui/wizarddialog.h"
 
 #include <QApplication>
 
 namespace au {
 
-DesktopStartupUi::DesktopStartupUi() = default;
+// The configuration wizard can open from the first step of a start on, before any window exists.
+DesktopStartupUi::DesktopStartupUi() { installWizardDialog(); }
 DesktopStartupUi::~DesktopStartupUi()
 {
+    uninstallWizardDialog();
     // Engines made after the window is gone have no full screen to go to.
     if (m_fullScreenInstaller)
         m_fullScreenInstaller({});
@@ -38,9 +43,13 @@ void DesktopStartupUi::createMainWindow(MainSession &session)
     m_main = std::make_unique<PrincipWindow>(session);
     new NowPlayingTimers(session.nowPlaying(), m_main.get());
     SelectorView::install(m_main->selectorArea(), session);
+    DirSelectorView::install(m_main->selectorArea(), session, m_main.get());
     PicturePanel::install(m_main->pictureArea(), session.pictureCommands());
     installPlayer(session);
+    installPeripheryActions(session.princip(), m_main.get());
 }
+
+void DesktopStartupUi::showTipOfDay() { au::showTipOfDay(m_main.get()); }
 
 void DesktopStartupUi::destroyWindows()
 {

@@ -29,6 +29,7 @@ public:
     void endProgram(int exitCode) override;
     void leaveReducedMode() override;
     void releasePlayer() override;
+    void showTipOfDay() override;
 
     // The way to tell the engines where full screen goes; set before the main window is created.
     using FullScreenInstaller = std::function<void(std::function<bool(bool on)>)>;
