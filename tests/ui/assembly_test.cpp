@@ -236,6 +236,7 @@ TEST(AssemblyCd, AnOpticalDriveShowsTheCdMenuAndTheSelectorsCdPartFromTheStart)
     fakes.volumes.opticalDrives = {QStringLiteral("/dev/sr0")};
     test::FakeEngineFactory engines;
     DesktopStartupUi ui;
+    test::writeConfiguredProfile();
     Program program(ui, QStringList{}, test::freshDir(QStringLiteral("app")));
     program.setMediaEngines(&engines);
     ASSERT_TRUE(program.start());
