@@ -1,6 +1,7 @@
 #include "ui/scandirsdialog.h"
 
 #include "base/product.h"
+#include "config/configuration.h"
 #include "library/medialine.h"
 #include "library/medialist.h"
 #include "library/scandirs.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -45,6 +47,13 @@ ScanDirsDialog::ScanDirsDialog(ScanDirsReview &review, QWidget *parent)
     m_fileView->setColumnWidth(0, 1215 / twipsPerPixel * 3);
     m_fileView->setColumnHidden(1, true);
     m_fileView->header()->setStretchLastSection(true);
+    // The lines keep the media file list's colours: its background too, so they read the same.
+    const QColor back = listColour(quint32(config().number(u"LV_ColorB")));
+    if (back.isValid()) {
+        QPalette palette = m_fileView->palette();
+        palette.setColor(QPalette::Base, back);
+        m_fileView->setPalette(palette);
+    }
     m_filesCount = new QLabel(this);
     m_filesCount->setObjectName(QStringLiteral("FileCount"));
 
