@@ -331,7 +331,7 @@ bool DiskSearch::search(const QString &start, bool recursive, bool sameFileSyste
     if (!m_forbidden)
         m_forbidden = forbiddenDirectories();
     const QString root = withSlash(QDir::cleanPath(trimBlanks(start)));
-    if (root.isEmpty() || m_stopped)
+    if (root.isEmpty() || m_stopped || isForbiddenDirectory(root, *m_forbidden))
         return false;
     struct stat st;
     if (::stat(QFile::encodeName(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {

@@ -269,6 +269,9 @@ TEST_F(DiskSearchTest, ForbiddenDirectoriesAreNeverEntered)
     search.setForbidden({root + "other-home/"});
     ASSERT_TRUE(search.search(root));
     EXPECT_EQ(under(root, search.files()), QStringList{"ok/a.mp3"});
+    // Nor walked when asked to start there.
+    EXPECT_FALSE(search.search(root + "other-home"));
+    EXPECT_EQ(under(root, search.files()), QStringList{"ok/a.mp3"});
 }
 
 TEST_F(DiskSearchTest, DiscoveryAddsEveryDirectoryQuietlyWithoutTheFileBound)
