@@ -54,8 +54,8 @@ StatisticsDialog::StatisticsDialog(CollectionStatistics &statistics, QWidget *pa
             accept();
     });
     connect(m_rebuild, &QPushButton::clicked, this, [this] { m_stats.rebuild(); });
-    refreshButtons();
-    m_rebuild->setEnabled(false); // until the first counting is over
+    // Until the first counting is over only "Annu&ler" may be used.
+    m_rebuild->setEnabled(false);
 }
 
 void StatisticsDialog::refreshButtons()
