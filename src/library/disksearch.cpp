@@ -218,7 +218,7 @@ void DiskSearch::setCallback(DiskSearchCallback callback, int intervalMs)
     m_interval = intervalMs;
 }
 
-bool DiskSearch::report(const QString &dir, bool entering)
+bool DiskSearch::report(const QString &dir)
 {
     if (m_stopped)
         return false;
@@ -228,7 +228,6 @@ bool DiskSearch::report(const QString &dir, bool entering)
     if (!clock.isValid())
         clock.start();
     const qint64 now = clock.elapsed();
-    Q_UNUSED(entering);
     if (m_lastReport >= 0 && now - m_lastReport < m_interval)
         return true;
     m_lastReport = now;
@@ -245,7 +244,7 @@ bool DiskSearch::walkOne(const QString &dir, bool recursive, bool sameFileSystem
                          QStringList &subdirs)
 {
     subdirs.clear();
-    if (!report(dir, true))
+    if (!report(dir))
         return false;
     // Only a directory is opened, and never through a link: O_NOFOLLOW on the last component, whose
     // parents were entered as directories already.
@@ -293,7 +292,7 @@ bool DiskSearch::walkOne(const QString &dir, bool recursive, bool sameFileSystem
         } else if (type == DT_DIR && recursive) {
             dirs << name;
         }
-        if (++entries % 64 == 0 && !report(dir, false))
+        if (++entries % 64 == 0 && !report(dir))
             break;
         errno = 0;
     }

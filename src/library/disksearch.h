@@ -60,8 +60,8 @@ struct DiskSearchProgress {
     int directories = 0; // walked so far
     int found = 0;       // files found so far (all patterns)
 };
-// Called on entering each directory and about every `interval` ms while one is read; false stops the
-// whole search (what was found so far stays).
+// Called about every `interval` ms, on entering a directory or while one is read (0: on entering each
+// directory and every 64 entries); false stops the whole search (what was found so far stays).
 using DiskSearchCallback = std::function<bool(const DiskSearchProgress &)>;
 
 class DiskSearch {
@@ -98,7 +98,7 @@ public:
 
 private:
     bool walkOne(const QString &dir, bool recursive, bool sameFileSystem, quint64 device, QStringList &subdirs);
-    bool report(const QString &dir, bool entering);
+    bool report(const QString &dir);
 
     struct PatternResult {
         Wildcard wildcard;
