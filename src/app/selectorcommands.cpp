@@ -1,4 +1,5 @@
 #include "app/selectorcommands.h"
+#include "app/fileinfo.h"
 
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
@@ -198,9 +199,12 @@ void SelectorCommands::run(SelectorMenuItem item)
     case I::CreateAlbumDirectory:
         m_session.createAlbumFromList();
         break;
-    case I::PlaylistInfo:
-        commandNotAvailableYet();
+    case I::PlaylistInfo: {
+        const QStandardItem *node = m_session.selector().itemFromIndex(selectedNode());
+        if (selectorNodeKind(node) == SelectorNodeKind::Playlist)
+            openFileInfo({node->data(SelectorModel::PathRole).toString()});
         break;
+    }
     }
 }
 

@@ -564,8 +564,14 @@ bool FileInfoDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+// The window that installed the dialog: a window destroyed late does not take away its successor's.
+QWidget *installedBy = nullptr;
+} // namespace
+
 void installFileInfoDialog(QWidget *parent)
 {
+    installedBy = parent;
     QPointer<QWidget> owner(parent);
     setFileInfoAsker([owner](FileInfo &state) {
         FileInfoDialog dialog(state, owner && owner->isVisible() ? owner.data() : nullptr);
@@ -573,6 +579,12 @@ void installFileInfoDialog(QWidget *parent)
     });
 }
 
-void uninstallFileInfoDialog() { setFileInfoAsker({}); }
+void uninstallFileInfoDialog(QWidget *parent)
+{
+    if (parent != installedBy)
+        return;
+    installedBy = nullptr;
+    setFileInfoAsker({});
+}
 
 } // namespace au

@@ -90,6 +90,7 @@ private:
 };
 
 void installFileInfoDialog(QWidget *parent);
-void uninstallFileInfoDialog();
+// Takes the dialog away when `parent` is the window that installed it.
+void uninstallFileInfoDialog(QWidget *parent);
 
 } // namespace au

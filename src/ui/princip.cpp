@@ -117,8 +117,8 @@ PrincipWindow::~PrincipWindow()
     uninstallBookmarkEditor();
     uninstallReplaceReferenceDialog();
     uninstallPlaylistSearchDialogs();
-    uninstallFileInfoDialog();
-    uninstallSearchDialog();
+    uninstallFileInfoDialog(this);
+    uninstallSearchDialog(this);
     uninstallStatisticsWindow();
     uninstallProfileDialogs();
     uninstallConfigDialog();
