@@ -3,6 +3,7 @@
 #include "app/appshell.h"
 #include "app/mainsession.h"
 #include "app/princip.h"
+#include "app/quietprompter.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
@@ -422,7 +423,8 @@ bool wizardAskerInstalled() { return bool(asker()); }
 
 bool runConfigWizard()
 {
-    if (!asker())
+    // While the program is being terminated nobody is there to answer: no wizard opens.
+    if (!asker() || dynamic_cast<QuietPrompter *>(services().prompter))
         return false;
     ConfigWizard wizard;
     wizard.load();

@@ -146,7 +146,8 @@ void installWizard(MainSession &session);
 using WizardAsker = std::function<void(ConfigWizard &)>;
 void setWizardAsker(WizardAsker asker);
 bool wizardAskerInstalled();
-// Opens the wizard on the running configuration (modal); false when no window can show it.
+// Opens the wizard on the running configuration (modal); false when no window can show it or the
+// program is being terminated.
 bool runConfigWizard();
 
 } // namespace au

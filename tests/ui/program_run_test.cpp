@@ -4,6 +4,7 @@
 #include "config/configuration.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
+#include "ui/runningprogram.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -180,6 +181,7 @@ TEST(ProgramRun, SighupAndSigintRunTheShutDown)
         SCOPED_TRACE(sig);
         QDir(base()).removeRecursively();
         QDir(profileDir()).removeRecursively();
+        au::test::writeConfiguredProfile(); // a configured user: no wizard holds the start
         TracedRun run;
         run.start();
         ASSERT_TRUE(run.waitForStep(QStringLiteral("Fin du chargement"))) << run.err.constData();
