@@ -19,7 +19,9 @@ int usage()
                "        auralith-cli rename-by-tag [--dry-run] [--v1|--v2] [--] FICHIER...\n"
                "        auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
                "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n"
-               "        auralith-cli console [--profil NOM] [COMMANDE...]\n",
+               "        auralith-cli console [--profil NOM] [COMMANDE...]\n"
+               "        auralith-cli find [--titre T] [--artiste A] [--album B] [--son] [--casse] [--] REPERTOIRE...\n"
+               "        auralith-cli similar [--] REPERTOIRE...\n",
                stderr);
     return 2;
 }
@@ -56,5 +58,9 @@ int main(int argc, char **argv)
         return au::cli::renameByTag(args);
     if (command == u"console")
         return au::cli::console(args);
+    if (command == u"find")
+        return au::cli::find(args);
+    if (command == u"similar")
+        return au::cli::similar(args);
     return usage();
 }

@@ -50,7 +50,6 @@ protected:
     }
     void TearDown() override
     {
-        setFileSearchAsker({});
         setChoiceAsker({});
         test::RunningProgram::TearDown();
     }
@@ -395,3 +394,4 @@ TEST_F(SearchAssemblyTest, GoToTheArtistTheAlbumOrTheDirectoryOfTheSelectedLine)
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
     EXPECT_EQ(list().count(), 2);
 }
+
