@@ -10,6 +10,7 @@
 #include "app/princip.h"
 #include "config/configuration.h"
 #include "config/filetypes.h"
+#include "fileops/fileopshome.h"
 #include "fileops/sessiondirs.h"
 #include "library/medialist.h"
 #include "library/screenmemory.h"
@@ -21,8 +22,11 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace au;
 using namespace au::test;
@@ -91,7 +95,25 @@ TEST_F(FileCommandsTest, DropTable)
         {"now-playing list", "/3", true, {a, text, b}, {x, a, b}, {x, a, b}, "/3", {x}},
         {"now-playing list without its right", "/3", false, {a}, {x, a}, {x}, "/3", {x, a}},
     };
-    for (const Case &cs : cases) {
+    // The same file twice, a file of another file system and one of a read-only file system are lines
+    // like any other; a directory named like a media file is not a file.
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    const QString folder = dirs.media + QStringLiteral("album.mp3/");
+    QDir().mkpath(folder);
+    all.push_back({"the same file twice", "/0", true, {a, a}, {x, a, a}, {x}, "/1", {x, a, a}});
+    all.push_back({"a directory named like a media file", "/0", true, {folder}, {x}, {x}, "/1", {x}});
+    const QString shm = QStringLiteral("/dev/shm/auralith-drop-%1.mp3").arg(::getpid());
+    if (QFileInfo(QStringLiteral("/dev/shm")).isDir() && !writeFile(shm, "SHM").isEmpty())
+        all.push_back({"another file system (/dev/shm)", "/0", true, {shm}, {x, shm}, {x}, "/1", {x, shm}});
+    TmpfsMount readOnly;
+    QString locked;
+    if (readOnly.ok) {
+        locked = writeFile(readOnly.path + QStringLiteral("/ro.mp3"), "RO");
+        readOnly.makeReadOnly();
+        if (readOnly.ok)
+            all.push_back({"a read-only file system", "/0", true, {locked}, {x, locked}, {x}, "/1", {x, locked}});
+    }
+    for (const Case &cs : all) {
         SCOPED_TRACE(cs.name);
         config().set(u"SafeDelInProgress", cs.nowPlayingRight);
         NowPlaying &n = session->nowPlaying();
@@ -114,6 +136,7 @@ TEST_F(FileCommandsTest, DropTable)
             EXPECT_EQ(shown.paths, cs.screen);
         }
     }
+    QFile::remove(shm);
 }
 
 TEST_F(FileCommandsTest, DropStopsAtTheMaximum)
