@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace au {
@@ -28,6 +29,7 @@ PicturePanel::PicturePanel(PictureCommands &commands, QWidget *parent) : QWidget
     missing->setContentsMargins(2, 2, 2, 2);
     missing->setSpacing(0);
     auto *caption = new QLabel(QStringLiteral("Fichiers images non trouvés:"), m_missing);
+    caption->setWordWrap(true);
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -35,10 +37,14 @@ PicturePanel::PicturePanel(PictureCommands &commands, QWidget *parent) : QWidget
     for (QLabel *&line : m_lines) {
         line = new QLabel(m_missing);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line->setWordWrap(true);
         line->setMinimumWidth(1);
         missing->addWidget(line);
     }
     layout->addWidget(m_missing);
+    // The selector above takes the height the picture and the names leave.
+    m_missing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     connect(&m_commands, &PictureCommands::shownChanged, this, &PicturePanel::refresh);
     refresh();
 }

@@ -1,0 +1,121 @@
+// The album picture in the running program: "&Afficher image associée" shows the area below the selector,
+// a click on a line shows its picture scaled to the area's width, a line without picture shows the names
+// looked for, and the entry hides the area again.
+#include "app/mainsession.h"
+#include "app/picturecommands.h"
+#include "app/princip.h"
+#include "config/configuration.h"
+#include "library/medialist.h"
+#include "app/listcoordinator.h"
+#include "support/qtprint.h"
+#include "support/testenv.h"
+#include "ui/medialistview.h"
+#include "ui/picturepanel.h"
+#include "ui/princip.h"
+#include "ui/runningprogram.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QTreeView>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+
+class PictureAssemblyTest : public test::RunningProgram {
+protected:
+    void prepare() override
+    {
+        pictures = canonicalDir(QStringLiteral("images"));
+        music = canonicalDir(QStringLiteral("music"));
+        QImage cover(300, 200, QImage::Format_RGB32);
+        cover.fill(QColor(200, 30, 30));
+        QPainter p(&cover);
+        p.fillRect(100, 50, 100, 100, QColor(250, 220, 0));
+        p.end();
+        ASSERT_TRUE(cover.save(pictures + QStringLiteral("Queen - Opera.bmp")));
+        song = test::writeFile(music + QStringLiteral("Queen - Opera - Bohemian.mp3"), QByteArray(100, '\0'));
+        other = test::writeFile(music + QStringLiteral("Inconnu - Rien.mp3"), QByteArray(100, '\0'));
+        config().set(u"Img_Path", pictures);
+        config().set(u"Img_Filter", QStringLiteral("*.bmp"));
+        config().set(u"ImgAssociated", false);
+        session->lists().showFiles({song, other}, QString(), true);
+    }
+
+    PrincipWindow *window() { return ui.mainWindow(); }
+    PicturePanel *panel() { return window()->pictureArea()->findChild<PicturePanel *>(); }
+
+    // A press and release of the left button on a line of the list, as the user clicks it.
+    void clickLine(int row)
+    {
+        auto *lists = window()->listArea()->findChild<MediaListView *>();
+        ASSERT_NE(lists, nullptr);
+        QAbstractItemView *view = lists->details()->isVisible() ? static_cast<QAbstractItemView *>(lists->details())
+                                                                : static_cast<QAbstractItemView *>(lists->listView());
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        ASSERT_TRUE(rect.isValid());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, rect.center(), view->viewport()->mapToGlobal(rect.center()), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &e);
+        }
+        QApplication::processEvents();
+    }
+
+    void shot(const char *name)
+    {
+        const QString dir = qEnvironmentVariable("AURALITH_SHOT_DIR");
+        QApplication::processEvents();
+        if (!dir.isEmpty())
+            window()->grab().save(dir + u'/' + QString::fromLatin1(name));
+    }
+
+    QString pictures, music, song, other;
+};
+
+} // namespace
+
+TEST_F(PictureAssemblyTest, TheAreaFollowsTheEntryAndTheClickedLine)
+{
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(window()->pictureArea()->isVisibleTo(window()));
+
+    ASSERT_TRUE(session->princip().run(u"MNAffichageImageAssociee"));
+    EXPECT_TRUE(config().flag(u"ImgAssociated"));
+    EXPECT_TRUE(window()->pictureArea()->isVisibleTo(window()));
+    EXPECT_TRUE(session->princip().evaluate(u"MNAffichageImageAssociee").checked);
+
+    clickLine(0);
+    EXPECT_EQ(session->pictureCommands().shown().path, pictures + QStringLiteral("Queen - Opera.bmp"));
+    ASSERT_FALSE(panel()->picture().isNull());
+    EXPECT_EQ(panel()->picture().size(), QSize(300, 200));
+    const auto *label = panel()->findChild<QLabel *>(QStringLiteral("AlbumPicture"));
+    ASSERT_NE(label, nullptr);
+    // Scaled to the area's width, the proportions kept.
+    EXPECT_EQ(label->pixmap().width(), panel()->width());
+    EXPECT_NEAR(label->pixmap().height(), panel()->width() * 2 / 3, 1);
+    EXPECT_FALSE(panel()->findChild<QWidget *>(QStringLiteral("MissingPictures"))->isVisibleTo(window()));
+    shot("picture_found.png");
+
+    clickLine(1);
+    EXPECT_TRUE(panel()->picture().isNull());
+    QWidget *missing = panel()->findChild<QWidget *>(QStringLiteral("MissingPictures"));
+    EXPECT_TRUE(missing->isVisibleTo(window()));
+    QStringList texts;
+    for (const QLabel *l : missing->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Fichiers images non trouvés:"), QStringLiteral("inconnu - rien.bmp"),
+                                  QStringLiteral("inconnu -.bmp"), QStringLiteral("compil -.bmp"),
+                                  QStringLiteral("rien.bmp"), QStringLiteral("inconnu.bmp")}));
+    shot("picture_missing.png");
+
+    ASSERT_TRUE(session->princip().run(u"MNAffichageImageAssociee"));
+    EXPECT_FALSE(config().flag(u"ImgAssociated"));
+    EXPECT_FALSE(window()->pictureArea()->isVisibleTo(window()));
+}
