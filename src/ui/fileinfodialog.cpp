@@ -139,6 +139,10 @@ FileInfoDialog::FileInfoDialog(FileInfo &state, QWidget *parent)
     layout->addLayout(buttons);
     resize(980, 620);
 
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_refreshing && index >= 0)
+            m_wantedPage = InfoPage(index);
+    });
     connect(m_files, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_refreshing && row >= 0 && row != m_state.current())
             m_state.select(row);
@@ -396,8 +400,10 @@ QWidget *FileInfoDialog::buildTagPictures()
 
 void FileInfoDialog::showPage(InfoPage page)
 {
-    if (m_state.pageShown(page))
-        m_tabs->setCurrentIndex(int(page));
+    if (!m_state.pageShown(page))
+        return;
+    m_wantedPage = page;
+    m_tabs->setCurrentIndex(int(page));
 }
 
 InfoPage FileInfoDialog::shownPage() const { return InfoPage(m_tabs->currentIndex()); }
@@ -480,6 +486,10 @@ void FileInfoDialog::refresh()
 
     for (int p = 0; p < int(InfoPage::Count); ++p)
         m_tabs->setTabVisible(p, m_state.pageShown(InfoPage(p)));
+    // The page the user chose comes back with the next file that has it (a save over the list shows
+    // each file in turn).
+    if (m_state.pageShown(m_wantedPage))
+        m_tabs->setCurrentIndex(int(m_wantedPage));
     const GeneralFacts &g = m_state.general();
     const QString general[10] = {g.name, g.type, g.location, g.program, g.programDescription, g.size, g.created,
                                  g.modified, g.accessed, g.drive};
@@ -531,7 +541,8 @@ void FileInfoDialog::refresh()
     button(QStringLiteral("EnrV1V2"))->setVisible(mp3);
     button(QStringLiteral("EnrV1V2"))->setEnabled(other);
     button(QStringLiteral("ReecrireTous"))->setEnabled(other);
-    for (const char *name : {"EnrV1", "EnrV2", "V1versV2", "V2versV1", "SupprimerV2"})
+    button(QStringLiteral("EnrV1"))->setEnabled(other);
+    for (const char *name : {"EnrV2", "V1versV2", "V2versV1", "SupprimerV2"})
         button(QLatin1String(name))->setEnabled(mp3);
     m_refreshing = false;
 }
