@@ -5,6 +5,7 @@
 
 #include "app/mainsession.h"
 #include "app/princip.h"
+#include "base/paths.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "library/medialist.h"
@@ -15,6 +16,7 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -285,4 +287,61 @@ TEST(PictureCommands, ClickedLineAndToggle)
     EXPECT_TRUE(r.commands().shown().path.isEmpty());
     ASSERT_TRUE(r.session->princip().run(u"MNAffichageImageAssociee"));
     EXPECT_TRUE(r.commands().shown().areaVisible);
+}
+
+// The played file's picture; while a file plays a click on a line leaves the picture alone; "Afficher
+// image en c&ours" brings back the played file's picture.
+TEST(PictureCommands, PlayedFileAndCurrentEntry)
+{
+    PictureRun r;
+    // Large enough for the 180 seconds the fake engine announces.
+    const QString song = writeFile(r.music + QStringLiteral("Queen - Opera - Un.mp3"), QByteArray(10000, '\0'));
+    const QString other = writeFile(r.music + QStringLiteral("Abba - Gold - Deux.mp3"), QByteArray(10000, '\0'));
+    const QString picture = bmp(r.pictures + QStringLiteral("Queen - Opera.bmp"));
+    const QString otherPicture = bmp(r.pictures + QStringLiteral("Abba - Gold.bmp"));
+    r.show({song, other}, false);
+    ASSERT_TRUE(r.session->playFile(song)) << qPrintable(r.lastText());
+    EXPECT_EQ(r.commands().shown().path, picture);
+    Q_EMIT r.list().lineClicked(other);
+    EXPECT_EQ(r.commands().shown().path, picture);
+    r.commands().showFor(other);
+    EXPECT_EQ(r.commands().shown().path, otherPicture);
+    ASSERT_TRUE(r.session->princip().run(u"MNAffichageImageEnCours"));
+    EXPECT_EQ(r.commands().shown().path, picture);
+}
+
+// A double click on the picture opens the information dialog on it, never on the default picture; the
+// tag's picture that went away is said.
+TEST(PictureCommands, DoubleClickOnThePicture)
+{
+    PictureRun r;
+    QStringList opened;
+    r.commands().setInfoOpener([&opened](const QString &path) { opened << path; });
+    const QByteArray apic = QByteArray(1, '\0') + "image/jpeg" + QByteArray("\0\x03", 2) + QByteArray(1, '\0')
+                            + QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(40, 'j');
+    const QString tagged = writeFile(r.music + QStringLiteral("Alpha - Un.mp3"), id3Tag(3, id3Frame("APIC", apic)) + QByteArray(200, '\0'));
+    const QString named = writeFile(r.music + QStringLiteral("Gamma - Trois.mp3"), QByteArray(30, '\0'));
+    const QString picture = bmp(r.pictures + QStringLiteral("Gamma - Trois.bmp"));
+
+    r.commands().showFor(named);
+    r.commands().pictureDoubleClicked();
+    EXPECT_EQ(opened, QStringList{picture});
+
+    r.commands().showFor(tagged);
+    const QString temporary = r.commands().shown().path;
+    EXPECT_EQ(fileNameOf(temporary), QStringLiteral("~$$q1q7q.jpg"));
+    ASSERT_TRUE(QFile::remove(temporary));
+    r.commands().pictureDoubleClicked();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(r.lastText(), QStringLiteral("Image temporaire non accessible."));
+    EXPECT_TRUE(r.prompter().last().title.endsWith(QStringLiteral(" : Opération impossible")));
+
+    // Nothing found: the default picture of the program's directory, which opens nothing.
+    appDirs().appDir = r.root;
+    const QString byDefault = writeFile(r.root + QStringLiteral("imgmddef.jpg"), QByteArray("\xFF\xD8\xFF", 3));
+    r.commands().showFor(writeFile(r.music + QStringLiteral("Nul - Part.wav"), QByteArray(30, '\0')));
+    EXPECT_EQ(r.commands().shown().path, byDefault);
+    EXPECT_TRUE(r.commands().shown().isDefault);
+    r.commands().pictureDoubleClicked();
+    EXPECT_EQ(opened.size(), 1);
 }
