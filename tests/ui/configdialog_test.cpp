@@ -1,0 +1,136 @@
+// The configuration dialog over its controller: filling its controls reaches none of their handlers, a
+// click reaches the controller, a refused separator keeps the dialog open on its page, and in the running
+// program "&Configuration..." opens it, a column box changes the list at once and "Annu&ler" gives it back.
+// With AURALITH_CONFIG_SHOTS set to a directory, every page is saved there as config-<n>.png.
+#include "app/configcommand.h"
+#include "app/configcontroller.h"
+#include "app/princip.h"
+#include "library/medialist.h"
+#include "ui/configdialog.h"
+#include "ui/runningprogram.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+namespace {
+
+struct CountingHost : ConfigHost {
+    int calls = 0;
+    void redrawList() override { ++calls; }
+    void setDisplayMode(int mode) override
+    {
+        ConfigHost::setDisplayMode(mode);
+        ++calls;
+    }
+    void layoutWindow() override { ++calls; }
+    void rebuildIndexBranch(bool, bool) override { ++calls; }
+    void refreshCommands() override { ++calls; }
+};
+
+class ConfigDialogTest : public test::RunningProgram {};
+
+TEST_F(ConfigDialogTest, FillingReachesNoHandlerAndClicksReachTheController)
+{
+    config().set(u"SafeConfig", true);
+    config().set(u"Media_View_File", 2);
+    config().set(u"LV_ColTaille_Visible", true);
+    config().set(u"SafeChild_Activated", true);
+    config().set(u"TV_FM_FirstTrie_Artist", false);
+    CountingHost host;
+    ConfigController c(&host);
+    c.open();
+    ConfigDialog dialog(c);
+    EXPECT_EQ(host.calls, 0) << "programmatic fills never act on the main window";
+    EXPECT_EQ(dialog.selectedPage(), QStringLiteral("Accès aux fichiers\\Fichiers média"));
+    auto *size = dialog.findChild<QCheckBox *>(QStringLiteral("LV_ColTaille_Visible"));
+    auto *tagMode = dialog.findChild<QCheckBox *>(QStringLiteral("TagMode"));
+    ASSERT_TRUE(size && tagMode);
+    EXPECT_TRUE(size->isChecked());
+    EXPECT_TRUE(tagMode->isChecked());
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("Media_File_SepField"))->text(), QStringLiteral(" - "));
+
+    size->click();
+    EXPECT_FALSE(config().flag(u"LV_ColTaille_Visible"));
+    EXPECT_EQ(host.calls, 1);
+    tagMode->click();
+    EXPECT_EQ(config().number(u"Media_View_File"), 0);
+    // The tag columns follow the mode: disabled in file-name mode.
+    EXPECT_FALSE(dialog.findChild<QCheckBox *>(QStringLiteral("LV_ColGenre_Visible"))->isEnabled());
+}
+
+TEST_F(ConfigDialogTest, ARefusedSeparatorKeepsTheDialogOnItsPage)
+{
+    config().set(u"SafeConfig", true);
+    ConfigController c;
+    c.open();
+    ConfigDialog dialog(c);
+    dialog.show();
+    ASSERT_TRUE(dialog.showPage(QStringLiteral("Variables")));
+    auto *sep = dialog.findChild<QLineEdit *>(QStringLiteral("Media_File_SepField"));
+    sep->setText(QStringLiteral(" / "));
+    Q_EMIT sep->textEdited(sep->text());
+    dialog.findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.selectedPage(), QStringLiteral("Accès aux fichiers\\Fichiers média"));
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Séparateur de champs"));
+    EXPECT_EQ(config().text(u"Media_File_SepField"), QStringLiteral(" - "));
+    sep->setText(QStringLiteral(" ~ "));
+    Q_EMIT sep->textEdited(sep->text());
+    dialog.findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(config().text(u"Media_File_SepField"), QStringLiteral(" ~ "));
+}
+
+TEST_F(ConfigDialogTest, TheMenuCommandOpensItAndCancelGivesTheColumnBack)
+{
+    config().set(u"SafeConfig", true);
+    config().set(u"Media_View_File", 0);
+    config().set(u"LV_ColTaille_Visible", false);
+    MediaList &list = session->mediaList();
+    list.buildLayout();
+    const int before = list.columnCount();
+    int whileOpen = -1;
+    bool sawDialog = false;
+    const QString shots = qEnvironmentVariable("AURALITH_CONFIG_SHOTS");
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<ConfigDialog *>(QApplication::activeModalWidget());
+        if (!dialog || sawDialog)
+            return;
+        sawDialog = true;
+        poll.stop();
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            int n = 0;
+            for (QTreeWidgetItemIterator it(dialog->tree()); *it; ++it) {
+                const QString path = (*it)->data(0, Qt::UserRole).toString();
+                if (!dialog->page(path))
+                    continue;
+                dialog->showPage(path);
+                QApplication::processEvents();
+                dialog->grab().save(shots + QStringLiteral("/config-%1.png").arg(++n, 2, 10, QLatin1Char('0')));
+            }
+        }
+        dialog->findChild<QCheckBox *>(QStringLiteral("LV_ColTaille_Visible"))->click();
+        whileOpen = list.columnCount();
+        dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+    });
+    poll.start();
+    ASSERT_TRUE(session->princip().run(u"MNOptionConfiguration"));
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(whileOpen, before + 1) << "the size column shows at once";
+    EXPECT_FALSE(config().flag(u"LV_ColTaille_Visible"));
+    EXPECT_EQ(list.columnCount(), before);
+}
+
+} // namespace
