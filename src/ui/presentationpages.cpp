@@ -145,6 +145,10 @@ public:
             this->act();
         });
         connect(actButton, &QPushButton::clicked, this, [this] { act(); });
+        if (deleting)
+            m_list->setFocus();
+        else
+            m_name->setFocus();
 
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     }
