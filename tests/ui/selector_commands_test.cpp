@@ -2,6 +2,7 @@
 // index toggles and the refresh that keep the selected node, the removal of a media directory and the
 // first steps of the batch rename from the pop-up menu, the commands whose work is not there yet, the
 // CD drives' part, the pop-up menu drawn by the window and the icons of the tree.
+#include "app/fileinfo.h"
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
 #include "app/princip.h"
@@ -279,21 +280,19 @@ TEST_F(SelectorCommandsTest, RemovingTheSelectedMediaDirectoryListsTheCurrentOne
         EXPECT_FALSE(e.item == SelectorMenuItem::RemoveDirectory && e.visible);
 }
 
-TEST_F(SelectorCommandsTest, CommandsOfPartsNotThereYetSaySo)
+TEST_F(SelectorCommandsTest, APlaylistNodesInfoOpensTheFileInformationOnThePlaylist)
 {
     click(node(QStringLiteral("soir"), QStringLiteral("PlayList ")));
     // The album directory entries do nothing on a playlist node.
     commands().run(SelectorMenuItem::Play);
     commands().run(SelectorMenuItem::AlbumInfo);
     EXPECT_TRUE(fakes.prompter.boxes.empty());
-    const SelectorMenuItem items[] = {SelectorMenuItem::PlaylistInfo};
-    for (SelectorMenuItem item : items)
-        commands().run(item);
-    ASSERT_EQ(fakes.prompter.boxes.size(), std::size(items));
-    for (const test::BoxRecord &b : fakes.prompter.boxes) {
-        EXPECT_EQ(b.text, notYet);
-        EXPECT_EQ(b.title, QStringLiteral("Auralith 2012 : Opération impossible"));
-    }
+    QStringList opened;
+    setFileInfoAsker([&](FileInfo &info) { opened = info.files(); });
+    commands().run(SelectorMenuItem::PlaylistInfo);
+    setFileInfoAsker({});
+    EXPECT_EQ(opened, QStringList{lists + QStringLiteral("soir.m3u")});
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
 }
 
 TEST_F(SelectorCommandsTest, TheCdPartNeedsTheCdMenuAndADrive)
