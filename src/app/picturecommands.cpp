@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <climits>
@@ -228,7 +229,14 @@ bool PictureCommands::importPicture(const QString &mediaPath, int mode)
     settings.filter = filter;
     const QString filterExt = settings.filterExtension();
     Prompter *prompter = services().prompter;
-    const QString picture = prompter ? prompter->openFile(QStringLiteral("Importer une image associée"), m_importDir,
+    // The first import of a run starts in the user's pictures folder.
+    QString startDir = m_importDir;
+    if (startDir.isEmpty()) {
+        startDir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (startDir.isEmpty() || !QFileInfo(startDir).isDir())
+            startDir = QDir::homePath();
+    }
+    const QString picture = prompter ? prompter->openFile(QStringLiteral("Importer une image associée"), startDir,
                                                           {QStringLiteral("Fichier image configuré (") + filter + u')'})
                                      : QString();
     if (picture.isEmpty())
