@@ -94,6 +94,25 @@ PictureCommands::PictureCommands(Princip &princip, MediaList &list, PlayerContro
     if (m_shown.areaVisible)
         setShown(QString(), QStringList(5, QString()), false);
     connect(&m_list, &MediaList::lineClicked, this, &PictureCommands::lineClicked);
+    // The settings are read again after every change the rules see (a profile opened, a dialog's OK).
+    connect(&m_princip, &Princip::commandsChanged, this, &PictureCommands::syncArea);
+}
+
+void PictureCommands::syncArea()
+{
+    const bool on = config().flag(u"ImgAssociated");
+    if (on == m_shown.areaVisible)
+        return;
+    if (!on) {
+        hideArea();
+        return;
+    }
+    m_shown.areaVisible = true;
+    const QStringList selected = m_list.selectedPaths();
+    if (selected.isEmpty())
+        setShown(QString(), QStringList(5, QString()), false);
+    else
+        showFor(selected.first());
 }
 
 PictureCommands::~PictureCommands() = default;
@@ -148,16 +167,7 @@ void PictureCommands::toggleAssociated()
 {
     const bool on = !config().flag(u"ImgAssociated");
     config().set(u"ImgAssociated", on);
-    if (!on) {
-        hideArea();
-    } else {
-        m_shown.areaVisible = true;
-        const QStringList selected = m_list.selectedPaths();
-        if (selected.isEmpty())
-            setShown(QString(), QStringList(5, QString()), false);
-        else
-            showFor(selected.first());
-    }
+    syncArea();
     m_princip.refreshCommands();
 }
 

@@ -47,6 +47,8 @@ public:
     void lineClicked(const QString &mediaPath);
     // The played file's picture (the player's hook), while `ImgAssociated` is on.
     void showPlayed(const QString &mediaPath);
+    // The area follows `ImgAssociated` when something else changed it (a profile, the configuration dialog).
+    void syncArea();
     // "&Afficher image associée": `ImgAssociated` toggled, the area shown or hidden.
     void toggleAssociated();
     // "Afficher image en c&ours": the picture of the file in the player.

@@ -54,6 +54,8 @@ PicturePanel *PicturePanel::install(QWidget *pictureArea, PictureCommands &comma
     auto *panel = new PicturePanel(commands, pictureArea);
     if (pictureArea->layout())
         pictureArea->layout()->addWidget(panel);
+    // The profile's settings are read by now.
+    commands.syncArea();
     panel->refresh();
     return panel;
 }

@@ -118,4 +118,9 @@ TEST_F(PictureAssemblyTest, TheAreaFollowsTheEntryAndTheClickedLine)
     ASSERT_TRUE(session->princip().run(u"MNAffichageImageAssociee"));
     EXPECT_FALSE(config().flag(u"ImgAssociated"));
     EXPECT_FALSE(window()->pictureArea()->isVisibleTo(window()));
+
+    // Set by other means (a profile, the configuration dialog): the area follows at the next refresh.
+    config().set(u"ImgAssociated", true);
+    session->princip().refreshCommands();
+    EXPECT_TRUE(window()->pictureArea()->isVisibleTo(window()));
 }
