@@ -118,7 +118,10 @@ FileInfoDialog::FileInfoDialog(FileInfo &state, QWidget *parent)
     for (const auto &c : commands) {
         auto *b = new QPushButton(QString::fromUtf8(c.caption), this);
         b->setObjectName(QLatin1String(c.name));
-        connect(b, &QPushButton::clicked, this, [this, run = c.run] { run(); });
+        connect(b, &QPushButton::clicked, this, [this, run = c.run] {
+            run();
+            m_progress->clear();
+        });
         buttons->addWidget(b, column / 4, column % 4);
         ++column;
     }
@@ -488,8 +491,11 @@ void FileInfoDialog::refresh()
         m_tabs->setTabVisible(p, m_state.pageShown(InfoPage(p)));
     // The page the user chose comes back with the next file that has it (a save over the list shows
     // each file in turn).
-    if (m_state.pageShown(m_wantedPage))
+    if (m_state.currentPath() != m_shownPath && m_state.firstPage() == InfoPage::TagOgg)
+        m_tabs->setCurrentIndex(int(InfoPage::TagOgg)); // an Ogg file opens on its comments
+    else if (m_state.pageShown(m_wantedPage))
         m_tabs->setCurrentIndex(int(m_wantedPage));
+    m_shownPath = m_state.currentPath();
     const GeneralFacts &g = m_state.general();
     const QString general[10] = {g.name, g.type, g.location, g.program, g.programDescription, g.size, g.created,
                                  g.modified, g.accessed, g.drive};

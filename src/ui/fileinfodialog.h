@@ -65,6 +65,7 @@ private:
     FileInfo &m_state;
     bool m_refreshing = false;
     InfoPage m_wantedPage = InfoPage::General;
+    QString m_shownPath;
     QLineEdit *m_path;
     QTabWidget *m_tabs;
     QListWidget *m_files;

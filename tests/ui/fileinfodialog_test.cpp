@@ -1,0 +1,90 @@
+// The drawn "Info fichier(s)" over its controller: the pages of the file chosen in the list, edits and
+// ticks reaching the controller, the "+" fields, a frame marked by a double click drawn in magenta, the
+// buttons of a file that is not an MP3, and the page chosen kept from file to file.
+#include "app/fileinfo.h"
+#include "config/configuration.h"
+#include "config/id3v2settings.h"
+#include "support/fakes.h"
+#include "support/tagfixtures.h"
+#include "support/testenv.h"
+#include "ui/fileinfodialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace au;
+
+TEST(FileInfoDialogView, DrawsTheControllerAndForwardsEdits)
+{
+    if (test::plainMp3Bytes().isEmpty() || !test::haveMutagen())
+        GTEST_SKIP() << "lame, sox or mutagen missing";
+    test::FakeServices fakes;
+    config().resetDefaults();
+    const QString dir = test::freshDir(QStringLiteral("dialog")) + u'/';
+    const QString mp3 = test::makeMp3(dir + QStringLiteral("a.mp3"));
+    ASSERT_TRUE(test::runPython(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TCOM
+t = ID3()
+t.add(TIT2(encoding=1, text=["Un"])); t.add(TCOM(encoding=1, text=["Moi"]))
+t.save(sys.argv[1], v2_version=3)
+)"),
+                                {mp3}));
+    const QString ogg = test::writeFile(dir + QStringLiteral("b.ogg"), "OggS");
+    FileInfo state({mp3, ogg});
+    FileInfoDialog d(state);
+
+    EXPECT_EQ(d.fileList()->count(), 2);
+    EXPECT_TRUE(d.tabs()->isTabVisible(int(InfoPage::TagV2)));
+    EXPECT_FALSE(d.tabs()->isTabVisible(int(InfoPage::TagOgg)));
+    EXPECT_EQ(d.shownPage(), InfoPage::General);
+
+    auto *title = qobject_cast<QLineEdit *>(d.fieldEditor(InfoPage::TagV2, InfoField::Title));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Un");
+    title->setText(QStringLiteral("Deux"));
+    Q_EMIT title->textEdited(title->text());
+    EXPECT_EQ(state.page(InfoPage::TagV2).fields[InfoField::Title], "Deux");
+    d.fieldBox(InfoPage::TagV2, InfoField::Album)->click();
+    EXPECT_TRUE(state.page(InfoPage::TagV2).ticked[InfoField::Album]);
+    EXPECT_EQ(d.fieldBox(InfoPage::TagV2, InfoField::Title), nullptr); // the title has no box
+
+    // The composer stands behind "+".
+    d.showPage(InfoPage::TagV2);
+    QWidget *composer = d.fieldEditor(InfoPage::TagV2, InfoField::Composer);
+    EXPECT_FALSE(composer->isVisibleTo(&d));
+    d.tabs()->currentWidget()->findChild<QPushButton *>(QStringLiteral("PlusDeChamps"))->click();
+    EXPECT_TRUE(composer->isVisibleTo(&d));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(composer)->text(), "Moi");
+
+    // A frame marked for removal is drawn in magenta.
+    CfgID3v2V1_CLS::setProperty(u"LineCommand_Safe_DeleteFrame", true);
+    ASSERT_EQ(d.frameList()->topLevelItemCount(), 2);
+    QTreeWidgetItem *second = d.frameList()->topLevelItem(1);
+    Q_EMIT d.frameList()->itemDoubleClicked(second, 0);
+    EXPECT_TRUE(state.frameRows()[1].marked);
+    EXPECT_EQ(d.frameList()->topLevelItem(1)->foreground(2).color(), QColor(Qt::magenta));
+
+    // The Ogg file opens on its comments; the MP3 buttons are off, the save of both hidden.
+    d.fileList()->setCurrentRow(1);
+    EXPECT_EQ(state.currentPath(), ogg);
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("NomFichier"))->text(), ogg);
+    EXPECT_EQ(d.shownPage(), InfoPage::TagOgg);
+    EXPECT_FALSE(d.button(QStringLiteral("EnrV2"))->isEnabled());
+    EXPECT_FALSE(d.button(QStringLiteral("EnrV1V2"))->isVisibleTo(&d));
+    EXPECT_FALSE(d.button(QStringLiteral("ReecrireTous"))->isEnabled());
+    config().set(u"GlobSecuEnrTagNoMP3", true);
+    state.select(1);
+    EXPECT_TRUE(d.button(QStringLiteral("ReecrireTous"))->isEnabled());
+
+    // Back on the MP3, the page chosen there before comes back.
+    d.fileList()->setCurrentRow(0);
+    EXPECT_EQ(d.shownPage(), InfoPage::TagV2);
+    EXPECT_TRUE(d.button(QStringLiteral("EnrV1V2"))->isVisibleTo(&d));
+    config().resetDefaults();
+}
