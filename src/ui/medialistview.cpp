@@ -158,6 +158,9 @@ protected:
         markInProgress(option);
     }
 
+public:
+    void styleOf(QStyleOptionViewItem *option, const QModelIndex &index) const { initStyleOption(option, index); }
+
 private:
     const QPersistentModelIndex &m_marked;
     const std::vector<qint32> *m_bars;
@@ -319,6 +322,15 @@ void MediaListView::setMarkedRow(int row)
             for (int c = 0; c <= last.column(); ++c)
                 v->update(m_model->index(i.row(), c));
     }
+}
+
+QStyleOptionViewItem MediaListView::lineStyle(int row) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(m_details);
+    if (auto *d = dynamic_cast<MarkDelegate *>(m_details->itemDelegate()))
+        d->styleOf(&option, m_model->index(row, 0));
+    return option;
 }
 
 int MediaListView::markedRow() const { return m_marked.isValid() ? m_marked.row() : -1; }

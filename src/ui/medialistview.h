@@ -5,6 +5,7 @@
 #include "library/medialist.h"
 
 #include <QPersistentModelIndex>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
 #include <vector>
@@ -35,6 +36,8 @@ public:
     // now-playing list); -1 takes the mark away. The mark stays with its line until the lines change.
     void setMarkedRow(int row);
     int markedRow() const;
+    // How the detail view draws a line's first cell: its text colour, its bar, its mark.
+    QStyleOptionViewItem lineStyle(int row) const;
 
 Q_SIGNALS:
     // A double click on a line, with the buttons (1 left, 2 right, 4 middle) and the modifier keys

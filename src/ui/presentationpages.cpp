@@ -262,6 +262,36 @@ void applyPanelColours(QWidget *panel, const QList<QLabel *> &timeLabels, QLabel
     paint(infoLine, r.infoBack, std::optional<qint32>(r.infoText));
 }
 
+namespace {
+// Gives a window the general font the first time it is shown.
+class GeneralFontFollower : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && !w->property("auralithGeneralFont").toBool()) {
+                w->setProperty("auralithGeneralFont", true);
+                applyGeneralFont(w);
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void followGeneralFont()
+{
+    static GeneralFontFollower *follower = nullptr;
+    if (follower || !qApp)
+        return;
+    follower = new GeneralFontFollower(qApp);
+    qApp->installEventFilter(follower);
+}
+
 std::vector<PresentationPage *> createPresentationPages(QWidget *parent)
 {
     return {new GeneralFontPage(parent), new ColoursPage(parent), new ColourBarsPage(parent), new EditorFontsPage(parent)};

@@ -45,6 +45,8 @@ std::vector<PresentationPage *> createPresentationPages(QWidget *parent);
 void applyGeneralFont(QWidget *window);
 // The same for every open top-level window.
 void applyGeneralFontToAllWindows();
+// From now on every window takes the general font when it is first shown (the desktop program).
+void followGeneralFont();
 
 // "Police générale".
 class GeneralFontPage : public PresentationPage {

@@ -33,6 +33,7 @@
 #include "ui/toolbar.h"
 #include "ui/toolbardialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -273,9 +274,15 @@ void PrincipWindow::buildList()
     connect(&m_session.nowPlaying(), &NowPlaying::markChanged, m_listView, &MediaListView::setMarkedRow);
     // Colours applied from the configuration reach the list, the player's panel and the information line
     // at once.
+    followGeneralFont();
     colourApplier() = [this] {
         WaitCursor busy;
         m_listView->applyColours();
+        // The lists of the external windows take the colours and the 3D frame too.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != this)
+                for (MediaListView *v : w->findChildren<MediaListView *>())
+                    v->applyColours();
         if (auto *area = findChild<PlayerArea *>())
             applyPanelColours(area, {area->elapsedLabel(), area->totalLabel()}, area->infoLine());
         update();
