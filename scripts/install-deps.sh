@@ -13,7 +13,7 @@ packages=(
   # tests
   googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev
   python3 python3-mutagen id3v2 lame vorbis-tools sox ffmpeg imagemagick
-  xvfb xauth dbus dbus-x11 x11-apps
+  xvfb xauth dbus dbus-x11 x11-apps xdotool libglib2.0-bin
 )
 
 missing=()

@@ -463,6 +463,7 @@ std::vector<CommandDef> buildTable()
                 enabledIf([](const PrincipState &s) { return s.readMeExists; })));
     add(pending(u"MNAideAstuce", u"MNAide", QStringLiteral("Ast&uce du jour..."), periphery,
                 enabledIf([](const PrincipState &s) { return s.tipOfDayExists; })));
+    add(pending(u"MNAideRaccourcis", u"MNAide", QStringLiteral("&Raccourcis clavier..."), "keyboard shortcuts"));
     add(pending(u"MNAideWeb", u"MNAide", QStringLiteral("Sur le &web..."), periphery));
     add(separator(u"MNAideSep1", u"MNAide"));
     add(built(u"MNAideJournalErreurs", u"MNAide", QStringLiteral("&Journal d'erreurs"), showErrorLogAction,

@@ -167,8 +167,8 @@ protected:
         for (const QString &f : files)
             session->mediaList().addLine(f);
     }
-    // The files as the now-playing list read from its file at start-up, its first entry played by the
-    // main window's "Play".
+    // The files as the now-playing list read from its file at start-up, its first entry waiting in the
+    // player, then played by the main window's "Play".
     void playAllAsNowPlaying()
     {
         QByteArray enc = QByteArray::number(files.size()) + ",1\r\n";
@@ -178,8 +178,9 @@ protected:
         ASSERT_FALSE(NowPlaying::filePath().isEmpty());
         writeFile(NowPlaying::filePath(), enc);
         ASSERT_TRUE(QFileInfo(NowPlaying::filePath()).isFile()) << NowPlaying::filePath().toStdString();
-        ASSERT_TRUE(session->nowPlaying().load());
+        session->nowPlaying().load(); // false: the file keeps no view
         ASSERT_EQ(session->nowPlaying().count(), files.size());
+        session->nowPlaying().loadIntoPlayer();
         ASSERT_TRUE(session->princip().run(u"Play"));
         ASSERT_EQ(session->player().MonPlayer().Filename(), files[0]);
     }
