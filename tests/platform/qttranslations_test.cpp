@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -30,3 +32,14 @@ TEST(QtTranslations, StandardButtonsAndFileDialogAreFrench)
     EXPECT_TRUE(texts.contains(QStringLiteral("Ouvrir"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Annuler"))) << texts.join(u'|').toStdString();
 }
+
+// The kinds of files in the dialogs' "Type" column, which Qt's catalogue leaves in English.
+TEST(QtTranslations, FileKindsAreFrench)
+{
+    ASSERT_TRUE(installQtFrenchTranslations());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFileIconProvider icons;
+    EXPECT_EQ(icons.type(QFileInfo(dir.path())), QStringLiteral("Dossier"));
+}
+

@@ -6,6 +6,30 @@
 
 namespace au {
 
+namespace {
+// Texts of Qt that its French catalogue does not hold: the kinds of files in the file dialogs' "Type"
+// column (the file icon provider's context, newer than the catalogue).
+class MissingFrenchTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const struct {
+            const char *source;
+            const char *french;
+        } texts[] = {{"Drive", "Lecteur"}, {"Folder", "Dossier"}, {"File", "Fichier"},
+                     {"%1 File", "Fichier %1"}, {"Unknown", "Inconnu"}};
+        for (const auto &t : texts)
+            if (qstrcmp(source, t.source) == 0)
+                return QString::fromUtf8(t.french);
+        return QString();
+    }
+};
+} // namespace
+
 bool installQtFrenchTranslations()
 {
     static bool installed = false;
@@ -21,6 +45,7 @@ bool installQtFrenchTranslations()
         }
         delete t;
     }
+    QCoreApplication::installTranslator(new MissingFrenchTexts(QCoreApplication::instance()));
     return installed;
 }
 
