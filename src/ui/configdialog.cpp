@@ -124,6 +124,7 @@ ConfigDialog::ConfigDialog(ConfigController &controller, QWidget *parent) : QDia
     m_tree = new QTreeWidget(split);
     m_tree->setObjectName(QStringLiteral("pageTree"));
     m_tree->setHeaderHidden(true);
+    m_tree->setMinimumWidth(230);
     m_stack = new QStackedWidget(split);
     split->addWidget(m_tree);
     split->addWidget(m_stack);
@@ -159,8 +160,14 @@ ConfigDialog::ConfigDialog(ConfigController &controller, QWidget *parent) : QDia
         m_stack->setCurrentWidget(item ? m_pages.value(item->data(0, Qt::UserRole).toString(), m_noPage) : m_noPage);
     });
     resize(900, 600);
+}
+
+void ConfigDialog::showEvent(QShowEvent *event)
+{
+    // Centred on the screen, whatever the main window's place.
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
 }
 
 QWidget *ConfigDialog::newPage(const QString &path, QVBoxLayout **layout)

@@ -1,7 +1,7 @@
 // The configuration dialog over its controller: filling its controls reaches none of their handlers, a
 // click reaches the controller, a refused separator keeps the dialog open on its page, and in the running
 // program "&Configuration..." opens it, a column box changes the list at once and "Annu&ler" gives it back.
-// With AURALITH_CONFIG_SHOTS set to a directory, every page is saved there as config-<n>.png.
+// With AURALITH_CONFIG_SHOTS set to a directory, every page is saved there as config-<n>-<page>.png.
 #include "app/configcommand.h"
 #include "app/configcontroller.h"
 #include "app/princip.h"
@@ -118,7 +118,16 @@ TEST_F(ConfigDialogTest, TheMenuCommandOpensItAndCancelGivesTheColumnBack)
                     continue;
                 dialog->showPage(path);
                 QApplication::processEvents();
-                dialog->grab().save(shots + QStringLiteral("/config-%1.png").arg(++n, 2, 10, QLatin1Char('0')));
+                // "Fichiers média" -> "fichiers-media"
+                QString slug;
+                for (QChar ch : path.section(u'\\', -1).normalized(QString::NormalizationForm_D).toLower())
+                    if (ch.isLetterOrNumber() && ch.unicode() < 128)
+                        slug += ch;
+                    else if (!slug.isEmpty() && !slug.endsWith(u'-') && (ch == u' ' || ch == u'(' || ch == u'-'))
+                        slug += u'-';
+                if (slug.endsWith(u'-'))
+                    slug.chop(1);
+                dialog->grab().save(shots + QStringLiteral("/config-%1-%2.png").arg(++n, 2, 10, QLatin1Char('0')).arg(slug));
             }
         }
         dialog->findChild<QCheckBox *>(QStringLiteral("LV_ColTaille_Visible"))->click();
