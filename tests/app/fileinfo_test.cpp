@@ -627,3 +627,19 @@ assert pics[0].data == open(sys.argv[2], "rb").read()
     EXPECT_EQ(info.picture().data, readFile(big)); // shown from the tag now
     EXPECT_FALSE(info.picture().pending);
 }
+
+TEST_F(FileInfoTest, MultipleCommentTakesAValidLanguage)
+{
+    // The file shown has a comment whose language is no language ("xx "); the other a German one.
+    const QString a = writeFile(dir + "a.mp3", id3Tag(3, id3Frame("COMM", QByteArray("\0xx \0ancien", 11))) + plainMp3Bytes());
+    const QString b = tagged(QStringLiteral("b.mp3"), {"TIT2=B", "COMM=deu|alt"});
+    FileInfo info({a, b});
+    ASSERT_EQ(info.page(InfoPage::TagV2).fields[InfoField::Comment], "ancien");
+    info.setField(InfoPage::TagV2, InfoField::Comment, QStringLiteral("Nouveau"));
+    info.setTicked(InfoPage::TagV2, InfoField::Comment, true);
+    ASSERT_TRUE(info.saveV2());
+    EXPECT_TRUE(boxSaid("' de la propriété 'Language' n'est pas acceptée.\nCette valeur a été remplacée par 'fre'"));
+    EXPECT_EQ(s(mutagenId3v2(a), "COMM"), "fre|Nouveau");
+    EXPECT_EQ(s(mutagenId3v2(b), "COMM"), "fre|Nouveau");
+    EXPECT_EQ(s(mutagenId3v2(b), "TIT2"), "B");
+}
