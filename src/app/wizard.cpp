@@ -394,6 +394,9 @@ ConfigWizard::CancelOutcome ConfigWizard::cancel()
 AutoConfigResult ConfigWizard::runAutomaticConfiguration(const DiskSearchCallback &progress)
 {
     const AutoConfigResult r = automaticConfigurationByDiskSearch(progress);
+    if (r.outcome == AutoConfigResult::Outcome::NothingFound)
+        showBox(QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé sur les disques."),
+                Box::OkOnly | Box::Information, titled("Configuration automatique"));
     if (r.outcome == AutoConfigResult::Outcome::Done) {
         if (hooks().relayout)
             hooks().relayout();

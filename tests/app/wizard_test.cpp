@@ -7,6 +7,7 @@
 #include "config/fichierinit.h"
 #include "config/profiledirs.h"
 #include "fileops/sessiondirs.h"
+#include "library/disksearch.h"
 #include "library/mediadirs.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
@@ -304,6 +305,36 @@ TEST_F(Wizard, CancelAsksOnlyOnAProfileNeverConfigured)
     EXPECT_EQ(w.cancel(), ConfigWizard::CancelOutcome::Close);
     EXPECT_TRUE(fakes.prompter.boxes.empty());
     EXPECT_EQ(config().text(u"Media_File_SepField"), before);
+}
+
+TEST_F(Wizard, AutomaticConfigurationInsteadOfTheWizard)
+{
+    const QString disk = QFileInfo(freshDir(QStringLiteral("disk"))).canonicalFilePath() + u'/';
+    setFixedDiskRootsOverride(QStringList{disk});
+    ConfigWizard w;
+    w.load();
+    fakes.prompter.answers = {Answer::Yes};
+    ASSERT_EQ(w.cancel(), ConfigWizard::CancelOutcome::AutoConfigure);
+
+    // Nothing on the disks: the configuration stays and the user is told.
+    const QStringList before = mediaDirectories();
+    EXPECT_EQ(w.runAutomaticConfiguration({}).outcome, AutoConfigResult::Outcome::NothingFound);
+    EXPECT_EQ(fakes.prompter.last().text,
+              QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé sur les disques."));
+    EXPECT_EQ(mediaDirectories(), before);
+    EXPECT_FALSE(QFileInfo::exists(NomFichierCfg()));
+    EXPECT_EQ(rebuilds, 0);
+
+    writeFile(disk + QStringLiteral("Jazz/Mingus - Ah Um - Fables.mp3"), "x");
+    writeFile(disk + QStringLiteral("Rock/.cache/x.mp3"), "x");
+    writeFile(disk + QStringLiteral("Rock/notes.txt"), "x");
+    const AutoConfigResult r = w.runAutomaticConfiguration({});
+    EXPECT_EQ(r.outcome, AutoConfigResult::Outcome::Done);
+    EXPECT_EQ(mediaDirectories(), QStringList{disk + QStringLiteral("Jazz/")});
+    EXPECT_EQ(currentMediaDirectory(), disk + QStringLiteral("Jazz/"));
+    EXPECT_TRUE(QFileInfo::exists(NomFichierCfg()));
+    EXPECT_EQ(rebuilds, 1);
+    setFixedDiskRootsOverride(std::nullopt);
 }
 
 TEST_F(Wizard, DefaultEditorIsTheDesktopsTextEditor)
