@@ -87,29 +87,4 @@ bool playPlaylist(NowPlaying &nowPlaying, MediaList &list, const QString &path)
     return true;
 }
 
-bool dropOnList(NowPlaying &nowPlaying, MediaList &list, const QStringList &paths,
-                const std::function<void(const QString &playlist)> &show)
-{
-    const bool safeDel = config().has(u"SafeDelInProgress") ? config().flag(u"SafeDelInProgress") : true;
-    if (list.listMode() == u"/3" && safeDel) {
-        QStringList media;
-        for (const QString &p : paths) {
-            const QString ext = extensionOf(p);
-            if ((isAudioExtension(ext) || isVideoExtension(ext)) && QFileInfo(p).isFile())
-                media << p;
-        }
-        return nowPlaying.appendDropped(media) > 0;
-    }
-    for (const QString &p : paths) {
-        const QString ext = extensionOf(p);
-        if ((sameNoCase(ext, u"m3u") || sameNoCase(ext, u"m3u8")) && QFileInfo(p).isFile()) {
-            if (show)
-                show(p);
-            list.setListMode(QStringLiteral("/1"));
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace au

@@ -28,11 +28,4 @@ bool showShuffled(MediaList &list, const std::function<double()> &random);
 // panel shows the playlist's file name. A playlist without entries does nothing and gives false.
 bool playPlaylist(NowPlaying &nowPlaying, MediaList &list, const QString &path);
 
-// Files dropped on the media file list (local paths, in the order of the drop). While the view shows the
-// now-playing list and `SafeDelInProgress` is on, each audio or video file is appended to the list (up
-// to its capacity); otherwise the first playlist (".m3u", ".m3u8") is shown through `show` and the list
-// mode becomes "/1". Anything else is left alone. Returns true when the drop was taken.
-bool dropOnList(NowPlaying &nowPlaying, MediaList &list, const QStringList &paths,
-                const std::function<void(const QString &playlist)> &show);
-
 } // namespace au

@@ -678,50 +678,6 @@ TEST_F(NowPlayingTest, ThePlaybackTimerMovesTheMarkToTheCurrentEntryOfTheNowPlay
     EXPECT_EQ(marks.last(), -1);
 }
 
-TEST_F(NowPlayingTest, DroppedFilesJoinTheShownNowPlayingListOrShowTheFirstPlaylist)
-{
-    const QString playlist = writeFile(dir + QStringLiteral("/soir.M3U8"), files[0].toUtf8() + "\r\n");
-    const QString text = writeFile(dir + QStringLiteral("/notes.txt"), "x");
-    const QString gone = missing("parti.mp3");
-    QStringList shown;
-    const auto show = [&](const QString &p) { shown << p; };
-
-    struct Case {
-        const char *name;
-        const char *mode;
-        bool safeDel;
-        QStringList dropped;
-        bool taken;
-        QStringList list;     // the now-playing list after the drop
-        QStringList shown;    // playlists shown
-        const char *modeAfter;
-    };
-    const std::vector<Case> cases = {
-        {"now playing: media files appended, others left", "/3", true, {files[2], text, gone, playlist, files[3]}, true,
-         {files[0], files[1], files[2], files[3]}, {}, "/3"},
-        {"now playing that may not change: a playlist is shown", "/3", false, {files[2], playlist}, true,
-         {files[0], files[1]}, {playlist}, "/1"},
-        {"another view: the first playlist", "/0", true, {text, playlist, playlist}, true, {files[0], files[1]},
-         {playlist}, "/1"},
-        {"another view, no playlist: ignored", "/0", true, {files[2], text}, false, {files[0], files[1]}, {}, "/0"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        config().set(u"SafeDelInProgress", c.safeDel);
-        np->setEntries(files.mid(0, 2), 1);
-        np->AffichePlayListEnCour();
-        list->setListMode(QString::fromUtf8(c.mode));
-        shown.clear();
-        EXPECT_EQ(dropOnList(*np, *list, c.dropped, show), c.taken);
-        EXPECT_EQ(np->GlobList(), c.list);
-        EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(list->listMode(), QString::fromUtf8(c.modeAfter));
-        if (QString::fromUtf8(c.modeAfter) == u"/3") {
-            EXPECT_EQ(list->paths(), c.list);
-        }
-    }
-}
-
 TEST_F(NowPlayingTest, DroppedFilesStopAtTheCapacity)
 {
     QStringList many;
