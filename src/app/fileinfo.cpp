@@ -1079,7 +1079,7 @@ bool FileInfo::exportPicture()
 
 void setFileInfoAsker(FileInfoAsker a) { asker() = std::move(a); }
 
-bool openFileInfo(const QStringList &files)
+bool openFileInfo(const QStringList &files, bool standalone)
 {
     if (files.isEmpty())
         return false;
@@ -1091,6 +1091,7 @@ bool openFileInfo(const QStringList &files)
     if (!asker())
         return false;
     FileInfo info(files);
+    info.standalone = standalone;
     if (MainSession *session = MainSession::instance())
         info.supplements = session->princip().state().supplementsVisible;
     asker()(info);

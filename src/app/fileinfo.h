@@ -166,6 +166,8 @@ public:
     std::function<void(int, int)> progress;
     // The supplements flag of the main window (the file manager on a double click of the file kind).
     bool supplements = false;
+    // Opened by the program's file-information mode, without a main window.
+    bool standalone = false;
 
 Q_SIGNALS:
     // The file shown, its pages or the list changed: the dialog draws everything again.
@@ -213,7 +215,7 @@ private:
 // does not exist is refused with a box; without an asker nothing opens.
 using FileInfoAsker = std::function<void(FileInfo &)>;
 void setFileInfoAsker(FileInfoAsker asker);
-bool openFileInfo(const QStringList &files);
+bool openFileInfo(const QStringList &files, bool standalone = false);
 
 class MainSession;
 // "&Info fichiers..." of the Edition menu: the dialog on the selected lines of the main window's list.

@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/fileinfo.h"
 
 #include "app/periphery.h"
 
@@ -215,6 +216,10 @@ bool Program::runInfoMode()
     if (m_cl.infoFile.isEmpty() || !QFileInfo(m_cl.infoFile).isFile()) {
         box(QStringLiteral("Fichier '") + m_cl.infoFile + QStringLiteral("' inexistant !"), Box::Exclamation,
             QStringLiteral("Opération impossible"));
+    } else {
+        // No profile is opened: the dialog reads the settings at their defaults, and nothing is saved.
+        config().resetDefaults();
+        openFileInfo({m_cl.infoFile}, true);
     }
     m_exitCode = 0;
     return false;

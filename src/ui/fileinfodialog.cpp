@@ -1,5 +1,6 @@
 #include "ui/fileinfodialog.h"
 
+#include "base/product.h"
 #include "config/id3v2settings.h"
 #include "tags/genres.h"
 #include "tags/id3v2frames.h"
@@ -81,7 +82,8 @@ FileInfoDialog::FileInfoDialog(FileInfo &state, QWidget *parent)
       m_files(new QListWidget(this))
 {
     setObjectName(QStringLiteral("FrmInfoFichiers"));
-    setWindowTitle(QStringLiteral("Info fichier(s)"));
+    setWindowTitle(state.standalone ? QStringLiteral("Info fichier(s) : ") + product::programTitle
+                                    : QStringLiteral("Info fichier(s)"));
     m_path->setObjectName(QStringLiteral("NomFichier"));
     m_path->setReadOnly(true);
     m_tabs->setObjectName(QStringLiteral("Pages"));

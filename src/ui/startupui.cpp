@@ -1,4 +1,5 @@
 #include "ui/startupui.h"
+#include "ui/fileinfodialog.h"
 #include "app/picturecommands.h"
 #include "ui/picturepanel.h"
 #include "ui/peripherydialogs.h"
@@ -17,10 +18,15 @@
 namespace au {
 
 // The configuration wizard can open from the first step of a start on, before any window exists.
-DesktopStartupUi::DesktopStartupUi() { installWizardDialog(); }
+DesktopStartupUi::DesktopStartupUi()
+{
+    installWizardDialog();
+    installFileInfoDialog(nullptr); // the file-information mode shows it without a main window
+}
 DesktopStartupUi::~DesktopStartupUi()
 {
     uninstallWizardDialog();
+    uninstallFileInfoDialog(nullptr);
     // Engines made after the window is gone have no full screen to go to.
     if (m_fullScreenInstaller)
         m_fullScreenInstaller({});

@@ -1,4 +1,5 @@
 #include "app/cmdline.h"
+#include "app/fileinfo.h"
 #include "app/program.h"
 #include "app/quietprompter.h"
 #include "app/session.h"
@@ -161,6 +162,25 @@ TEST_F(ProgramFixture, InfoModeWithMissingFileShowsTheMessageAndNoWindow)
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Fichier '/no/such.mp3' inexistant !"));
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
     EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(ProgramFixture, InfoModeShowsTheFileInformationAloneAndEnds)
+{
+    const QString file = test::writeFile(test::freshDir(QStringLiteral("info")) + QStringLiteral("/a.mp3"), "ID3");
+    QStringList shown;
+    bool standalone = false;
+    setFileInfoAsker([&](FileInfo &info) {
+        shown = info.files();
+        standalone = info.standalone;
+    });
+    Program p(ui, {QStringLiteral("/FrmInfoFiles"), file}, appDir);
+    EXPECT_FALSE(p.start());
+    setFileInfoAsker({});
+    EXPECT_EQ(shown, QStringList{file});
+    EXPECT_TRUE(standalone);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    EXPECT_TRUE(ui.calls.isEmpty()); // no main window
 }
 
 TEST_F(ProgramFixture, LiveSessionGivesTheNextNumberAndNoJournal)
