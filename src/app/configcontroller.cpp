@@ -844,6 +844,28 @@ bool ConfigController::accept(const QString &selectedPage)
         return false;
     }
     store(QStringLiteral("Media_File_SepField"));
+    // A text the configuration cannot hold (a double quote, a line break) is refused before anything else
+    // changes: the dialog stays open on its page.
+    static const std::pair<const char *, const char *> texts[] = {
+        {"Media_File_Filter", "Accès aux fichiers\\Fichiers média"},
+        {"Img_Path", "Accès aux fichiers\\Autres fichiers"},
+        {"Playlist_Path", "Accès aux fichiers\\Autres fichiers"},
+        {"MediaFile_CDA_DataBase", "Accès aux fichiers\\Autres fichiers"},
+        {"RepAlbum_Ext", "Accès aux fichiers\\Répertoire-Album"},
+        {"ProgExtern_Playlist_Edit", "Programmes annexes"},
+        {"ProgExtern_TXT_ASCII", "Programmes annexes"},
+        {"Prog_Player", "Programmes annexes"},
+        {"ProgExtern_IE", "Programmes annexes"},
+    };
+    for (const auto &[name, page] : texts) {
+        const SettingDef *def = findSetting(QString::fromLatin1(name));
+        QString refusal;
+        if (def && !normaliseSettingValue(*def, m_values.value(QString::fromLatin1(name)), &refusal).isValid()) {
+            showBox(refusal, Box::OkOnly | Box::Exclamation, product::title(QStringLiteral("Configuration")));
+            m_pageToShow = QString::fromUtf8(page);
+            return false;
+        }
+    }
     // 3. Media directories, in the list's order.
     const QString viewPathBefore = config().text(u"Media_View_Path");
     const QString extBefore = config().text(u"RepAlbum_Ext");

@@ -840,8 +840,10 @@ void ConfigDialog::okClicked()
     m_c.windowCountLeft(m_windowCount->text());
     if (!m_c.accept(selectedPage())) {
         showPage(m_c.pageToShow());
-        m_separator->setFocus();
-        m_separator->selectAll();
+        if (m_c.pageToShow() == ConfigController::mediaFilesPage()) {
+            m_separator->setFocus();
+            m_separator->selectAll();
+        }
         return;
     }
     for (PresentationPage *p : m_presentation)

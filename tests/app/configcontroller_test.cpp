@@ -123,6 +123,20 @@ TEST_F(ConfigControllerTest, RefusedSeparatorKeepsTheDialogAndAppliesNothingAfte
     EXPECT_FALSE(config().flag(u"UpdateInternet"));
 }
 
+TEST_F(ConfigControllerTest, ATextTheConfigurationCannotHoldKeepsTheDialogOpen)
+{
+    ConfigController c(&host);
+    c.open();
+    const QString before = config().text(u"Img_Path");
+    c.setValue(QStringLiteral("Media_View_Path"), false);
+    c.setValue(QStringLiteral("Img_Path"), QStringLiteral("/home/\"x\"/"));
+    EXPECT_FALSE(c.accept(QString()));
+    EXPECT_EQ(c.pageToShow(), QStringLiteral("Accès aux fichiers\\Autres fichiers"));
+    EXPECT_EQ(config().text(u"Img_Path"), before);
+    EXPECT_EQ(config().number(u"Media_View_Path"), 1) << "nothing after the check was applied";
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Configuration"));
+}
+
 TEST_F(ConfigControllerTest, PathsKeepTheirCaseAndTheCheckedPlaylistChangeRebuildsOnce)
 {
     config().set(u"Playlist_Path", QStringLiteral("/home/Léa/Listes/"));
