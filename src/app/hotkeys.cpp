@@ -261,9 +261,10 @@ void PlayerKeys::fullScreen()
     CtlPlayer_CLS &p = player.MonPlayer();
     if (p.Filename().isEmpty() || !p.isVideo())
         return;
-    if (window)
-        player.toggleFullScreen();
-    else
+    if (window) {
+        if (m_externalFullScreen)
+            m_externalFullScreen(*window);
+    } else
         m_princip.run(u"MNAffichageVideoPleinEcran");
 }
 

@@ -17,6 +17,7 @@
 
 namespace au {
 
+class ExternalWindow;
 class ExternalWindows;
 class PlayerController;
 class Princip;
@@ -69,6 +70,10 @@ public:
     // The command on the active window, without the pause.
     void run(PlayerKey key);
 
+    // Full screen for an external window showing a video: its drawn window goes full screen or back (the
+    // engines' own full screen belongs to the main window's player area). Installed by the windows.
+    void setExternalFullScreen(std::function<void(ExternalWindow &window)> toggle) { m_externalFullScreen = std::move(toggle); }
+
 private:
     void playPause();
     void stop();
@@ -83,6 +88,7 @@ private:
     bool m_playPauseRunning = false;
     bool m_stopRunning = false;
     std::optional<qint64> m_lastEnd;
+    std::function<void(ExternalWindow &)> m_externalFullScreen;
 };
 
 } // namespace au

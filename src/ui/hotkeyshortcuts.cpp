@@ -30,6 +30,11 @@ PlayerKeyShortcuts::PlayerKeyShortcuts(QWidget *mainWindow, MainSession &session
         const KeyChord chord{k.chord, true, true};
         connect(shortcut, &QShortcut::activated, this, [this, chord] { m_session.playerKeys().keyPressed(chord); });
     }
+    // Alt+Entrée on an external window's video: the window itself fills the screen, or comes back.
+    session.playerKeys().setExternalFullScreen([](ExternalWindow &w) {
+        if (auto *view = dynamic_cast<QWidget *>(w.frame()))
+            view->setWindowState(view->windowState() ^ Qt::WindowFullScreen);
+    });
     connect(&session.extWindows(), &ExternalWindows::windowsChanged, this, &PlayerKeyShortcuts::coverExternalWindows);
     coverExternalWindows();
 
@@ -40,7 +45,11 @@ PlayerKeyShortcuts::PlayerKeyShortcuts(QWidget *mainWindow, MainSession &session
     });
 }
 
-PlayerKeyShortcuts::~PlayerKeyShortcuts() { setShortcutSummaryViewer({}); }
+PlayerKeyShortcuts::~PlayerKeyShortcuts()
+{
+    setShortcutSummaryViewer({});
+    m_session.playerKeys().setExternalFullScreen({});
+}
 
 void PlayerKeyShortcuts::coverExternalWindows()
 {
@@ -82,7 +91,7 @@ ShortcutSummaryDialog::ShortcutSummaryDialog(const std::vector<ShortcutRow> &row
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addWidget(buttons);
-    resize(520, 460);
+    resize(480, 400);
 }
 
 } // namespace au

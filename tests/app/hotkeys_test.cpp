@@ -320,12 +320,22 @@ TEST_F(PlayerKeysTest, FullScreenOnlyForAVideoOfTheActiveWindow)
     EXPECT_TRUE(press(KeyChord::Enter));
     EXPECT_EQ(session->player().MonPlayer().DisplaySize(), 0);
 
+    // An external window's video: its window goes full screen, never the main window's player.
+    QList<int> toggled;
+    keys->setExternalFullScreen([&toggled](ExternalWindow &w) { toggled << w.slot(); });
+    config().set(u"FrmMedia_Multiple_Enabled", true);
+    config().set(u"FrmMedia_Multiple_Count", 3);
+    const int audio = session->extWindows().open({files[1]}, QString(), true);
     const int slot = session->extWindows().open({video}, QString(), true);
-    ASSERT_GT(slot, 0);
+    ASSERT_EQ(slot, audio + 1);
+    session->extWindows().activated(audio);
+    EXPECT_TRUE(press(KeyChord::Enter));
+    EXPECT_TRUE(toggled.isEmpty()) << "an audio file has no full screen";
     session->extWindows().activated(slot);
     EXPECT_TRUE(press(KeyChord::Enter));
-    EXPECT_EQ(session->extWindows().window(slot)->player().MonPlayer().DisplaySize(), 3);
+    EXPECT_EQ(toggled, QList<int>{slot});
     EXPECT_EQ(session->player().MonPlayer().DisplaySize(), 0);
+    EXPECT_EQ(session->extWindows().window(slot)->player().MonPlayer().DisplaySize(), 0);
 }
 
 TEST_F(PlayerKeysTest, TheBookmarkEditorOpensForTheActiveWindowsVideoAndOnlyOnce)
