@@ -5,7 +5,9 @@
 #include "app/configcommand.h"
 #include "app/configcontroller.h"
 #include "app/princip.h"
+#include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "selector/selectormodel.h"
 #include "ui/configdialog.h"
 #include "ui/runningprogram.h"
 
@@ -140,6 +142,31 @@ TEST_F(ConfigDialogTest, TheMenuCommandOpensItAndCancelGivesTheColumnBack)
     EXPECT_EQ(whileOpen, before + 1) << "the size column shows at once";
     EXPECT_FALSE(config().flag(u"LV_ColTaille_Visible"));
     EXPECT_EQ(list.columnCount(), before);
+}
+
+TEST_F(ConfigDialogTest, ADirectoryAddedWithOkReachesTheSelector)
+{
+    config().set(u"SafeConfig", true);
+    const QString added = canonicalDir(QStringLiteral("ajout"));
+    bool sawDialog = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<ConfigDialog *>(QApplication::activeModalWidget());
+        if (!dialog || sawDialog)
+            return;
+        sawDialog = true;
+        poll.stop();
+        fakes.prompter.files.push_back(added.chopped(1)); // the folder chooser's answer, without its "/"
+        dialog->findChild<QPushButton *>(QStringLiteral("mediaDirAdd"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    });
+    poll.start();
+    ASSERT_TRUE(session->princip().run(u"MNOptionConfiguration"));
+    ASSERT_TRUE(sawDialog);
+    EXPECT_TRUE(mediaDirectories().contains(added));
+    EXPECT_TRUE(session->selector().directoriesMatch(mediaDirectories())) << "the selector was rebuilt after the dialog";
+    EXPECT_EQ(session->princip().state().mediaDirCount, int(mediaDirectories().size()));
 }
 
 } // namespace
