@@ -272,6 +272,8 @@ TEST_F(MprisRun, PlayPauseNextAndMetadataThroughTheSessionBus)
     EXPECT_TRUE(app.waitForFinished(60000));
     err += app.readAllStandardError();
     EXPECT_TRUE(err.contains("auralith.steps: Fin du programme")) << err.toStdString();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << err.toStdString();
     EXPECT_FALSE(hasOwner());
 }
 

@@ -1,6 +1,8 @@
 #include "platform/desktop/mpris.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QPointer>
 #include <QMetaObject>
 #include <QUrl>
 
@@ -93,8 +95,17 @@ QVariantMap MprisLink::metadataOf(const RemoteTrack &track)
 
 void MprisLink::later(std::function<void(DesktopControl &)> command)
 {
+    // Posted to the application, not to the link: a command may end the run, and the link with it, while
+    // it runs ("Quit"). A link gone before its turn drops the command.
+    QPointer<MprisLink> alive(this);
+    DesktopControl *control = &m_control;
     QMetaObject::invokeMethod(
-        this, [this, command = std::move(command)] { command(m_control); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [alive, control, command = std::move(command)] {
+            if (alive)
+                command(*control);
+        },
+        Qt::QueuedConnection);
 }
 
 void MprisLink::emitChanged(const QString &interface, const QVariantMap &changed)

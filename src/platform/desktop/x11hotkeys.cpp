@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 // The X11 headers come last: their macros (None, Status, KeyPress...) would clash with Qt's names.
 #include <X11/Xlib.h>
@@ -176,8 +177,17 @@ bool X11GlobalKeys::nativeEventFilter(const QByteArray &eventType, void *message
         if (type == XCB_KEY_PRESS) {
             const KeyChord chord{g.chord.key, (key->state & ControlMask) != 0, (key->state & m_altMask) != 0};
             // The command runs once the event is handled: a box it opens must not run inside the filter.
+            // Posted to the application, so that a command that ends the run never deletes the object
+            // whose event is being handled; a link gone before its turn drops the press.
+            QPointer<QObject> alive(&m_context);
+            DesktopControl *control = &m_control;
             QMetaObject::invokeMethod(
-                &m_context, [this, chord] { m_control.keyPressed(chord); }, Qt::QueuedConnection);
+                QCoreApplication::instance(),
+                [alive, control, chord] {
+                    if (alive)
+                        control->keyPressed(chord);
+                },
+                Qt::QueuedConnection);
         }
         return true;
     }

@@ -46,7 +46,7 @@ private:
     quint16 m_altMask = 0;      // every modifier bit that an Alt key sets
     std::vector<Grab> m_grabs;  // the grabs the server accepted
     QList<KeyChord> m_grabbed, m_refused;
-    QObject m_context;          // queued presses die with the link
+    QObject m_context;          // presses still queued are dropped once it goes
 };
 
 } // namespace au
