@@ -5,6 +5,7 @@
 #include "app/configcommand.h"
 #include "app/configcontroller.h"
 #include "app/princip.h"
+#include "config/profiles.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
 #include "selector/selectormodel.h"
@@ -142,6 +143,31 @@ TEST_F(ConfigDialogTest, TheMenuCommandOpensItAndCancelGivesTheColumnBack)
     EXPECT_EQ(whileOpen, before + 1) << "the size column shows at once";
     EXPECT_FALSE(config().flag(u"LV_ColTaille_Visible"));
     EXPECT_EQ(list.columnCount(), before);
+}
+
+TEST_F(ConfigDialogTest, TheEditFormShowsNoPasswordAndItsOkFollowsTheBoxes)
+{
+    ProfileEntry entry{QStringLiteral("Léa"), hashProfilePassword(QStringLiteral("Secret")), 2};
+    ProfileForm form = ProfileForm::forEdit(entry);
+    ProfileFormDialog dialog(form);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Editer un Profil de configuration"));
+    auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("password"));
+    auto *confirmation = dialog.findChild<QLineEdit *>(QStringLiteral("confirmation"));
+    auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("ok"));
+    ASSERT_TRUE(password && confirmation && ok);
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_TRUE(confirmation->text().isEmpty());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(dialog.findChild<QLineEdit *>(QStringLiteral("name"))->isEnabled());
+    EXPECT_EQ(ok->text(), QStringLiteral("&Modifier"));
+    EXPECT_TRUE(ok->isEnabled()) << "empty boxes keep the stored password";
+    password->setText(QStringLiteral("Autre"));
+    Q_EMIT password->textEdited(password->text());
+    EXPECT_FALSE(ok->isEnabled());
+    confirmation->setText(QStringLiteral("Autre"));
+    Q_EMIT confirmation->textEdited(confirmation->text());
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(form.newPassword(), std::optional<QString>(QStringLiteral("Autre")));
 }
 
 TEST_F(ConfigDialogTest, ADirectoryAddedWithOkReachesTheSelector)
