@@ -216,16 +216,6 @@ MediaListView::MediaListView(MediaList *model, QWidget *parent)
     m_list->setBatchSize(500);
     m_list->setTextElideMode(Qt::ElideNone);
 
-    // The bars are set up once, when the list is made: a change on the configuration page counts from
-    // the next start.
-    const ColourBars bars = currentColourBars();
-    if (bars.enabled) {
-        const int a = boundBarLines(bars.lines1), b = boundBarLines(bars.lines2);
-        m_bars = barColoursOfRows(bars, a + b);
-        if (bars.flatHeader)
-            m_details->header()->setStyleSheet(QStringLiteral("QHeaderView::section { border: none; border-right: 1px solid palette(mid); padding: 2px 4px; }"));
-        m_thinBorder = bars.thinBorder;
-    }
 
     model->setTextMeasure([this](const QString &t) { return pixelsToTwips(m_details->fontMetrics().horizontalAdvance(t)); });
 
@@ -390,8 +380,27 @@ void MediaListView::resizeEvent(QResizeEvent *event)
     }
 }
 
+// The bars are set up once, when the list is first shown (the main window is made before the common
+// settings are read): a change on the configuration page counts from the next start.
+void MediaListView::setUpColourBars()
+{
+    m_barsSetUp = true;
+    const ColourBars bars = currentColourBars();
+    if (!bars.enabled)
+        return;
+    const int a = boundBarLines(bars.lines1), b = boundBarLines(bars.lines2);
+    m_bars = barColoursOfRows(bars, a + b);
+    if (bars.flatHeader)
+        m_details->header()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { border: none; border-right: 1px solid palette(mid); padding: 2px 4px; }"));
+    m_thinBorder = bars.thinBorder;
+    applyColours();
+}
+
 bool MediaListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && !m_barsSetUp && (watched == m_details || watched == m_list))
+        setUpColourBars();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

@@ -56,6 +56,7 @@ protected:
 private:
     void applyColumns();
     void applyView();
+    void setUpColourBars();
 
     MediaList *m_model;
     QStackedWidget *m_stack;
@@ -65,6 +66,7 @@ private:
     QPersistentModelIndex m_marked;
     std::vector<qint32> m_bars; // colours of one period of the list's bars; empty without bars
     bool m_thinBorder = false;
+    bool m_barsSetUp = false;
 };
 
 // A line of a list shown as the one in progress: bold, in the in-progress colour when one is set.

@@ -172,11 +172,22 @@ public:
     {
         for (int i = 1; i <= 10; ++i)
             addItem(QStringLiteral("Ligne ") + QString::number(i));
+        // Drawn as a media file list is: its background and text colours, the bars behind the lines.
+        const ColourRecord list = currentColours();
+        QPalette p = palette();
+        const QColor back = listColour(quint32(list.listBack)), text = listColour(quint32(list.listText));
+        if (back.isValid())
+            p.setColor(QPalette::Base, back);
+        if (text.isValid())
+            p.setColor(QPalette::Text, text);
+        setPalette(p);
         const auto colours = barColoursOfRows(bars, count());
         for (int i = 0; i < count(); ++i) {
             const QColor c = listColour(quint32(colours[size_t(i)]));
             if (c.isValid())
                 item(i)->setBackground(c);
+            if (text.isValid())
+                item(i)->setForeground(text);
         }
     }
 

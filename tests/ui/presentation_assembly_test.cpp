@@ -88,6 +88,7 @@ TEST_F(Presentation, BarsOfTheCommonSettingsAreDrawnBehindTheLinesOfANewList)
     config().set(cmu::MultiColor_Bar2_Color, 0xFF0000);
     config().set(cmu::MultiColor_Bar2_CountLines, 1);
     MediaListView fresh(&session->mediaList());
+    fresh.show(); // the bars are set up when the list is first shown
     QList<QColor> rows;
     for (int r = 0; r < 4; ++r)
         rows << fresh.lineStyle(r).backgroundBrush.color();
