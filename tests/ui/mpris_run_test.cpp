@@ -1,8 +1,8 @@
 // The desktop program as the desktop sees it: started under its own session bus (dbus-run-session) with
 // the sound going nowhere (AURALITH_AUDIO_SINK=fakesink) and three short MP3 files made by sox and lame as
-// its now-playing list, it answers the MPRIS calls of gdbus and dbus-send (PlayPause, Next, Metadata); on
-// an X server (Xvfb) its player answers Ctrl+Alt+P and Ctrl+Alt+S typed by xdotool wherever the focus is,
-// once per pause after a command.
+// its now-playing list, it answers the MPRIS calls of gdbus and dbus-send (PlayPause, Seek, Next, Metadata)
+// and tells its changes to dbus-monitor; on an X server (Xvfb) its player answers Ctrl+Alt+P and
+// Ctrl+Alt+S typed by xdotool wherever the focus is, once per pause after a command.
 #include "app/program.h"
 #include "config/configuration.h"
 #include "support/fakes.h"
@@ -114,7 +114,7 @@ class MprisRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *t : {"dbus-run-session", "gdbus", "dbus-send", "sox", "lame", "ffprobe"})
+        for (const char *t : {"dbus-run-session", "gdbus", "dbus-send", "dbus-monitor", "sox", "lame", "ffprobe"})
             if (tool(t).isEmpty())
                 GTEST_SKIP() << t << " missing";
         if (!QFileInfo(program()).isExecutable())
@@ -236,14 +236,49 @@ TEST_F(MprisRun, PlayPauseNextAndMetadataThroughTheSessionBus)
     EXPECT_TRUE(meta.contains(QUrl::fromLocalFile(files[0]).toString(QUrl::FullyEncoded))) << meta.toStdString();
     EXPECT_EQ(status(), QStringLiteral("(<'Stopped'>,)"));
 
+    // What the desktop hears: the properties that changed and the seeks.
+    QProcess monitor;
+    monitor.setProcessEnvironment(env);
+    monitor.start(tool("dbus-monitor"), {QStringLiteral("--session"),
+                                         QStringLiteral("type='signal',path='/org/mpris/MediaPlayer2'")});
+    ASSERT_TRUE(monitor.waitForStarted(10000));
+    QByteArray heard;
+    const auto hears = [&](const char *text) {
+        return waitFor(
+            [&] {
+                monitor.waitForReadyRead(100);
+                heard += monitor.readAllStandardOutput();
+                return heard.contains(text);
+            },
+            10000);
+    };
+    QThread::msleep(300); // the monitor's match rule in place
+
     EXPECT_EQ(call(QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause")), QStringLiteral("()"));
     EXPECT_TRUE(statusBecomes("Playing")) << status().toStdString();
     meta = property(QStringLiteral("Metadata"));
     EXPECT_NEAR(lengthOf(meta), durations[0], 0.2) << meta.toStdString();
     EXPECT_TRUE(waitFor([&] { return property(QStringLiteral("Position")) != QStringLiteral("(<int64 0>,)"); }, 10000));
 
+    EXPECT_TRUE(hears("string \"PlaybackStatus\"")) << heard.toStdString();
+    EXPECT_TRUE(hears("string \"Playing\"")) << heard.toStdString();
+
+    // Five seconds forward: the position jumps and the jump is told.
+    const auto positionUs = [&] {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("int64 (\\d+)")).match(property(QStringLiteral("Position")));
+        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    };
+    const qint64 before = positionUs();
+    call(QStringLiteral("org.mpris.MediaPlayer2.Player.Seek"), {QStringLiteral("5000000")});
+    EXPECT_TRUE(hears("member=Seeked")) << heard.toStdString();
+    const qint64 after = positionUs();
+    EXPECT_GE(after - before, 4'500'000);
+    EXPECT_LT(after - before, 7'000'000);
+
     call(QStringLiteral("org.mpris.MediaPlayer2.Player.PlayPause"));
     EXPECT_TRUE(statusBecomes("Paused")) << status().toStdString();
+    EXPECT_TRUE(hears("string \"Paused\"")) << heard.toStdString();
 
     // Next through dbus-send: the second entry plays.
     const std::optional<QString> sent = runTool(tool("dbus-send"),
@@ -263,6 +298,9 @@ TEST_F(MprisRun, PlayPauseNextAndMetadataThroughTheSessionBus)
                                QStringLiteral("string:org.mpris.MediaPlayer2.Player"), QStringLiteral("string:Metadata")},
                               env);
     EXPECT_TRUE(reply.contains(QStringLiteral("string \"Titre Deux\""))) << reply.toStdString();
+    EXPECT_TRUE(hears("string \"Titre Deux\"")) << "the new file's metadata are sent";
+    monitor.kill();
+    monitor.waitForFinished(5000);
 
     call(QStringLiteral("org.mpris.MediaPlayer2.Player.Stop"));
     EXPECT_TRUE(statusBecomes("Stopped"));
