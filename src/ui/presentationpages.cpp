@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -274,7 +275,8 @@ void applyPanelColours(QWidget *panel, const QList<QLabel *> &timeLabels, QLabel
 }
 
 namespace {
-// Gives a window the general font the first time it is shown.
+// Gives a window the general font the first time it is shown, and puts the colours on the windows again
+// when the desktop's palette changes (a theme switched), so the colours that name a desktop colour follow.
 class GeneralFontFollower : public QObject {
 public:
     using QObject::QObject;
@@ -282,6 +284,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ApplicationPaletteChange && !m_paletteChangePending) {
+            // Every widget hears of the change: the colours are applied once, after all of them.
+            m_paletteChangePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_paletteChangePending = false;
+                if (colourApplier())
+                    colourApplier()();
+            });
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             if (w->isWindow() && !w->property("auralithGeneralFont").toBool()) {
@@ -291,6 +302,9 @@ protected:
         }
         return false;
     }
+
+private:
+    bool m_paletteChangePending = false;
 };
 } // namespace
 

@@ -45,7 +45,8 @@ std::vector<PresentationPage *> createPresentationPages(QWidget *parent);
 void applyGeneralFont(QWidget *window);
 // The same for every open top-level window.
 void applyGeneralFontToAllWindows();
-// From now on every window takes the general font when it is first shown (the desktop program).
+// From now on every window takes the general font when it is first shown, and the colours are applied
+// again when the desktop's palette changes (the desktop program).
 void followGeneralFont();
 
 // "Police générale".

@@ -58,6 +58,16 @@ TEST_F(Presentation, ColourSetsRepaintTheMainWindowAtOnceAndCancelGivesThemBack)
     EXPECT_EQ(area->infoLine()->palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_EQ(area->infoLine()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
 
+    // The desktop's theme changes: the list follows it while the colours name the desktop's.
+    const QPalette desktop = QApplication::palette();
+    QPalette theme = desktop;
+    theme.setColor(QPalette::Base, QColor(250, 240, 200));
+    QApplication::setPalette(theme);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(base(), QColor(250, 240, 200));
+    QApplication::setPalette(desktop);
+    QCoreApplication::processEvents();
+
     page.cancel();
     EXPECT_EQ(base(), QColor(0x00, 0x11, 0x22));
     EXPECT_EQ(config().number(u"FileFM_NotExist_ColorF"), 1978540);
