@@ -420,19 +420,16 @@ void SearchCommands::similarFiles()
     {
         WaitCursor wait;
         Busy busy(p);
+        // The lines beyond the maximum (warned above) are not compared.
         const QString separator = ListSettings::current().separator;
-        const QStringList patterns = splitFilter(config().text(u"Media_File_Filter"));
-        QVector<SimilarLine> lines(n);
-        for (int i = 0; i < n; ++i) {
-            const SearchFields f = fieldsOfRow(list, i, separator);
-            lines[i] = SimilarLine{f.title, f.artist, fileCategory(list.pathAt(i), patterns)};
-        }
         Pump pump;
-        found = similarLines(lines, [&](int i, int results) {
-            if (pump.due())
+        found = similarLinesIn(list, n, [&](int i, int results) {
+            if (pump.due()) {
+                const SearchFields f = fieldsOfRow(list, i, separator);
                 list.setPanel(4, u'(' + QString::number(i + 1) + u'/' + QString::number(n) + QStringLiteral(" - ") +
-                                     QString::number(results) + QStringLiteral(") ") + lines[i].title +
-                                     QStringLiteral(" - ") + lines[i].artist);
+                                     QString::number(results) + QStringLiteral(") ") + f.title + QStringLiteral(" - ") +
+                                     f.artist);
+            }
             return true;
         });
     }

@@ -139,15 +139,8 @@ int similar(const QStringList &args)
         std::fputs("Au moins 2 fichiers doivent être trouvés dans les répertoires.\n", stderr);
         return 1;
     }
-    const QString separator = ListSettings::current().separator;
-    const QStringList patterns = splitFilter(config().text(u"Media_File_Filter"));
-    QVector<SimilarLine> items(lines.count());
-    for (int r = 0; r < lines.count(); ++r) {
-        const SearchFields f = searchFieldsOf(lines.line(r), false, separator);
-        items[r] = SimilarLine{f.title, f.artist, fileCategory(lines.pathAt(r), patterns)};
-    }
     QStringList found;
-    for (int r : similarLines(items))
+    for (int r : similarLinesIn(lines))
         found << lines.pathAt(r);
     if (found.isEmpty()) {
         std::fputs("Aucune similitude n'a été trouvée.\n", stderr);

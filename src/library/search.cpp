@@ -1,13 +1,17 @@
 #include "library/search.h"
 
 #include "base/text.h"
+#include "config/configuration.h"
 #include "library/medialist.h"
+#include "library/mediatypes.h"
 #include "library/soundcode.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,55 +113,201 @@ QStringList matchingPaths(const MediaList &list, const SearchCriteria &criteria)
 // ---- Similar lines ----
 
 namespace {
-struct SimilarKey {
-    QString title, artist;
-    int category;
-    bool operator==(const SimilarKey &o) const
-    {
-        return category == o.category && title == o.title && artist == o.artist;
-    }
-};
-size_t qHash(const SimilarKey &k, size_t seed = 0) noexcept
+
+QStringView trimmedBlanks(QStringView s)
 {
-    return qHashMulti(seed, k.title, k.artist, k.category);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
 }
+
+// One field of a line as the comparison sees it: trimmed of blanks, compared lower-cased. A field of plain
+// ASCII is lowered character by character as it is read; any other is lowered once by QString::toLower().
+class LowerField {
+public:
+    explicit LowerField(QStringView s) : m_view(trimmedBlanks(s))
+    {
+        for (QChar c : m_view) {
+            if (c.unicode() >= 0x80) {
+                m_other = m_view.toString().toLower();
+                m_view = m_other;
+                m_ascii = false;
+                break;
+            }
+        }
+    }
+    // A copy reads its own lowered text.
+    LowerField(const LowerField &o) : m_view(o.m_view), m_other(o.m_other), m_ascii(o.m_ascii)
+    {
+        if (!m_ascii)
+            m_view = m_other;
+    }
+    LowerField &operator=(const LowerField &) = delete;
+    qsizetype size() const { return m_view.size(); }
+    char16_t at(qsizetype i) const
+    {
+        const char16_t c = m_view[i].unicode();
+        return m_ascii && c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    // FNV-1a over the lowered characters, then the length.
+    quint64 hash(quint64 h) const
+    {
+        for (qsizetype i = 0; i < size(); ++i)
+            h = (h ^ at(i)) * 1099511628211ULL;
+        return (h ^ quint64(size())) * 1099511628211ULL;
+    }
+    bool operator==(const LowerField &o) const
+    {
+        if (size() != o.size())
+            return false;
+        for (qsizetype i = 0; i < size(); ++i)
+            if (at(i) != o.at(i))
+                return false;
+        return true;
+    }
+
+private:
+    QStringView m_view;
+    QString m_other;
+    bool m_ascii = true;
+};
+
+// What two similar lines share: the title, the artist and the file category.
+struct SimilarKey {
+    LowerField title, artist;
+    int category;
+    quint64 hash() const { return artist.hash(title.hash(14695981039346656037ULL ^ quint64(category))); }
+    bool operator==(const SimilarKey &o) const { return category == o.category && title == o.title && artist == o.artist; }
+};
+
+// The file category of paths (fileCategory), worked out once for each text after the last "." of the file
+// name: a list of thousands of files has a handful of extensions.
+class Categories {
+public:
+    explicit Categories(QStringList patterns) : m_patterns(std::move(patterns)) {}
+    int of(const QString &path)
+    {
+        // The category depends on the extension of the trimmed file name only: the text after the last
+        // "." (blanks included) stands for it; a name without a dot is told apart by whether it is blank.
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const qsizetype dot = path.lastIndexOf(u'.');
+        QStringView key;
+        if (dot > slash)
+            key = QStringView(path).mid(dot + 1);
+        else
+            key = trimmedBlanks(QStringView(path).mid(slash + 1)).isEmpty() ? QStringView(u"/") : QStringView(u"/.");
+        for (const auto &[known, category] : m_known)
+            if (known == key)
+                return category;
+        const int category = fileCategory(path, m_patterns);
+        m_known.emplace_back(key.toString(), category);
+        return category;
+    }
+
+private:
+    QStringList m_patterns;
+    std::vector<std::pair<QString, int>> m_known;
+};
+
+// Groups `n` lines by their key (an open-addressing table of the groups' hashes, each group compared with
+// its first line), chaining each group's lines in line order; then every group of two or more is listed
+// once, where its first line comes.
+template <typename KeyOf>
+QVector<int> groupSimilar(int n, KeyOf keyOf, const std::function<bool(int, int)> &progress)
+{
+    QVector<int> groupOf(n), next(n, -1), head, tail, size;
+    QVector<quint64> hashes;
+    {
+        qsizetype slots = 16;
+        while (slots < 2 * qsizetype(n))
+            slots *= 2;
+        std::vector<int> table(size_t(slots), -1);
+        const quint64 mask = quint64(slots - 1);
+        for (int i = 0; i < n; ++i) {
+            const SimilarKey key = keyOf(i);
+            const quint64 h = key.hash();
+            quint64 slot = h & mask;
+            int g = -1;
+            while (table[slot] >= 0) {
+                const int candidate = table[slot];
+                if (hashes[candidate] == h && keyOf(head[candidate]) == key) {
+                    g = candidate;
+                    break;
+                }
+                slot = (slot + 1) & mask;
+            }
+            if (g < 0) {
+                g = int(head.size());
+                table[slot] = g;
+                head.append(i);
+                tail.append(i);
+                size.append(1);
+                hashes.append(h);
+            } else {
+                next[tail[g]] = i;
+                tail[g] = i;
+                ++size[g];
+            }
+            groupOf[i] = g;
+        }
+    }
+    // Similarity is an equivalence: the first line of a group lists the whole group, and no later line of
+    // it finds one not yet listed.
+    QVector<int> results;
+    QVector<bool> listed(head.size(), false);
+    for (int i = 0; i < n; ++i) {
+        if (progress && !progress(i, int(results.size())))
+            break;
+        const int g = groupOf[i];
+        if (listed[g] || size[g] < 2)
+            continue;
+        listed[g] = true;
+        for (int j = head[g]; j >= 0; j = next[j])
+            results.append(j);
+    }
+    return results;
+}
+
 } // namespace
 
 QVector<int> similarLines(const QVector<SimilarLine> &lines, const std::function<bool(int, int)> &progress)
 {
-    // Each line's group: the lines of one key, in line order.
-    const int n = int(lines.size());
-    QVector<int> group(n);
-    QVector<QVector<int>> groups;
-    {
-        QHash<SimilarKey, int> byKey;
-        byKey.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const SimilarLine &l = lines[i];
-            SimilarKey key{trimBlanks(l.title).toLower(), trimBlanks(l.artist).toLower(), l.category};
-            auto it = byKey.constFind(key);
-            if (it == byKey.constEnd()) {
-                it = byKey.insert(std::move(key), int(groups.size()));
-                groups.append(QVector<int>());
+    return groupSimilar(
+        int(lines.size()),
+        [&lines](int i) { return SimilarKey{LowerField(lines[i].title), LowerField(lines[i].artist), lines[i].category}; },
+        progress);
+}
+
+QVector<int> similarLinesIn(const MediaList &list, int count, const std::function<bool(int, int)> &progress)
+{
+    const int n = count < 0 ? list.count() : std::min(count, list.count());
+    const bool compact = list.isCompact();
+    const QString separator = compact ? ListSettings::current().separator : QString();
+    Categories categories(splitFilter(config().text(u"Media_File_Filter")));
+    return groupSimilar(
+        n,
+        [&](int i) {
+            const MediaLine &l = list.line(i);
+            const int category = categories.of(l.path);
+            if (compact) {
+                // The parts of the compact text, which the key's views point into.
+                const QStringView text = l.texts.isEmpty() ? QStringView() : QStringView(l.texts[0]);
+                const qsizetype cut = separator.isEmpty() ? -1 : text.indexOf(separator);
+                const QStringView title = cut < 0 ? text : text.left(cut);
+                QStringView artist = cut < 0 ? QStringView() : text.mid(cut + separator.size());
+                const qsizetype cut2 = artist.indexOf(separator);
+                if (cut2 >= 0)
+                    artist = artist.left(cut2);
+                return SimilarKey{LowerField(title), LowerField(artist), category};
             }
-            group[i] = *it;
-            groups[*it].append(i);
-        }
-    }
-    // Similarity is an equivalence: the first line of a group of two or more lists the whole group, and
-    // no later line of it finds one not yet listed.
-    QVector<int> results;
-    QVector<bool> listed(groups.size(), false);
-    for (int i = 0; i < n; ++i) {
-        if (progress && !progress(i, int(results.size())))
-            break;
-        const int g = group[i];
-        if (listed[g] || groups[g].size() < 2)
-            continue;
-        listed[g] = true;
-        results += groups[g];
-    }
-    return results;
+            const QStringView title = l.texts.size() > 0 ? QStringView(l.texts[0]) : QStringView();
+            const QStringView artist = l.texts.size() > 1 ? QStringView(l.texts[1]) : QStringView();
+            return SimilarKey{LowerField(title), LowerField(artist), category};
+        },
+        progress);
 }
 
 // ---- New files ----

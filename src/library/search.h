@@ -63,14 +63,18 @@ struct SimilarLine {
     QString title, artist;
     int category = 0; // the file category of the path's extension
 };
-// Lines i and j are similar when their titles and their artists, trimmed and lower-cased, are equal and
-// their categories are the same. The result lists, for each line in order that has similar lines after or
-// before it, that line followed by its similar lines not yet listed: each group once, in line order, from
-// its first line. Lines are grouped in one pass over a hash table, so the time grows with the number of
-// lines. `progress` (optional) is called before each line i (0-based) with the number of results so far;
-// it answers false to stop.
+// Lines i and j are similar when their titles and their artists, trimmed of blanks and lower-cased, are
+// equal and their categories are the same. The result lists, for each line in order that has similar
+// lines, that line followed by its similar lines not yet listed: each group once, in line order, from its
+// first line. Lines are grouped in one pass over a hash table, so the time grows with the number of lines.
+// `progress` (optional) is called before each line i (0-based) with the number of results so far; it
+// answers false to stop.
 QVector<int> similarLines(const QVector<SimilarLine> &lines,
                           const std::function<bool(int line, int results)> &progress = {});
+// The same over the first `count` lines of a list (all when negative): the title and artist it shows, the
+// file category of its path (Media_File_Filter as the other patterns).
+QVector<int> similarLinesIn(const MediaList &list, int count = -1,
+                            const std::function<bool(int line, int results)> &progress = {});
 
 // ---- New files ----
 

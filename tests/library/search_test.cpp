@@ -152,6 +152,9 @@ TEST(SimilarLines, CaseAndTrailingBlanksDoNotMatterButTheKindOfFileDoes)
         {QStringLiteral("Imagine"), QStringLiteral("Lennon"), 2},     // 6 similar to 5
     };
     EXPECT_EQ(similarLines(lines), (QVector<int>{0, 2, 4, 5, 6}));
+    // Letters beyond ASCII are lowered as the text functions lower them.
+    EXPECT_EQ(similarLines({{QStringLiteral("Été"), QStringLiteral("Zoé"), 2}, {QStringLiteral("ÉTÉ"), QStringLiteral("ZOÉ "), 2}}),
+              (QVector<int>{0, 1}));
     EXPECT_TRUE(similarLines({lines[1], lines[3]}).isEmpty());
     EXPECT_TRUE(similarLines({}).isEmpty());
 }
@@ -160,7 +163,8 @@ TEST(SimilarLines, SameResultAsEveryPairComparedOnRandomLists)
 {
     QRandomGenerator rng(20261213);
     const QStringList titles{QStringLiteral("A"), QStringLiteral("a "), QStringLiteral("B"), QStringLiteral(" b"),
-                             QStringLiteral("C"), QStringLiteral("")};
+                             QStringLiteral("C"), QStringLiteral(""), QStringLiteral("Été"), QStringLiteral("ÉTÉ "),
+                             QStringLiteral("\u0130le"), QStringLiteral("i\u0307le")}; // İ lowers to two characters
     const QStringList artists{QStringLiteral("X"), QStringLiteral("x"), QStringLiteral("Y"), QStringLiteral("")};
     for (int round = 0; round < 40; ++round) {
         QVector<SimilarLine> lines;
