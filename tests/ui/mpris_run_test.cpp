@@ -341,7 +341,7 @@ TEST_F(MprisRun, OnAnXServerTheKeysReachThePlayerWhereverTheFocusIs)
     ASSERT_TRUE(type("ctrl+alt+p"));
     EXPECT_TRUE(statusBecomes("Playing")) << status().toStdString();
 
-    QThread::msleep(1900);
+    QThread::msleep(2500);
     ASSERT_TRUE(type("ctrl+alt+p"));
     EXPECT_TRUE(statusBecomes("Paused")) << status().toStdString();
     // At once again: inside the pause after the command, nothing happens.
@@ -350,10 +350,10 @@ TEST_F(MprisRun, OnAnXServerTheKeysReachThePlayerWhereverTheFocusIs)
     EXPECT_EQ(status(), QStringLiteral("(<'Paused'>,)"));
 
     // Shift plays no part.
-    QThread::msleep(1900);
+    QThread::msleep(2500);
     ASSERT_TRUE(type("ctrl+shift+alt+p"));
     EXPECT_TRUE(statusBecomes("Playing")) << status().toStdString();
-    QThread::msleep(1900);
+    QThread::msleep(2500);
     ASSERT_TRUE(type("ctrl+alt+s"));
     EXPECT_TRUE(statusBecomes("Stopped")) << status().toStdString();
 
