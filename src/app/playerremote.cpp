@@ -186,6 +186,12 @@ void PlayerRemote::setVolume(double linear)
 
 void PlayerRemote::quit() { m_princip.run(u"MNFichierQuitter"); }
 
+void PlayerRemote::raise()
+{
+    if (m_raiser)
+        m_raiser();
+}
+
 QList<KeyChord> PlayerRemote::globalChords() const { return PlayerKeys::chords(); }
 
 void PlayerRemote::keyPressed(const KeyChord &chord) { m_keys.keyPressed(chord); }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     void setPositionUs(int serial, qint64 us) override;
     void setVolume(double linear) override;
     void quit() override;
+    bool canRaise() override { return bool(m_raiser); }
+    void raise() override;
+    // The main window's way to the front (installed by the window, removed when it goes).
+    void setRaiser(std::function<void()> raiser) { m_raiser = std::move(raiser); }
     QList<KeyChord> globalChords() const override;
     void keyPressed(const KeyChord &chord) override;
 
@@ -66,6 +71,7 @@ private:
     RemoteTrack m_track; // the file last described, with its serial
     int m_serial = 0;
     bool m_notifying = false;
+    std::function<void()> m_raiser;
 };
 
 } // namespace au

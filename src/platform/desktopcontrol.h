@@ -58,6 +58,9 @@ public:
     virtual void setPositionUs(int serial, qint64 us) = 0;
     virtual void setVolume(double linear) = 0;
     virtual void quit() = 0;
+    // Brings the main window to the front; false while no window can be shown.
+    virtual bool canRaise() = 0;
+    virtual void raise() = 0;
     // The combinations the display server should give the program wherever the focus is.
     virtual QList<KeyChord> globalChords() const = 0;
     virtual void keyPressed(const KeyChord &chord) = 0;

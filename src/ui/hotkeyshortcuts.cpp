@@ -1,6 +1,7 @@
 #include "ui/hotkeyshortcuts.h"
 
 #include "app/mainsession.h"
+#include "app/playerremote.h"
 #include "base/product.h"
 #include "playback/extwindows.h"
 
@@ -39,6 +40,16 @@ PlayerKeyShortcuts::PlayerKeyShortcuts(QWidget *mainWindow, MainSession &session
     coverExternalWindows();
 
     QPointer<QWidget> parent = mainWindow;
+    // "Raise" of the desktop's sound menu: the main window comes to the front, restored when minimised.
+    session.remote().setRaiser([parent] {
+        if (!parent)
+            return;
+        if (parent->isMinimized())
+            parent->showNormal();
+        parent->show();
+        parent->raise();
+        parent->activateWindow();
+    });
     setShortcutSummaryViewer([parent](const std::vector<ShortcutRow> &rows) {
         ShortcutSummaryDialog dialog(rows, parent);
         dialog.exec();
@@ -49,6 +60,7 @@ PlayerKeyShortcuts::~PlayerKeyShortcuts()
 {
     setShortcutSummaryViewer({});
     m_session.playerKeys().setExternalFullScreen({});
+    m_session.remote().setRaiser({});
 }
 
 void PlayerKeyShortcuts::coverExternalWindows()

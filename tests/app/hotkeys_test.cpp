@@ -498,6 +498,17 @@ TEST_F(PlayerRemoteTest, VolumeBetweenTheSliderAndTheDesktop)
     EXPECT_NEAR(remote->state().volume, 0.5, 1e-3);
 }
 
+TEST_F(PlayerRemoteTest, RaiseNeedsAWindow)
+{
+    EXPECT_FALSE(remote->canRaise()) << "no window to bring to the front";
+    remote->raise();
+    int raised = 0;
+    remote->setRaiser([&raised] { ++raised; });
+    EXPECT_TRUE(remote->canRaise());
+    remote->raise();
+    EXPECT_EQ(raised, 1);
+}
+
 TEST_F(PlayerRemoteTest, TheDesktopsKeysReachTheActiveWindow)
 {
     EXPECT_EQ(remote->globalChords(), PlayerKeys::chords());

@@ -3,6 +3,7 @@
 // window showing a video; and the shortcut summary's window.
 #include "app/hotkeys.h"
 #include "app/mainsession.h"
+#include "app/playerremote.h"
 #include "app/princip.h"
 #include "library/medialist.h"
 #include "playback/extwindows.h"
@@ -63,6 +64,8 @@ TEST_F(HotkeyShortcutsTest, CtrlAltPAndSWorkFromEveryWindowOfTheProgram)
     ASSERT_TRUE(play && stop && editor);
     for (QShortcut *s : {play, stop, editor})
         EXPECT_EQ(s->context(), Qt::ApplicationShortcut);
+
+    EXPECT_TRUE(session->remote().canRaise()) << "the main window can be brought to the front";
 
     ASSERT_TRUE(session->playFile(files[0]));
     Q_EMIT play->activated();

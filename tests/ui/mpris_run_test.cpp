@@ -227,6 +227,10 @@ TEST_F(MprisRun, PlayPauseNextAndMetadataThroughTheSessionBus)
     EXPECT_EQ(call(QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                    {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")}),
               QStringLiteral("(<'Auralith'>,)"));
+    EXPECT_EQ(call(QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                   {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("CanRaise")}),
+              QStringLiteral("(<true>,)"));
+    EXPECT_EQ(call(QStringLiteral("org.mpris.MediaPlayer2.Raise")), QStringLiteral("()"));
 
     // The first entry waits in the player, not playing.
     QString meta = property(QStringLiteral("Metadata"));

@@ -167,6 +167,13 @@ MprisRootAdaptor::MprisRootAdaptor(MprisLink *link) : QDBusAbstractAdaptor(link)
     setAutoRelaySignals(false);
 }
 
+bool MprisRootAdaptor::canRaise() const { return m_link->control().canRaise(); }
+
+void MprisRootAdaptor::Raise()
+{
+    m_link->later([](DesktopControl &c) { c.raise(); });
+}
+
 void MprisRootAdaptor::Quit()
 {
     m_link->later([](DesktopControl &c) { c.quit(); });

@@ -69,7 +69,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
 public:
     explicit MprisRootAdaptor(MprisLink *link);
     bool canQuit() const { return true; }
-    bool canRaise() const { return false; }
+    bool canRaise() const;
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Auralith"); }
     QString desktopEntry() const { return QStringLiteral("auralith"); }
@@ -77,7 +77,7 @@ public:
     QStringList supportedMimeTypes() const { return {}; }
 
 public Q_SLOTS:
-    void Raise() {}
+    void Raise();
     void Quit();
 
 private:
