@@ -104,8 +104,9 @@ QStringList matchingPaths(const MediaList &list, const SearchCriteria &criteria)
     QStringList out;
     for (int r = 0; r < list.count(); ++r) {
         const MediaLine &l = list.line(r);
+        // The text of the last column: a track of the CD database keeps its marker, which names the disc.
         if (matcher.passes(searchFieldsOf(l, compact, separator)))
-            out << l.path;
+            out << (l.texts.isEmpty() || l.texts.last().isEmpty() ? l.path : l.texts.last());
     }
     return out;
 }

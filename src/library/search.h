@@ -54,7 +54,8 @@ private:
     QString m_codes[3];
 };
 
-// The paths of the lines of a list that pass, in list order.
+// The paths of the lines of a list that pass, in list order, as their last column shows them (a line of the
+// CD database keeps its marker; a missing file's marker is dropped again when the line is made anew).
 QStringList matchingPaths(const MediaList &list, const SearchCriteria &criteria);
 
 // ---- Similar lines ----

@@ -161,6 +161,25 @@ TEST_F(SearchAssemblyTest, TheZoneOfTheDisksWalksThemAndFindsNothingOutsideTheFi
     setFixedDiskRootsOverride(std::nullopt);
 }
 
+// "&Y compris dans " the CD player settings file: its tracks join the lines searched and keep their marker.
+TEST_F(SearchAssemblyTest, TheTracksOfTheCdDatabaseAreSearchedToo)
+{
+    const QString database = test::writeFile(other + QStringLiteral("cdplayer.ini"),
+                                              "[4A0B2C03]\r\nartist=Trio\r\ntitle=Premier\r\nnumtracks=2\r\n"
+                                              "0=Ouverture\r\n1=Something else\r\n");
+    config().set(u"MediaFile_CDA_DataBase", database);
+    answerSearch([](FileSearchDialogState &s) {
+        EXPECT_EQ(s.includeCdCaption(), QStringLiteral("&Y compris dans cdplayer.ini"));
+        EXPECT_TRUE(s.includeCdEnabled());
+        s.setText(0, QStringLiteral("something"));
+        s.setIncludeCd(true);
+    });
+    ASSERT_TRUE(session->princip().run(u"MNEditionRechercher"));
+    ASSERT_EQ(list().count(), 2);
+    EXPECT_EQ(list().pathAt(0), music + QStringLiteral("The Beatles - Abbey Road - Something.mp3"));
+    EXPECT_EQ(list().line(1).texts.last(), QStringLiteral("<cda*MsId=4A0B2C03*T=002>Trio - Premier - Something else.cda"));
+}
+
 TEST_F(SearchAssemblyTest, PerFieldAllCriteriaMustPassAndSoundComparesCodes)
 {
     const struct {
