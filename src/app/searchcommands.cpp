@@ -4,6 +4,7 @@
 #include "app/diskcommands.h"
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
+#include "app/picturecommands.h"
 #include "app/princip.h"
 #include "app/selectorcommands.h"
 #include "base/paths.h"
@@ -534,6 +535,7 @@ void SearchCommands::goTo()
          album.isEmpty() || album == s.unknownAlbum},
         {QStringLiteral("Répertoire\u00A0 : ") + dir, QStringLiteral("directory"), !QFileInfo(dir).isDir()},
     };
+    const QString selected = list.pathAt(row);
     const QString key = askChoice(QStringLiteral("Atteindre"), entries);
     if (key == u"artist")
         goToValue(true, artist);
@@ -541,6 +543,10 @@ void SearchCommands::goTo()
         goToValue(false, album);
     else if (key == u"directory")
         goToDirectory(dir);
+    else
+        return;
+    // The album picture of the file that was selected is shown again.
+    m_session.pictureCommands().lineClicked(selected);
 }
 
 namespace {

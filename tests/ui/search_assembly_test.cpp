@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/listmenu.h"
 #include "app/mainsession.h"
+#include "app/picturecommands.h"
 #include "app/princip.h"
 #include "app/searchcommands.h"
 #include "app/selectorcommands.h"
@@ -382,14 +383,21 @@ TEST_F(SearchAssemblyTest, GoToTheArtistTheAlbumOrTheDirectoryOfTheSelectedLine)
     menu.run(ListMenuItem::GoTo);
     EXPECT_EQ(names(), QStringList{"The Beatles - Abbey Road - Something.mp3"});
 
-    // The directory: listed in mode "/0" and stored.
-    selectRow(QStringLiteral("The Beatles - Abbey Road - Something.mp3"));
+    // The directory: listed in mode "/0" and stored; the picture of the selected file is shown again.
+    const QString folder = test::writeFile(music + QStringLiteral("folder.jpg"), "jpeg");
+    config().set(u"ImgAssociated", true);
+    config().set(u"RepFM_ImgFolder_Affiche", true);
+    settle();
+    list().selection()->setCurrentIndex(list().index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(session->pictureCommands().shown().path.isEmpty());
     const int screens = session->screens().count();
     choose(QStringLiteral("directory"));
     ASSERT_TRUE(session->princip().run(u"MNEditionAtteindre"));
     EXPECT_EQ(list().count(), 7);
     EXPECT_EQ(list().listMode(), QStringLiteral("/0"));
     EXPECT_EQ(session->screens().count(), screens + 1);
+    EXPECT_EQ(QFileInfo(session->pictureCommands().shown().path).fileName(), QStringLiteral("folder.jpg"));
+    config().set(u"ImgAssociated", false);
 
     // A file without artist or album in its name: those entries are disabled; an artist the tree does not
     // know (the file came after the tree was built) gives the message.
