@@ -344,6 +344,9 @@ void SearchCommands::runSearch(const SearchCriteria &criteria, SearchZone zone, 
                 listFixedDisks(m_session, list);
         }
         if (includeCd) {
+            // The tracks join the lines searched: a search that finds nothing takes them away again.
+            if (!saved)
+                saved = saveList();
             list.beginBatch();
             const QString database = config().text(u"MediaFile_CDA_DataBase");
             for (const QString &name : cdDatabaseTrackNames(FichierINI_Tab(database))) {

@@ -179,6 +179,20 @@ TEST_F(SearchAssemblyTest, TheTracksOfTheCdDatabaseAreSearchedToo)
     ASSERT_EQ(list().count(), 2);
     EXPECT_EQ(list().pathAt(0), music + QStringLiteral("The Beatles - Abbey Road - Something.mp3"));
     EXPECT_EQ(list().line(1).texts.last(), QStringLiteral("<cda*MsId=4A0B2C03*T=002>Trio - Premier - Something else.cda"));
+
+    // In the lines shown: nothing found leaves them as they were, without the tracks.
+    showOther();
+    const QStringList before = list().paths();
+    fakes.prompter.boxes.clear();
+    answerSearch([](FileSearchDialogState &s) {
+        s.setText(0, QStringLiteral("absent"));
+        s.setZone(SearchZone::View);
+        s.setIncludeCd(true);
+    });
+    ASSERT_TRUE(session->princip().run(u"MNEditionRechercher"));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(list().paths(), before);
+    EXPECT_EQ(list().listMode(), QStringLiteral("Liste.m3u"));
 }
 
 TEST_F(SearchAssemblyTest, PerFieldAllCriteriaMustPassAndSoundComparesCodes)
