@@ -638,7 +638,7 @@ QList<ConfigVariable> ConfigController::variables() const
     add(QStringLiteral("File_CfgSession_Version"), LitVersionCfg(profileSession().openProfile()));
     add(QStringLiteral("MediaPath_Count_Actual"), QString::number(mediaDirectories().size()));
     add(QStringLiteral("MediaPath_Count_Default"), QStringLiteral("10"));
-    add(QStringLiteral("MediaPath_Count_DimActual"), QString::number(NbMaxiRepertoires));
+    add(QStringLiteral("MediaPath_Count_DimActual"), QString::number(mediaDirectoryCapacity(int(mediaDirectories().size()))));
     add(QStringLiteral("MediaPath_Count_Max"), QString::number(NbMaxiRepertoires) + QStringLiteral(" (max. variable)"));
     setting(QStringLiteral("MediaPicture_EnabledInMainForm(ID3v2)"), QStringLiteral("ImgAssociated"));
     add(QStringLiteral("DxKey_Interval"), QStringLiteral("25"));

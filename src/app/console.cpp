@@ -386,7 +386,7 @@ QString Console::query(const QString &upper, bool *handled)
     if (is("Timer2.Enabled")) return boolForm(label, m_host->playerTimerRunning());
     if (is("TimerLecteur.Enabled")) return boolForm(label, m_host->playbackTimerRunning());
     if (is("NbMaxiChansons") || is("GlobNbMaxiAfficheChansons")) return numberForm(label, maxMediaFiles());
-    if (is("GlobNbMaxiAfficheReps")) return numberForm(label, NbMaxiRepertoires);
+    if (is("GlobNbMaxiAfficheReps")) return numberForm(label, mediaDirectoryCapacity(int(config().mediaPaths().size())));
     if (is("ErreurMessage")) return textForm(label, currentError().description);
     if (is("GlobPlayListEnCours")) return textForm(label, m_host->currentPlaylist());
     if (is("GlobTlBOutils.Customize")) return boolForm(label, m_host->toolBarCustomizable());

@@ -63,7 +63,10 @@ QString singleText(double v);
 constexpr qint32 systemColour(int index) { return qint32(0x80000000u | unsigned(index)); }
 
 // Fixed values that bound settings.
-inline constexpr int NbMaxiRepertoires = 10; // maximum number of media directories
+// The media directory list has room for ten directories and grows by ten whenever one more is added; its
+// count is a 16-bit number.
+inline constexpr int NbMaxiRepertoires = 32767;
+constexpr int mediaDirectoryCapacity(int count) { return count <= 10 ? 10 : (count + 9) / 10 * 10; }
 inline constexpr int Maxi_FiltresFichiers = 100;
 inline const QString Sep_FiltresFichiers = QStringLiteral(";");
 

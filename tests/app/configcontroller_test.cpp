@@ -461,7 +461,7 @@ TEST_F(ConfigControllerTest, VariablesSortedWithMissingMarks)
     EXPECT_EQ(find("File_CdPlayer").value, QStringLiteral("/nulle/part/cdPlayer.ini (<INCONNU>)"));
     EXPECT_TRUE(find("File_CdPlayer").missing);
     EXPECT_EQ(find("Maxi_LargeurColonne_Album").value, QStringLiteral("0 (Désactivé)"));
-    EXPECT_EQ(find("MediaPath_Count_Max").value, QStringLiteral("10 (max. variable)"));
+    EXPECT_EQ(find("MediaPath_Count_Max").value, QStringLiteral("32767 (max. variable)"));
     EXPECT_EQ(find("Sep_ChampsFichiers").value, QStringLiteral(" - "));
     EXPECT_EQ(ConfigController::genreRows().value(17), QStringLiteral("17|Rock"));
 }

@@ -182,12 +182,18 @@ TEST_F(MediaDirsTest, AddDirectoryResults)
     EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Autorisation(s) non accordée(s).")));
     config().set(u"SafeConfig", true);
 
-    // The list is full at ten directories: the list stays as it was.
+    // The list grows past its first ten directories; it is full only at its 16-bit count, and then stays as
+    // it was.
     clearMediaDirectories();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 12; ++i)
         ASSERT_EQ(addMediaDirectory(root + QStringLiteral("/d%1").arg(i), -1, true, {}, false), DirAdded);
-    EXPECT_EQ(addMediaDirectory(root + QStringLiteral("/d10"), -1, true, {}, false), DirListFull);
-    EXPECT_EQ(mediaDirectories().size(), 10);
+    EXPECT_EQ(mediaDirectories().size(), 12);
+    QStringList full;
+    for (int i = 0; i < 32767; ++i)
+        full << root + QStringLiteral("/f%1/").arg(i);
+    ASSERT_TRUE(config().set(u"Media_Path", full));
+    EXPECT_EQ(addMediaDirectory(root + QStringLiteral("/d12"), -1, true, {}, false), DirListFull);
+    EXPECT_EQ(mediaDirectories().size(), 32767);
 }
 
 TEST_F(MediaDirsTest, ListingStopsAtTheMaximumAndCanBeCancelled)
