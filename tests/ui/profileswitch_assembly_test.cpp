@@ -64,6 +64,7 @@ TEST_F(ProfileSwitchRun, EachProfileComesBackWithItsDirectoriesNowPlayingListRig
     } cleanup;
     session->changeProfile(QStringLiteral("marie"), false, false, true, false);
     EXPECT_EQ(profiles.openProfile(), QStringLiteral("marie"));
+    EXPECT_EQ(wizardsShown, 1); // a profile without its file: the automatic configuration, then the wizard
     EXPECT_EQ(now.count(), 0) << "the administrator's now-playing list stayed";
     useOnlyDirectory(b);
     ASSERT_TRUE(SaveFichierInit());

@@ -5,6 +5,7 @@
 #pragma once
 #include "app/mainsession.h"
 #include "app/program.h"
+#include "app/wizard.h"
 #include "base/textfile.h"
 #include "config/confighooks.h"
 #include "config/configuration.h"
@@ -51,6 +52,9 @@ protected:
         program = std::make_unique<Program>(ui, QStringList{}, appDir);
         program->setMediaEngines(&engines);
         ASSERT_TRUE(program->start());
+        // A wizard that opens later (a profile opened for the first time) is left at once, as by a user
+        // who closes it; `wizardsShown` counts them.
+        setWizardAsker([this](ConfigWizard &) { ++wizardsShown; });
         session = program->session();
         ASSERT_NE(session, nullptr);
         prepare();
@@ -80,6 +84,7 @@ protected:
     QString appDir;
     std::unique_ptr<Program> program;
     MainSession *session = nullptr;
+    int wizardsShown = 0;
 };
 
 } // namespace au::test
