@@ -15,6 +15,7 @@
 #include "library/medialist.h"
 #include "library/mediatypes.h"
 #include "library/search.h"
+#include "support/similarbypairs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,32 +43,12 @@ QVector<int> searchByPairs(const MediaList &list)
 {
     const QString separator = ListSettings::current().separator;
     const QStringList patterns = splitFilter(config().text(u"Media_File_Filter"));
-    const qsizetype n = std::max(0, list.count());
-    QVector<QString> titles(n), artists(n);
-    QVector<int> kinds(n);
-    for (int i = 0; i < int(n); ++i) {
+    QVector<SimilarLine> lines(std::max(0, list.count()));
+    for (int i = 0; i < int(lines.size()); ++i) {
         const SearchFields f = searchFieldsOf(list.line(i), list.isCompact(), separator);
-        titles[i] = f.title.trimmed().toLower();
-        artists[i] = f.artist.trimmed().toLower();
-        kinds[i] = fileCategory(list.pathAt(i), patterns);
+        lines[i] = {f.title, f.artist, fileCategory(list.pathAt(i), patterns)};
     }
-    QVector<int> results;
-    QVector<bool> in(n, false);
-    for (int i = 0; i < int(n); ++i) {
-        bool first = true;
-        for (int j = 0; j < int(n); ++j) {
-            if (j == i || in[j] || kinds[i] != kinds[j] || titles[i] != titles[j] || artists[i] != artists[j])
-                continue;
-            if (first && !in[i]) {
-                results << i;
-                in[i] = true;
-            }
-            first = false;
-            results << j;
-            in[j] = true;
-        }
-    }
-    return results;
+    return au::test::similarByPairs(lines);
 }
 
 template <typename F>

@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 #include "library/search.h"
 #include "library/soundcode.h"
+#include "support/similarbypairs.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,39 +13,6 @@
 
 using namespace au;
 
-namespace {
-QString key(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b).toLower();
-}
-
-QVector<int> byPairs(const QVector<SimilarLine> &lines)
-{
-    QVector<int> results;
-    QVector<bool> in(lines.size(), false);
-    for (int i = 0; i < int(lines.size()); ++i) {
-        bool first = true;
-        for (int j = 0; j < int(lines.size()); ++j) {
-            if (j == i || in[j] || lines[i].category != lines[j].category || key(lines[i].title) != key(lines[j].title)
-                || key(lines[i].artist) != key(lines[j].artist))
-                continue;
-            if (first && !in[i]) {
-                results << i;
-                in[i] = true;
-            }
-            first = false;
-            results << j;
-            in[j] = true;
-        }
-    }
-    return results;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -60,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (parseTypedDate(row, QDate(2026, 12, 13)).has_value() && !parseTypedDate(row, QDate(2026, 12, 13))->isValid())
             std::abort();
     }
-    if (similarLines(lines) != byPairs(lines))
+    if (similarLines(lines) != au::test::similarByPairs(lines))
         std::abort();
     return 0;
 }

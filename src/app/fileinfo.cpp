@@ -523,13 +523,30 @@ void FileInfo::showInFileManager()
 
 // ---------------------------------------------------------------------------------------------- saves
 
-QList<int> FileInfo::otherFilesOrder() const
+int FileInfo::saveOtherFiles(const std::function<bool(const QString &)> &taken,
+                             const std::function<bool(const QString &)> &save)
 {
-    QList<int> order;
+    // The files after the current one, around the list, so that the current file comes last.
     const int n = int(m_files.size());
-    for (int i = 1; i <= n; ++i)
-        order << (m_current + i) % n;
-    return order;
+    const int first = m_current;
+    QStringList missing;
+    int written = 0;
+    for (int k = 1; k <= n; ++k) {
+        select((first + k) % n);
+        if (progress)
+            progress(k, n);
+        const QString path = currentPath();
+        if (!taken(path))
+            continue;
+        if (!currentExists()) {
+            missing << path;
+            continue;
+        }
+        if (save(path))
+            ++written;
+    }
+    reportMissing(missing);
+    return written;
 }
 
 bool FileInfo::askMultiple(const TagPage &p, const QString &extraLine)
@@ -600,30 +617,17 @@ bool FileInfo::saveV1Multiple()
         return false;
     const TagPage taken = m_v1;
     const bool allow = config().flag(u"GlobSecuEnrTagNoMP3");
-    const QList<int> order = otherFilesOrder();
-    QStringList missing;
-    int written = 0, done = 0;
-    for (int i : order) {
-        select(i);
-        if (progress)
-            progress(++done, int(order.size()));
-        const QString path = currentPath();
-        if (!isMp3(path) && !allow)
-            continue;
-        if (!currentExists()) {
-            missing << path;
-            continue;
-        }
-        TagInfo info = readId3v1(path);
-        for (int f : kV1Fields)
-            if (taken.ticked[size_t(f)])
-                fieldOf(info, f) = taken.fields[size_t(f)];
-        if (SaveTagFm(path, TagFmMp3V1, info, allow).written > 0)
-            ++written;
-        load();
-        Q_EMIT changed();
-    }
-    reportMissing(missing);
+    const int written = saveOtherFiles([&](const QString &path) { return isMp3(path) || allow; },
+                                       [&](const QString &path) {
+                                           TagInfo info = readId3v1(path);
+                                           for (int f : kV1Fields)
+                                               if (taken.ticked[size_t(f)])
+                                                   fieldOf(info, f) = taken.fields[size_t(f)];
+                                           const bool saved = SaveTagFm(path, TagFmMp3V1, info, allow).written > 0;
+                                           load();
+                                           Q_EMIT changed();
+                                           return saved;
+                                       });
     return written > 0;
 }
 
@@ -708,32 +712,18 @@ bool FileInfo::saveV2Multiple()
     }
     if (!askMultiple(m_v2, extra))
         return false;
-    const QList<int> order = otherFilesOrder();
-    QStringList missing;
-    int written = 0, done = 0;
-    for (int i : order) {
-        select(i);
-        if (progress)
-            progress(++done, int(order.size()));
-        const QString path = currentPath();
-        if (!isMp3(path))
-            continue;
-        if (!currentExists()) {
-            missing << path;
-            continue;
-        }
+    const int written = saveOtherFiles(isMp3, [&](const QString &path) {
         TagInfo info = readV2Record(path);
         for (int f : kV2Fields)
             if (taken.ticked[size_t(f)])
                 fieldOf(info, f) = taken.fields[size_t(f)];
         if (taken.ticked[InfoField::Comment] && !taken.commentLanguage.isEmpty())
             info.commentLang = taken.commentLanguage;
-        if (SaveTagFm(path, TagFmMp3V2, info, false).written > 0)
-            ++written;
+        const bool saved = SaveTagFm(path, TagFmMp3V2, info, false).written > 0;
         load();
         Q_EMIT changed();
-    }
-    reportMissing(missing);
+        return saved;
+    });
     return written > 0;
 }
 
@@ -784,23 +774,7 @@ bool FileInfo::rewriteAll(InfoPage shownPage)
         return false;
     }
     p.ticked.fill(false);
-    const QList<int> order = otherFilesOrder();
-    int written = 0, done = 0;
-    QStringList missing;
-    for (int i : order) {
-        select(i);
-        if (progress)
-            progress(++done, int(order.size()));
-        if (!isMp3(currentPath()))
-            continue;
-        if (!currentExists()) {
-            missing << currentPath();
-            continue;
-        }
-        if (v1 ? saveV1Single(true) : saveV2Single())
-            ++written;
-    }
-    reportMissing(missing);
+    const int written = saveOtherFiles(isMp3, [&](const QString &) { return v1 ? saveV1Single(true) : saveV2Single(); });
     return written > 0;
 }
 

@@ -188,7 +188,9 @@ private:
     bool saveV2Single();
     bool saveV1Multiple();
     bool saveV2Multiple();
-    QList<int> otherFilesOrder() const;
+    // Selects each file in turn (the current one last) and saves those `taken` accepts with `save`;
+    // a file gone from the disk is skipped and named afterwards. Returns the number saved.
+    int saveOtherFiles(const std::function<bool(const QString &)> &taken, const std::function<bool(const QString &)> &save);
     void reportMissing(const QStringList &missing);
     TagInfo recordOfV2Page() const;
 

@@ -144,7 +144,8 @@ TEST_F(SettingsTest, SetterChecksAndNormalises)
         {"Img_Path", QStringLiteral("/a\"b/"), false, {}},
         {"SafeChild_Text", QStringLiteral("a\nb"), false, {}},
         {"Media_Path", QStringList{"/ok/", "/bad\r/"}, false, {}},
-        {"Media_Path", QStringList(11, QStringLiteral("/m/")), false, {}},
+        {"Media_Path", QStringList(11, QStringLiteral("/m/")), true, QStringList(11, QStringLiteral("/m/"))}, // grows past ten
+        {"Media_Path", QStringList(32768, QStringLiteral("/m/")), false, {}},   // beyond the 16-bit count
         {"Media_File_Filter", QStringLiteral("*.MP3;*.Ogg"), true, QStringLiteral("*.mp3;*.ogg")},
         {"Start_User_TipOfDay", 40000, false, {}},
         {"Start_User_TipOfDay", QStringLiteral("2.5"), true, 2},

@@ -1,5 +1,6 @@
 // The sound code, the comparisons of the search dialog, the similar lines and the typed dates.
 #include "library/search.h"
+#include "support/similarbypairs.h"
 #include "library/soundcode.h"
 #include "support/testenv.h"
 
@@ -111,34 +112,7 @@ TEST(SearchFields, CompactLinesAreCutAtTheSeparator)
     EXPECT_EQ(h.album, QStringLiteral("B"));
 }
 
-namespace {
-// The comparison as the dialog's old loop makes it, every line against every other, kept here as the
-// reference of the grouped one.
-QVector<int> similarByPairs(const QVector<SimilarLine> &lines)
-{
-    QVector<int> results;
-    QVector<bool> in(lines.size(), false);
-    const auto key = [](const QString &s) { return s.trimmed().toLower(); };
-    for (int i = 0; i < lines.size(); ++i) {
-        bool first = true;
-        for (int j = 0; j < lines.size(); ++j) {
-            if (j == i || in[j])
-                continue;
-            if (key(lines[i].title) == key(lines[j].title) && key(lines[i].artist) == key(lines[j].artist)
-                && lines[i].category == lines[j].category) {
-                if (first && !in[i]) {
-                    results << i;
-                    in[i] = true;
-                }
-                first = false;
-                results << j;
-                in[j] = true;
-            }
-        }
-    }
-    return results;
-}
-} // namespace
+using au::test::similarByPairs;
 
 TEST(SimilarLines, CaseAndTrailingBlanksDoNotMatterButTheKindOfFileDoes)
 {

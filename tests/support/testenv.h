@@ -3,6 +3,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 namespace au::test {
 
 // The root of this process's private directories.
@@ -15,5 +17,7 @@ QByteArray readFile(const QString &path);
 // Directory holding the project's test fixtures (tests/data), and the project's source directory.
 QString dataDir();
 QString sourceDir();
+// Asks `cond` every 50 ms until it holds or `ms` milliseconds have passed; its last answer.
+bool waitUntil(const std::function<bool()> &cond, int ms);
 
 } // namespace au::test

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,18 @@ QByteArray readFile(const QString &path)
 
 QString dataDir() { return qEnvironmentVariable("AURALITH_TEST_DATA"); }
 QString sourceDir() { return qEnvironmentVariable("AURALITH_SOURCE_DIR"); }
+
+bool waitUntil(const std::function<bool()> &cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (cond())
+            return true;
+        QThread::msleep(50);
+    }
+    return cond();
+}
 
 } // namespace au::test
 

@@ -30,17 +30,7 @@ QString tool(const char *name) { return QStandardPaths::findExecutable(QString::
 const QString kService = QStringLiteral("org.mpris.MediaPlayer2.auralith");
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (cond())
-            return true;
-        QThread::msleep(100);
-    }
-    return cond();
-}
+bool waitFor(const std::function<bool()> &cond, int ms) { return au::test::waitUntil(cond, ms); }
 
 // Runs a tool to its end; its standard output, or nothing when it failed.
 std::optional<QString> runTool(const QString &exe, const QStringList &args,

@@ -3,6 +3,7 @@
 // was and the failures in the error log.
 #include "support/faultrun.h"
 #include "support/testenv.h"
+#include "ui/runningprogram.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,7 +143,8 @@ TEST(ProfileSafetyRun, FullDiskAtExitKeepsEveryFileAndLogsTheFailures)
         GTEST_SKIP() << "auralith not built";
     QDir(profileDir()).removeRecursively();
     QFile::remove(errorLog());
-    // A first start writes the profile file and the tool-bar file of the program.
+    // A configured user's start writes the profile file and the tool-bar file of the program.
+    au::test::writeConfiguredProfile();
     {
         ProgramRun first;
         first.start();

@@ -26,17 +26,7 @@ QStringList sessionDirs()
     return QDir(base()).entryList({QStringLiteral("~$$q1q*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (cond())
-            return true;
-        QThread::msleep(50);
-    }
-    return cond();
-}
+bool waitFor(const std::function<bool()> &cond, int ms) { return au::test::waitUntil(cond, ms); }
 
 void start(QProcess &p, const QStringList &args = {})
 {
