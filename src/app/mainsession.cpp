@@ -29,6 +29,7 @@
 #include "fileops/replacereference.h"
 #include "fileops/renamebytag.h"
 #include "fileops/renamesingle.h"
+#include "library/disksearch.h"
 #include "library/medialine.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
@@ -1082,6 +1083,7 @@ void MainSession::installHooks()
             m_list->setPanel(4, QStringLiteral("Configuration automatique appliquée"));
     };
     installWizard(*this);
+    h.mediaDirectoriesUnder = [](const QString &folder) { return mediaDirectoriesUnder(folder); };
     h.refreshWindow = [this] {
         m_princip->refreshCommands();
         if (m_window)

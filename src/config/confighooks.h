@@ -19,6 +19,9 @@ struct ConfigHooks {
     std::function<void()> settlePresentation;
     // The configuration wizard, modal.
     std::function<void()> runWizard;
+    // The directories under the user's music folder that hold media files, for the first start's
+    // automatic configuration (empty: the folder alone).
+    std::function<QStringList(const QString &folder)> mediaDirectoriesUnder;
     // After a load or an import: loop-playback mark, selector pane per TV_Mode, journal menus, redraw.
     std::function<void()> refreshWindow;
     // After an import only: full selector rebuild, minimum sizes, picture and selector widths, window

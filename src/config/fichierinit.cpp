@@ -607,9 +607,20 @@ void ConfigurationAutomatique()
         c.set(n, true);
     if (Prompter *p = services().prompter)
         p->beep();
+    // The user's music folder; when it keeps its music in subfolders, the folders that hold it (a media
+    // directory lists its own files only), the first one current. The home directory, taken when there
+    // is no music folder, stays alone.
+    const ConfigHooks &h = configHooks();
     const QString music = musicFolder();
-    c.set(u"Media_Path", QStringList{music});
-    c.set(u"ConfigCheminSon", music);
+    QStringList dirs;
+    if (h.mediaDirectoriesUnder && music != withSlash(QDir::homePath()))
+        dirs = h.mediaDirectoriesUnder(music);
+    if (dirs.isEmpty())
+        dirs = QStringList{music};
+    if (dirs.size() > NbMaxiRepertoires)
+        dirs = dirs.mid(0, NbMaxiRepertoires);
+    c.set(u"Media_Path", dirs);
+    c.set(u"ConfigCheminSon", dirs.first());
     c.set(u"Media_File_SepField", QStringLiteral(" - "));
     c.set(u"Media_File_Filter", QStringLiteral("*.mp3"));
     c.resetToDefault(u"Img_Path");
@@ -619,7 +630,6 @@ void ConfigurationAutomatique()
         c.resetGroup(g);
     c.set(u"ModeListe", QStringLiteral("/0"));
     c.set(u"Media_View_File", 0);
-    const ConfigHooks &h = configHooks();
     if (h.refreshWindow)
         h.refreshWindow();
     if (h.runWizard)

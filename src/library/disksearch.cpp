@@ -1,4 +1,5 @@
 #include "library/disksearch.h"
+#include "library/mediatypes.h"
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -426,6 +427,41 @@ int addDiscoveredMediaDirectories(const DiskSearchCallback &callback)
     return added;
 }
 
+namespace {
+// Found directories as media directories: an album directory, when `Media_View_Path` is 1, gives its
+// parent; each once.
+QStringList configurableDirectories(const QStringList &found)
+{
+    const bool albums = config().number(u"Media_View_Path") == 1;
+    QStringList dirs;
+    for (const QString &d : found) {
+        QString dir = d;
+        QString parent;
+        if (albums && isAlbumDirectory(dir, &parent))
+            dir = withSlash(parent);
+        if (!dirs.contains(dir))
+            dirs << dir;
+    }
+    return dirs;
+}
+} // namespace
+
+QStringList mediaDirectoriesUnder(const QString &folder)
+{
+    QStringList patterns;
+    for (const QString &ext : audioVideoExtensions())
+        patterns << QStringLiteral("*.") + ext;
+    DiskSearch search(patterns);
+    search.setCollectFiles(false);
+    search.search(withSlash(folder), true, true);
+    QStringList dirs = configurableDirectories(search.directories());
+    std::sort(dirs.begin(), dirs.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return dirs;
+}
+
 AutoConfigResult automaticConfigurationByDiskSearch(const DiskSearchCallback &callback)
 {
     AutoConfigResult result;
@@ -439,16 +475,7 @@ AutoConfigResult automaticConfigurationByDiskSearch(const DiskSearchCallback &ca
         result.outcome = AutoConfigResult::Outcome::Stopped;
         return result;
     }
-    const bool albums = config().number(u"Media_View_Path") == 1;
-    QStringList dirs;
-    for (const QString &d : found) {
-        QString dir = d;
-        QString parent;
-        if (albums && isAlbumDirectory(dir, &parent))
-            dir = withSlash(parent);
-        if (!dirs.contains(dir))
-            dirs << dir;
-    }
+    QStringList dirs = configurableDirectories(found);
     if (dirs.isEmpty()) {
         result.outcome = AutoConfigResult::Outcome::NothingFound;
         return result;

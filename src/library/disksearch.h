@@ -137,6 +137,12 @@ QStringList discoverMediaDirectories(const QString &filter, const DiskSearchCall
 // configuration (`SafeConfig`). Returns the number of directories added.
 int addDiscoveredMediaDirectories(const DiskSearchCallback &callback = {});
 
+// The directories under `folder` (itself included) that hold audio or video files of any known type, in
+// path order without regard to case, on the folder's file system, as
+// media directories (the album rule of the automatic configuration below). The first start's automatic
+// configuration takes them when the user's music folder keeps its music in subfolders.
+QStringList mediaDirectoriesUnder(const QString &folder);
+
 // The automatic configuration chosen in the configuration wizard: the fixed disks are searched with the
 // media file filter; the media directories become the directories found (an album directory, when
 // `Media_View_Path` is 1, gives its parent, once); the first becomes the current one; the playlist editor

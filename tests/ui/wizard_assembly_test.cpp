@@ -33,19 +33,29 @@ WizardDialog *openWizard()
     return nullptr;
 }
 
-} // namespace
+// What a first start showed: the wizard's steps and answers, the saved profile, the list's paths.
+struct FirstStart {
+    QList<int> steps;
+    QStringList directories; // offered at step 3
+    QString separator;
+    int audioTicked = 0;
+    bool finishHiddenBefore = true;
+    bool done = false;
+    QByteArray saved;   // the profile file "&Terminer" wrote
+    QStringList shown;  // the main window's list, sorted
+};
 
-TEST(WizardFirstStart, MusicOfTheDesktopsMusicDirectoryIsFoundSavedAndShown)
+// Writes `files` (paths under the music directory) and starts the program for the first time; the user
+// looks at each step of the wizard, goes on, then "&Terminer".
+FirstStart firstStart(const QString &music, const QStringList &files)
 {
-    const QString home = qEnvironmentVariable("HOME");
     const QString cfgDir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/auralith/");
     QDir(cfgDir).removeRecursively();
     // The desktop names its music directory in user-dirs.dirs, as a French session does.
     test::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
                     "XDG_MUSIC_DIR=\"$HOME/Musique\"\n");
-    const QString music = QFileInfo(home).canonicalFilePath() + QStringLiteral("/Musique/");
-    for (const char *name : {"Ange - Guet-Apens - Les Longues Nuits.mp3", "Magma - Kohntarkosz - Ork.mp3", "notes.txt"})
-        test::writeFile(music + QString::fromUtf8(name), QByteArray(4096, 'x'));
+    for (const QString &name : files)
+        test::writeFile(music + name, QByteArray(4096, 'x'));
 
     test::FakeServices fakes;
     test::FakeEngineFactory engines;
@@ -53,15 +63,7 @@ TEST(WizardFirstStart, MusicOfTheDesktopsMusicDirectoryIsFoundSavedAndShown)
     Program program(ui, QStringList{}, test::freshDir(QStringLiteral("app")));
     program.setMediaEngines(&engines);
 
-    // The user's part: look at each step and go on, then "&Terminer".
-    struct Seen {
-        QList<int> steps;
-        QStringList directories;
-        QString separator;
-        int audioTicked = 0;
-        bool finishHiddenBefore = true;
-        bool done = false;
-    } seen;
+    FirstStart seen;
     QTimer user;
     user.setInterval(20);
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -87,11 +89,30 @@ TEST(WizardFirstStart, MusicOfTheDesktopsMusicDirectoryIsFoundSavedAndShown)
         d->finishButton()->click();
     });
     user.start();
-    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(program.start());
     user.stop();
-    MainSession *session = program.session();
-    ASSERT_NE(session, nullptr);
+    if (MainSession *session = program.session()) {
+        const MediaList &list = session->mediaList();
+        for (int i = 0; i < list.count(); ++i)
+            seen.shown << list.pathAt(i);
+        seen.shown.sort();
+    }
+    seen.saved = test::readFile(cfgDir + QStringLiteral("Auralith.cfg"));
+    EXPECT_EQ(config().text(u"Media_File_Filter"), QStringLiteral("*.mp3"));
+    program.quit(true);
+    config().resetDefaults();
+    return seen;
+}
 
+QString musicDirectory() { return QFileInfo(qEnvironmentVariable("HOME")).canonicalFilePath() + QStringLiteral("/Musique/"); }
+
+} // namespace
+
+TEST(WizardFirstStart, MusicOfTheDesktopsMusicDirectoryIsFoundSavedAndShown)
+{
+    const QString music = musicDirectory();
+    const FirstStart seen = firstStart(music, {QStringLiteral("Ange - Guet-Apens - Les Longues Nuits.mp3"),
+                                               QStringLiteral("Magma - Kohntarkosz - Ork.mp3"), QStringLiteral("notes.txt")});
     ASSERT_TRUE(seen.done) << "the wizard did not open";
     // No pictures ("Non" at step 4 for a new profile): the steps of pictures are left out.
     EXPECT_EQ(seen.steps, (QList<int>{0, 1, 2, 3, 4, 7, 8, 9}));
@@ -99,21 +120,28 @@ TEST(WizardFirstStart, MusicOfTheDesktopsMusicDirectoryIsFoundSavedAndShown)
     EXPECT_EQ(seen.directories, QStringList{music});
     EXPECT_EQ(seen.separator, QStringLiteral(" - "));
     EXPECT_EQ(seen.audioTicked, 1); // mp3
+    // The profile was saved by "&Terminer", with the music directory; the main window shows that music.
+    EXPECT_TRUE(seen.saved.contains(('"' + music + '"').toUtf8())) << seen.saved.left(300).constData();
+    EXPECT_EQ(seen.shown, (QStringList{music + QStringLiteral("Ange - Guet-Apens - Les Longues Nuits.mp3"),
+                                       music + QStringLiteral("Magma - Kohntarkosz - Ork.mp3")}));
+}
 
-    // The profile was saved by "&Terminer", with the music directory.
-    const QByteArray saved = test::readFile(cfgDir + QStringLiteral("Auralith.cfg"));
-    ASSERT_FALSE(saved.isEmpty());
-    EXPECT_TRUE(saved.contains(('"' + music + '"').toUtf8())) << saved.left(300).constData();
-    EXPECT_EQ(config().text(u"Media_File_Filter"), QStringLiteral("*.mp3"));
-
-    // The main window shows that music.
-    MediaList &list = session->mediaList();
-    QStringList shown;
-    for (int i = 0; i < list.count(); ++i)
-        shown << list.pathAt(i);
-    shown.sort();
-    EXPECT_EQ(shown, (QStringList{music + QStringLiteral("Ange - Guet-Apens - Les Longues Nuits.mp3"),
-                                  music + QStringLiteral("Magma - Kohntarkosz - Ork.mp3")}));
-    program.quit(true);
-    config().resetDefaults();
+// Music kept in folders of artists and albums, as most players leave it: the folders that hold music
+// (not the empty ones, not the links) are offered, in path order, and the first one is shown.
+TEST(WizardFirstStart, MusicInSubfoldersGivesTheFoldersThatHoldIt)
+{
+    const QString music = musicDirectory();
+    const QString outside = test::freshDir(QStringLiteral("outside")) + u'/';
+    test::writeFile(outside + QStringLiteral("elsewhere.mp3"), QByteArray(4096, 'x'));
+    const QString link = music + QStringLiteral("zz lien");
+    QDir().mkpath(music);
+    ASSERT_TRUE(QFile::link(outside, link));
+    const FirstStart seen = firstStart(music, {QStringLiteral("magma/Kohntarkosz/Ork.ogg"), QStringLiteral("Ange/Guet-Apens/01 Les Longues Nuits.mp3"),
+                                               QStringLiteral("Ange/Guet-Apens/02 Répercussions.mp3"), QStringLiteral("Ange/lisez-moi.txt"),
+                                               QStringLiteral("Vide/Rien/.cache.mp3")});
+    ASSERT_TRUE(seen.done) << "the wizard did not open";
+    EXPECT_EQ(seen.directories, (QStringList{music + QStringLiteral("Ange/Guet-Apens/"), music + QStringLiteral("magma/Kohntarkosz/")}));
+    EXPECT_TRUE(seen.saved.contains(('"' + music + QStringLiteral("magma/Kohntarkosz/") + '"').toUtf8()));
+    EXPECT_EQ(seen.shown, (QStringList{music + QStringLiteral("Ange/Guet-Apens/01 Les Longues Nuits.mp3"),
+                                       music + QStringLiteral("Ange/Guet-Apens/02 Répercussions.mp3")}));
 }
