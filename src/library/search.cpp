@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -193,15 +194,24 @@ public:
     {
         // The category depends on the extension of the trimmed file name only: the text after the last
         // "." (blanks included) stands for it; a name without a dot is told apart by whether it is blank.
-        const qsizetype slash = path.lastIndexOf(u'/');
-        const qsizetype dot = path.lastIndexOf(u'.');
+        // One pass from the end finds the last "." and the last "/".
+        qsizetype slash = -1, dot = -1;
+        for (qsizetype i = path.size() - 1; i >= 0; --i) {
+            const char16_t c = path[i].unicode();
+            if (c == u'/') {
+                slash = i;
+                break;
+            }
+            if (c == u'.' && dot < 0)
+                dot = i;
+        }
         QStringView key;
         if (dot > slash)
             key = QStringView(path).mid(dot + 1);
         else
             key = trimmedBlanks(QStringView(path).mid(slash + 1)).isEmpty() ? QStringView(u"/") : QStringView(u"/.");
         for (const auto &[known, category] : m_known)
-            if (known == key)
+            if (known.size() == key.size() && std::equal(known.cbegin(), known.cend(), key.cbegin()))
                 return category;
         const int category = fileCategory(path, m_patterns);
         m_known.emplace_back(key.toString(), category);
@@ -221,6 +231,7 @@ QVector<int> groupSimilar(int n, KeyOf keyOf, const std::function<bool(int, int)
 {
     QVector<int> groupOf(n), next(n, -1), head, tail, size;
     QVector<quint64> hashes;
+    std::vector<SimilarKey> keys; // each group's, from its first line
     {
         qsizetype slots = 16;
         while (slots < 2 * qsizetype(n))
@@ -234,7 +245,7 @@ QVector<int> groupSimilar(int n, KeyOf keyOf, const std::function<bool(int, int)
             int g = -1;
             while (table[slot] >= 0) {
                 const int candidate = table[slot];
-                if (hashes[candidate] == h && keyOf(head[candidate]) == key) {
+                if (hashes[candidate] == h && keys[size_t(candidate)] == key) {
                     g = candidate;
                     break;
                 }
@@ -247,6 +258,7 @@ QVector<int> groupSimilar(int n, KeyOf keyOf, const std::function<bool(int, int)
                 tail.append(i);
                 size.append(1);
                 hashes.append(h);
+                keys.push_back(key);
             } else {
                 next[tail[g]] = i;
                 tail[g] = i;
