@@ -640,7 +640,7 @@ TagInfo FileInfo::recordOfV2Page() const
     return info;
 }
 
-bool FileInfo::saveV2()
+bool FileInfo::currentFreeForV2()
 {
     if (!currentExists())
         return false;
@@ -649,6 +649,13 @@ bool FileInfo::saveV2()
         warnFileBeingPlayed(QStringLiteral("Sauvegarde Tag ID3v2"), path);
         return false;
     }
+    return true;
+}
+
+bool FileInfo::saveV2()
+{
+    if (!currentFreeForV2())
+        return false;
     return m_v2.anyTicked() ? saveV2Multiple() : saveV2Single();
 }
 
@@ -803,13 +810,9 @@ void FileInfo::copyV2ToV1()
 
 bool FileInfo::deleteV2()
 {
-    if (!currentExists())
+    if (!currentFreeForV2())
         return false;
     const QString path = currentPath();
-    if (tagSaveHooks().openInPlayers && tagSaveHooks().openInPlayers(path)) {
-        warnFileBeingPlayed(QStringLiteral("Sauvegarde Tag ID3v2"), path);
-        return false;
-    }
     const int r = SaveMp3TagV2(path, TagInfo{}, false);
     m_transplant.clear();
     load();

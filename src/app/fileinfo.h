@@ -186,6 +186,8 @@ private:
     bool askMultiple(const TagPage &p, const QString &extraLine);
     bool saveV1Single(bool showTrackError);
     bool saveV2Single();
+    // The current file is there and no player of ours holds it (else the box that says so).
+    bool currentFreeForV2();
     bool saveV1Multiple();
     bool saveV2Multiple();
     // Selects each file in turn (the current one last) and saves those `taken` accepts with `save`;
