@@ -58,8 +58,8 @@ protected:
 import sys
 from mutagen.id3 import ID3, Frames, COMM, USLT
 t = ID3()
-for spec in sys.argv[2:]:
-    fid, text = spec.split("=", 1)
+for frame in sys.argv[2:]:
+    fid, text = frame.split("=", 1)
     if fid in ("COMM", "USLT"):
         lang, value = text.split("|", 1)
         t.add((COMM if fid == "COMM" else USLT)(encoding=1, lang=lang, desc="", text=value))

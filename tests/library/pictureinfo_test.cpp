@@ -167,11 +167,11 @@ TEST(PictureInfo, TruncatedFiles)
         int headerBytes; // the shortest prefix that holds the sizes
     } cases[] = {{"c.png", 24}, {"c.gif", 10}, {"BMP3:c.bmp", 26}, {"c.jpg", -1}};
     for (const auto &c : cases) {
-        const QString spec = QString::fromLatin1(c.name);
-        const int colon = spec.indexOf(u':') + 1;
+        const QString output = QString::fromLatin1(c.name); // ImageMagick's "FORMAT:file"
+        const int colon = output.indexOf(u':') + 1;
         ASSERT_TRUE(magick({QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("xc:red"),
-                            spec.left(colon) + dir + spec.mid(colon)}));
-        const QString file = dir + spec.mid(colon);
+                            output.left(colon) + dir + output.mid(colon)}));
+        const QString file = dir + output.mid(colon);
         const QByteArray whole = readFile(file);
         ASSERT_FALSE(whole.isEmpty()) << c.name;
         const PictureInfo full = readPictureInfo(file);
