@@ -2,6 +2,7 @@
 
 #include "base/cp1252.h"
 #include "base/errors.h"
+#include "base/linkrule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,9 +35,13 @@ int errorOf(QFileDevice::FileError e, const QString &path)
     }
 }
 
-// A symbolic link stays a link: the file it names is the one rewritten.
-QString rewriteTarget(const QString &path)
+// A symbolic link stays a link: the file it names is the one rewritten, unless the link is one the
+// kernel would not follow in a shared folder (`refused` then holds EACCES).
+QString rewriteTarget(const QString &path, int *refused)
 {
+    *refused = checkLinksFollowed(path);
+    if (*refused)
+        return path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
         const QString resolved = info.canonicalFilePath();
@@ -108,7 +113,7 @@ bool readTextLines(const QString &path, QStringList &lines, int *error)
     return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString &path) : path_(path), target_(rewriteTarget(path)) {}
+AtomicFileWriter::AtomicFileWriter(const QString &path) : path_(path) { target_ = rewriteTarget(path, &linkRefused_); }
 
 // The temporary file still there goes with the writer (OwnTemporary).
 AtomicFileWriter::~AtomicFileWriter() = default;
@@ -123,6 +128,8 @@ bool AtomicFileWriter::fail(int oldNumber, int *error)
 
 bool AtomicFileWriter::open(int *error)
 {
+    if (linkRefused_)
+        return fail(oldErrorFromErrno(linkRefused_), error);
     const QFileInfo targetInfo(target_);
     const QString dir = targetInfo.absolutePath();
     const QByteArray targetName = QFile::encodeName(target_);
@@ -135,10 +142,11 @@ bool AtomicFileWriter::open(int *error)
     if (replacing_ && ::access(targetName.constData(), W_OK) != 0)
         return fail(oldErrorFromErrno(errno), error);
 
-    if (const int err = temp_.create(dir, targetInfo.fileName(), 0666))
+    const int mode = mode_ >= 0 ? mode_ : replacing_ ? int(previousMode_ & 07777) : newMode_;
+    // Never more open than it will be, not even while it is written.
+    if (const int err = temp_.create(dir, targetInfo.fileName(), mode >= 0 ? (mode_t(mode) & 0666) | 0600 : 0666))
         return fail(oldErrorFromErrno(err), error);
     // A file system that cannot keep modes (EPERM, ENOTSUP) still gets the content.
-    const int mode = mode_ >= 0 ? mode_ : replacing_ ? int(previousMode_ & 07777) : -1;
     if (mode >= 0 && ::fchmod(temp_.fd(), mode_t(mode)) != 0 && errno != EPERM && errno != ENOTSUP)
         return fail(oldErrorFromErrno(errno), error);
     return true;
@@ -241,9 +249,11 @@ bool AtomicFileWriter::commit(int *error)
     return true;
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error)
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error, NewFile access)
 {
     AtomicFileWriter w(path);
+    if (access == NewFile::Private)
+        w.setNewFileMode(0600);
     return w.open(error) && w.append(bytes.constData(), bytes.size(), error) && w.commit(error);
 }
 
@@ -285,9 +295,9 @@ QByteArray joinLinesCrLf(const QStringList &lines)
     return out;
 }
 
-bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error)
+bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error, NewFile access)
 {
-    return writeFileAtomic(path, joinLinesCrLf(lines), error);
+    return writeFileAtomic(path, joinLinesCrLf(lines), error, access);
 }
 
 void setAtomicWriteFailureHook(std::function<bool(const QString &)> hook) { failureHook() = std::move(hook); }

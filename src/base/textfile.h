@@ -23,13 +23,17 @@ bool readTextLines(const QString &path, QStringList &lines, int *error = nullptr
 // created exclusively and locked while it is written, see base/tempname.h; with the mode of the file it
 // replaces, else 0666 less the umask); every write is checked and continued
 // after a short count or an interruption, the file is synced and closed (both checked), then renamed over
-// the target, and the directory is synced. A symbolic link is followed: the file it names is rewritten.
+// the target, and the directory is synced. A symbolic link is followed: the file it names is rewritten;
+// another user's link in a shared sticky folder is refused (70) as the kernel refuses it (base/linkrule.h).
 // A file that may not be written (by its mode or a read-only file system) is refused, not replaced.
 // Any failure up to the rename removes the temporary file, leaves the previous file byte for byte as it
 // was, and returns false with the old error number in `error` (61 disk full, 57 input/output error, 74
 // rename across file systems, 70 permission denied...). When only the final sync of the directory fails,
 // the new content is already in place under the target's name, and the failure is still returned.
-bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error = nullptr);
+// Who may read a file that does not exist yet: as the umask says (0666 less it), or its owner only
+// (0600), for the files that tell what a person plays. A file replaced keeps its own mode either way.
+enum class NewFile { Default, Private };
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error = nullptr, NewFile access = NewFile::Default);
 
 // The same rewrite for content that comes in pieces (a media file copied block by block): open() makes
 // the temporary file, append() and appendFrom() add to it, commit() syncs, closes, renames over the
@@ -45,6 +49,8 @@ public:
     // The permission bits the written file gets (a copy takes its source's). Without it a replaced file
     // keeps its own and a new one gets the default.
     void setMode(unsigned mode) { mode_ = int(mode & 07777); }
+    // The permission bits of the file when it is new (a replaced file keeps its own).
+    void setNewFileMode(unsigned mode) { newMode_ = int(mode & 07777); }
     bool open(int *error);
     bool append(const char *data, qint64 size, int *error);
     // Copies `size` bytes of the open file `fd` from `offset` (a kernel copy where the file system has
@@ -65,8 +71,11 @@ private:
     bool replaced_ = false;
     unsigned previousMode_ = 0;
     int mode_ = -1;
+    int newMode_ = -1;
+    int linkRefused_ = 0; // errno of a link that may not be followed (base/linkrule.h)
 };
-bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error = nullptr);
+bool writeTextLinesAtomic(const QString &path, const QStringList &lines, int *error = nullptr,
+                          NewFile access = NewFile::Default);
 QByteArray joinLinesCrLf(const QStringList &lines);
 
 // Moves a file aside to `path + suffix`, or to `path + suffix + N` (N = 1, 2, ...) when that name is

@@ -1,6 +1,7 @@
 #include "tags/tagrewrite.h"
 
 #include "base/errors.h"
+#include "base/linkrule.h"
 #include "base/textfile.h"
 
 #include <QFile>
@@ -20,7 +21,8 @@ constexpr qint64 kId3v1Length = 128;
 
 class ReadFd {
 public:
-    explicit ReadFd(const QByteArray &name) : fd(::open(name.constData(), O_RDONLY | O_CLOEXEC)) {}
+    // The name is the link's target already: a link put in its place since is not followed.
+    explicit ReadFd(const QByteArray &name) : fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)) {}
     ~ReadFd()
     {
         if (fd >= 0)
@@ -70,6 +72,12 @@ bool isId3v1Block(const char *p)
 TagRewriteResult rewriteTaggedFile(const QString &path, const TagRewrite &rewrite)
 {
     TagRewriteResult result;
+    // Another user's link in a shared folder is not followed (see base/linkrule.h); the file it names
+    // is not even read.
+    if (const int refused = checkLinksFollowed(path)) {
+        result.error = oldErrorFromErrno(refused);
+        return result;
+    }
     AtomicFileWriter writer(path);
     ReadFd in(QFile::encodeName(writer.target()));
     if (in.fd < 0) {
