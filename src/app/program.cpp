@@ -283,7 +283,7 @@ bool Program::decideConfigDirs()
     }
 
     const QString cfg = xdgDir("XDG_CONFIG_HOME", QStringLiteral(".config"));
-    QDir().mkpath(cfg);
+    makePrivateDir(cfg);
     if (!QFileInfo(cfg).isDir() && services().prompter)
         services().prompter->beep();
     d.commonCfgDir = cfg;
@@ -314,7 +314,7 @@ bool Program::decideConfigDirs()
     }
 
     d.logDir = xdgDir("XDG_STATE_HOME", QStringLiteral(".local/state"));
-    QDir().mkpath(d.logDir);
+    makePrivateDir(d.logDir);
     return true;
 }
 

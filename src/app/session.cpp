@@ -31,7 +31,7 @@ bool ensurePrivateDir(const QString &dir, QString *problem)
             *problem = QStringLiteral("répertoire n'appartenant pas à l'utilisateur");
         return false;
     }
-    if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0) {
+    if ((st.st_mode & 07777) != 0700 && ::chmod(p.constData(), 0700) != 0) {
         if (problem)
             *problem = QStringLiteral("droits d'accès non modifiables");
         return false;
@@ -122,10 +122,17 @@ QString privateBaseDir(QString *problem)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString base;
-    if (!runtime.isEmpty() && QDir(runtime).exists())
+    if (!runtime.isEmpty() && QDir(runtime).exists()) {
         base = withSlash(runtime) + QStringLiteral("auralith");
-    else
-        base = withSlash(QDir::tempPath()) + QStringLiteral("auralith-") + QString::number(::getuid());
+    } else {
+        // Never a name of the shared temporary directory: anyone could make it first and so take away
+        // the session directory and the single-instance lock. The user's own cache instead.
+        QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+            cache = QDir::homePath() + QStringLiteral("/.cache");
+        QDir().mkpath(cache); // a failure shows below
+        base = withSlash(cache) + QStringLiteral("auralith");
+    }
     if (!ensurePrivateDir(base, problem))
         return QString();
     return withSlash(base);

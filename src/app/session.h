@@ -4,8 +4,10 @@
 
 namespace au {
 
-// $XDG_RUNTIME_DIR/auralith/ when the runtime directory is set, else <tmp>/auralith-<uid>/. The base is
-// created 0700 and must be a real directory owned by this user; empty (with `problem` set) otherwise.
+// $XDG_RUNTIME_DIR/auralith/ when the runtime directory is set, else the user's own cache directory
+// ($XDG_CACHE_HOME/auralith/, ~/.cache/auralith/), never a guessable name in the shared temporary
+// directory. The base is created 0700 (an existing one of ours gets 0700 back) and must be a real
+// directory owned by this user; empty (with `problem` set) otherwise.
 QString privateBaseDir(QString *problem = nullptr);
 
 // Creates "~$$q1q<n>" with mode 0700 for the first n that no running session holds; n is the session

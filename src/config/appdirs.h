@@ -25,4 +25,9 @@ struct AppDirs {
 
 AppDirs &appDirs();
 
+// Creates a directory of the program's own files (the configuration and state directories) with its
+// parents. The directory itself is made 0700, and one that exists and belongs to the user gets 0700
+// back: the files in it say what a person plays. False when it is not a directory afterwards.
+bool makePrivateDir(const QString &dir);
+
 } // namespace au

@@ -37,7 +37,8 @@ bool putLine(const QString &path, const QString &line, bool replace)
     }
     QFile f(path);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // A new journal is readable by its owner only: it tells what a person plays.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         raiseErrno(errno ? errno : EACCES);
         return false;
     }

@@ -49,7 +49,8 @@ void appendLogRecord(int number, const QString &description, const QString &proc
                        + u',' + QString::number(number) + u',' + logField(description) + u',' + logField(procedure)
                        + u',' + logField(context);
     QFile f(d.errorLogFile());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A new log is readable by its owner only: it tells what a person does.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return; // the report never fails because of its log
     f.write(line.toUtf8() + "\r\n");
 }

@@ -978,13 +978,13 @@ bool NowPlaying::save(bool playing, bool view)
     int error = 0;
     if (setting(u"ConfigEncBak", true) && QFileInfo(path).isFile()) {
         QByteArray old;
-        if (!readFileBytes(path, old, &error) || !writeFileAtomic(path + QStringLiteral(".bak"), old, &error)) {
+        if (!readFileBytes(path, old, &error) || !writeFileAtomic(path + QStringLiteral(".bak"), old, &error, NewFile::Private)) {
             raiseError(error);
             reportError(QStringLiteral("SaveFichierEnCours"), path + QStringLiteral(" -> ") + path + QStringLiteral(".bak"));
             return false;
         }
     }
-    if (!writeTextLinesAtomic(path, nowPlayingFileLines(f), &error)) {
+    if (!writeTextLinesAtomic(path, nowPlayingFileLines(f), &error, NewFile::Private)) {
         raiseError(error);
         reportError(QStringLiteral("SaveFichierEnCours"), context);
         return false;

@@ -62,7 +62,7 @@ bool readResumeLines(const QString &file, QStringList &lines, const QString &pro
 bool writeResumeLines(const QString &file, const QStringList &lines, const QString &procedure, const QString &context)
 {
     int error = 0;
-    if (writeTextLinesAtomic(file, lines, &error))
+    if (writeTextLinesAtomic(file, lines, &error, NewFile::Private))
         return true;
     raiseError(error ? error : 75);
     reportError(procedure, context);
