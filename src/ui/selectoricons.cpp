@@ -1,6 +1,9 @@
 #include "ui/selectoricons.h"
 
+#include "selector/selectoriconset.h"
 #include "selector/selectormodel.h"
+#include <QBitmap>
+#include <QPixmap>
 
 #include <QAbstractItemView>
 #include <QIconEngine>
@@ -235,9 +238,28 @@ QIcon icon(int number)
     if (number < 1 || number > count)
         return QIcon();
     QIcon &i = icons[number - 1];
-    if (i.isNull())
-        i = QIcon(new DrawnIcon(number));
+    if (i.isNull()) {
+        // A picture of the common settings file's icon set, when it loads; else the drawn icon.
+        const SelectorIconPlan plan = selectorIconPlan();
+        QPixmap picture;
+        if (plan.pictures.contains(number) && picture.load(plan.pictures.value(number))) {
+            if (plan.useMaskColor) {
+                const quint32 c = quint32(plan.maskColor);
+                const QColor mask(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+                picture.setMask(picture.createMaskFromColor(mask, Qt::MaskInColor));
+            }
+            i = QIcon(picture);
+        } else {
+            i = QIcon(new DrawnIcon(number));
+        }
+    }
     return i;
+}
+
+QSize iconSize(const QSize &own)
+{
+    const SelectorIconPlan plan = selectorIconPlan();
+    return plan.width > 0 && plan.height > 0 ? QSize(plan.width, plan.height) : own;
 }
 
 } // namespace selectoricons

@@ -12,6 +12,8 @@ namespace selectoricons {
 inline constexpr int count = 12;
 // The icon of that number (the same object each time); a null icon outside 1..count.
 QIcon icon(int number);
+// The size of the icon set's pictures when it gives one, else `own`.
+QSize iconSize(const QSize &own);
 } // namespace selectoricons
 
 class SelectorIconDelegate : public QStyledItemDelegate {

@@ -25,8 +25,12 @@ SelectorView::SelectorView(MainSession &session, QWidget *parent) : QTreeView(pa
     delete own;
     setItemDelegate(new SelectorIconDelegate(this));
     const int side = std::max(16, fontMetrics().height());
-    setIconSize(QSize(side, side));
+    setIconSize(selectoricons::iconSize(QSize(side, side)));
     const auto openRoot = [this] { expand(model()->index(0, 0)); };
+    // The window is made before the common settings file is read: the icon set's size applies from the
+    // first build of the tree on.
+    connect(model(), &QAbstractItemModel::modelReset, this,
+            [this, side] { setIconSize(selectoricons::iconSize(QSize(side, side))); });
     connect(model(), &QAbstractItemModel::modelReset, this, openRoot);
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this, openRoot](const QModelIndex &parent) {
         if (!parent.isValid())
