@@ -26,6 +26,7 @@
 #include "playback/cdaudio.h"
 #include "selector/selectormenu.h"
 #include "selector/selectormodel.h"
+#include "tags/mp3mpeg.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -393,6 +394,8 @@ void SearchCommands::otherSearches()
             continue;
         if (e.which == OtherSearch::SimilarFiles) {
             similarFiles();
+        } else if (e.which == OtherSearch::VariableBitRate && !otherActions().count(e.which)) {
+            variableBitRateFiles();
         } else if (e.which == OtherSearch::MissingFiles && !otherActions().count(e.which)) {
             findMissingFiles(m_session.mediaList());
             m_session.princip().setListMode(m_session.mediaList().listMode());
@@ -406,6 +409,36 @@ void SearchCommands::otherSearches()
         m_session.princip().setListCounts(m_session.mediaList().count(), m_session.mediaList().selectedCount());
         return;
     }
+}
+
+void SearchCommands::variableBitRateFiles()
+{
+    MediaList &list = m_session.mediaList();
+    m_session.lists().cancelListing();
+    const QStringList paths = list.paths();
+    const QString before = list.panel(4);
+    QStringList found;
+    {
+        WaitCursor wait;
+        Busy busy(m_session.princip());
+        Pump pump;
+        for (const QString &path : paths) {
+            const QString name = fileNameOf(path);
+            if (pump.due())
+                list.setPanel(4, name);
+            if (extensionOf(path).toUpper() != QLatin1String("MP3"))
+                continue;
+            qint64 start = 1;
+            if (!Mp3_Mpeg_CLS::Analyse(path, true, start).Vbr().isEmpty())
+                found << path;
+        }
+    }
+    list.setPanel(4, before);
+    if (found.isEmpty()) {
+        information(QStringLiteral("Procédure : Recherche de BitRad Variable (VBR) dans MP3\nAucun fichier n'a été trouvé."));
+        return;
+    }
+    m_session.lists().showFiles(found, QString(), true);
 }
 
 void SearchCommands::similarFiles()

@@ -117,6 +117,9 @@ public:
     // "&Autres recherches...", "Rechercher fichiers simi&laires parmi liste affichée", "&Nouveautés...",
     // "A&tteindre...".
     void otherSearches();
+    // "Rechercher BitRad &Variable (VBR) dans MP3 parmi liste affichée": the MP3 files of the list whose
+    // first audio frame carries a Xing or VBRI header replace the list.
+    void variableBitRateFiles();
     void similarFiles();
     void newFiles();
     void goTo();

@@ -15,6 +15,7 @@
 #include "library/screenmemory.h"
 #include "library/worktable.h"
 #include "support/qtprint.h"
+#include "support/tagfixtures.h"
 #include "ui/runningprogram.h"
 
 #include <QCoreApplication>
@@ -324,6 +325,44 @@ TEST_F(SearchAssemblyTest, SimilarFilesOnlyAmongTheSameKindOfFile)
     ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Au moins 2 fichiers doivent être affichés dans la liste."));
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Opération impossible"));
+}
+
+// Streams made by lame: a Xing header marks the variable ones; only names ending in "mp3" (any case) are read.
+TEST_F(SearchAssemblyTest, VariableBitRateFilesAmongTheListShown)
+{
+    const QString wav = other + QStringLiteral("noise.wav");
+    ASSERT_TRUE(test::runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                      QStringLiteral("-c"), QStringLiteral("2"), wav,
+                                                      QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("pinknoise")}));
+    const QString vbr = other + QStringLiteral("variable.mp3"), cbr = other + QStringLiteral("constant.mp3");
+    ASSERT_TRUE(test::runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-V"), QStringLiteral("2"), wav, vbr}));
+    ASSERT_TRUE(test::runTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--cbr"), QStringLiteral("-b"),
+                                                      QStringLiteral("128"), wav, cbr}));
+    const QString upper = other + QStringLiteral("VARIABLE 2.MP3"), renamed = other + QStringLiteral("variable.avi");
+    ASSERT_TRUE(QFile::copy(vbr, upper));
+    ASSERT_TRUE(QFile::copy(vbr, renamed));
+    const auto fill = [&](const QStringList &paths) {
+        list().clear();
+        for (const QString &p : paths)
+            list().addLine(p);
+        list().setPanel(4, QStringLiteral("avant"));
+        settle();
+    };
+    fill({cbr, vbr, music + QStringLiteral("Queen - Jazz - Bicycle Race.mp3"), renamed, upper});
+    choose(QStringLiteral("vbr"));
+    ASSERT_TRUE(session->princip().run(u"MNEditionAutresRecherches"));
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    EXPECT_EQ(names(), (QStringList{"variable.mp3", "VARIABLE 2.MP3"}));
+
+    // Nothing variable: a box, and the list as it was.
+    fill({cbr, renamed});
+    ASSERT_TRUE(session->princip().run(u"MNEditionAutresRecherches"));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().text,
+              QStringLiteral("Procédure : Recherche de BitRad Variable (VBR) dans MP3\nAucun fichier n'a été trouvé."));
+    EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012"));
+    EXPECT_EQ(names(), (QStringList{"constant.mp3", "variable.avi"}));
+    EXPECT_EQ(list().panel(4), QStringLiteral("avant"));
 }
 
 TEST_F(SearchAssemblyTest, NewFilesSinceATypedDateAndTheListBackWithItsModeWhenNone)
