@@ -115,6 +115,10 @@ QHash<QString, QString> SessionConfigHost::runVariables() const
     QHash<QString, QString> v;
     ScreenMemory &screens = m_session.screens();
     v.insert(QStringLiteral("SauveEcran_Enabled"), screens.enabled() ? QStringLiteral("Vrai") : QStringLiteral("Faux"));
+    // Whether the screen shown is brought up to date before another one is shown from this list.
+    v.insert(QStringLiteral("SauveEcran_MAJEnabled"),
+             screens.enabled() && ScreenMemory::updatesBeforeRestore(m_session.mediaList().listMode()) ? QStringLiteral("Vrai")
+                                                                                                         : QStringLiteral("Faux"));
     v.insert(QStringLiteral("SauveEcran_Index"), QString::number(screens.current()));
     v.insert(QStringLiteral("SauveEcran_Count"), QString::number(screens.count()));
     return v;

@@ -2,14 +2,17 @@
 
 #include "base/paths.h"
 #include "base/product.h"
+#include "app/periphery.h"
 #include "base/text.h"
 #include "config/appdirs.h"
+#include "config/commonsettings.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/id3v2settings.h"
 #include "config/profiledirs.h"
 #include "config/separatortest.h"
 #include "library/mediadirs.h"
+#include "library/worktable.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -619,6 +622,10 @@ QList<ConfigVariable> ConfigController::variables() const
     setting(QStringLiteral("EcranVeille_ForceEnd_Value"), QStringLiteral("EcranVeille_ForceEnd_Value"));
     setting(QStringLiteral("Lect_Pas"), QStringLiteral("Play_Interval"));
     setting(QStringLiteral("Lect_Reprise"), QStringLiteral("Play_RSM_SaveFilePosition"));
+    setting(QStringLiteral("Lect_CurrentPositionAudioHomeForward_Enabled"), cmu::Play_HomeForward_Enabled);
+    setting(QStringLiteral("Lect_CurrentPositionAudioHomeForward_Step"), cmu::Play_HomeForward_Step);
+    setting(QStringLiteral("Lect_Video_BackColor"), cmu::Play_Video_BackColor);
+    add(QStringLiteral("Maxi_Fichiers"), QString::number(maxMediaFiles()));
     add(QStringLiteral("Maxi_FiltresFichiers"), QString::number(Maxi_FiltresFichiers));
     const char *maxNames[] = {"Maxi_LargeurColonne_TitreMedia", "Maxi_LargeurColonne_Auteur", "Maxi_LargeurColonne_Album"};
     for (int i = 0; i < 3; ++i) {
@@ -631,6 +638,13 @@ QList<ConfigVariable> ConfigController::variables() const
     const QString cd = config().text(u"MediaFile_CDA_DataBase");
     const bool cdMissing = !QFileInfo(cd).isFile();
     add(QStringLiteral("File_CdPlayer"), cdMissing ? cd + QStringLiteral(" (<INCONNU>)") : cd, cdMissing);
+    // The program has no help file of its own: the row stays, empty and marked missing.
+    add(QStringLiteral("File_Help"), QString(), true);
+    const QString readMe = readMeFile();
+    add(QStringLiteral("File_ReadMe"), readMe, !QFileInfo(readMe).isFile());
+    // How a file and a folder are opened on this desktop.
+    add(QStringLiteral("CmdOUVRIR_Fichier"), QStringLiteral("Application par défaut du type de fichier (GIO)"));
+    add(QStringLiteral("CmdOUVRIR_Rep"), QStringLiteral("Gestionnaire de fichiers (org.freedesktop.FileManager1)"));
     setting(QStringLiteral("Cda_Vol_Enabled"), QStringLiteral("MediaFile_CDA_Vol_Enabled"));
     setting(QStringLiteral("Cda_Vol_NbChiffre"), QStringLiteral("MediaFile_CDA_Vol_NumberCount"));
     setting(QStringLiteral("Cda_Vol_Text"), QStringLiteral("MediaFile_CDA_Vol_Text"));
@@ -781,6 +795,7 @@ bool ConfigController::createProfile(ProfileForm &form)
         return false;
     }
     m_host->profilesChanged();
+    warnWhenRestrictionsCanBeLifted(QStringLiteral("Création d'un nouveau profil"));
     return true;
 }
 
@@ -792,6 +807,7 @@ bool ConfigController::editProfile(const ProfileForm &form)
     if (r != ProfileSession::Refusal::None)
         return false;
     m_host->profilesChanged();
+    warnWhenRestrictionsCanBeLifted(QStringLiteral("Modification d'un profil"));
     return true;
 }
 

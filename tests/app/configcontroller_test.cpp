@@ -464,6 +464,28 @@ TEST_F(ConfigControllerTest, VariablesSortedWithMissingMarks)
     EXPECT_EQ(find("MediaPath_Count_Max").value, QStringLiteral("32767 (max. variable)"));
     EXPECT_EQ(find("Sep_ChampsFichiers").value, QStringLiteral(" - "));
     EXPECT_EQ(ConfigController::genreRows().value(17), QStringLiteral("17|Rock"));
+    EXPECT_EQ(find("Maxi_Fichiers").value, QStringLiteral("3600"));
+    // Every row of the page but those only a running session knows (screen memory).
+    QStringList names;
+    for (const ConfigVariable &v : rows)
+        names << v.name;
+    for (const char *name :
+         {"Rep_Instal", "Rep_FichierCmu", "Rep_JournalCmd", "Rep_FichierErreur", "Rep_FichiersCfg", "Rep_Temp",
+          "Rep_Profils", "Rep_Prog", "RepAlbum_Affiche", "RepAlbum_NbMinObjets", "RepAlbum_Modif_ListeChansons",
+          "RepAlbum_Ext", "RepAlbum_ImgFolder_CopyInPath", "Prog_PlayList", "Prog_EditTexte", "Prog_EditProg", "Prog_Player",
+          "Prog_JournalCmd", "Session_Presenta", "Session_Name", "Session_Index", "EcranVeille_Enabled",
+          "EcranVeille_ForceEnd_Enabled", "EcranVeille_ForceEnd_Value", "Lect_Pas", "Lect_Reprise",
+          "Lect_CurrentPositionAudioHomeForward_Enabled", "Lect_CurrentPositionAudioHomeForward_Step",
+          "Lect_Video_BackColor", "Maxi_Fichiers", "Maxi_FiltresFichiers", "Maxi_LargeurColonne_TitreMedia",
+          "Maxi_LargeurColonne_Auteur", "Maxi_LargeurColonne_Album", "Sep_FiltresFichiers", "Sep_ChampsFichiers",
+          "File_EnrEnCours", "File_CdPlayer", "File_Help", "File_ReadMe", "CmdOUVRIR_Fichier", "CmdOUVRIR_Rep",
+          "Cda_Vol_Enabled", "Cda_Vol_NbChiffre", "Cda_Vol_Text", "File_CfgSession_FileName", "File_CfgSession_Version",
+          "MediaPath_Count_Actual", "MediaPath_Count_Default", "MediaPath_Count_DimActual", "MediaPath_Count_Max",
+          "MediaPicture_EnabledInMainForm(ID3v2)", "DxKey_Interval", "DxKey_Wait", "ID3v2_Frame_InFirstIndexIfModified",
+          "ID3v2_TCON_ValueNumeric_Read", "ID3v2_TCON_ValueNumeric_Write", "ID3v2_TCON_ValueNumeric_FirstString_Read",
+          "ID3v2_TCON_ValueNumeric_LastString_Read", "ID3v2_TCON_ValueNumeric_FirstString_Write",
+          "ID3v2_TCON_ValueNumeric_LastString_Write", "ID3v2_Other_MP3_Mpeg_VBR_NotSave_Type_All"})
+        EXPECT_EQ(names.count(QString::fromLatin1(name)), 1) << name;
 }
 
 } // namespace
