@@ -11,6 +11,7 @@
 
 #include "app/listcoordinator.h"
 #include "app/mainsession.h"
+#include "selector/selectoriconset.h"
 #include "selector/selectormodel.h"
 #include "app/princip.h"
 #include "app/quietprompter.h"
@@ -399,6 +400,7 @@ bool Program::chooseProfile()
     const ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Startup);
     const auto answer = ask(request, [&request](const QString &n, const QString &p) {
         return checkProfileDialog(n, p, request.listPresentation);
+    registerSelectorIconKind();
     });
     if (!answer) {
         quit(true); // cancelled: the program ends, saving nothing
