@@ -295,13 +295,22 @@ const OpenFilter openFilters[] = {
     {u"Fichier MIDI", "mid rmi midi"},
 };
 
+// The extensions of the fixed kinds, then the audio and video types of the configuration that they miss.
 QStringList openExtensions()
 {
     QStringList all;
+    const auto add = [&all](const QString &e) {
+        bool known = false;
+        for (const QString &a : all)
+            known = known || sameNoCase(a, e);
+        if (!known && !e.isEmpty())
+            all << e;
+    };
     for (const OpenFilter &f : openFilters)
         for (const QString &e : QString::fromLatin1(f.patterns).split(u' '))
-            if (!all.contains(e))
-                all << e;
+            add(e);
+    for (const QString &e : ListeExtAudio() + ListeExtVideo())
+        add(e.toLower());
     return all;
 }
 
@@ -330,15 +339,22 @@ void Princip::openFile()
     Prompter *prompter = services().prompter;
     if (!prompter)
         return;
-    QString dir = directoryOf(m_lastOpened);
+    // The dialog starts where the last file was chosen, on that file when it is still there.
+    QString dir = config().text(u"DlgBox_OpenFile_Path");
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
         dir = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
         if (dir.isEmpty() || !QFileInfo(dir).isDir())
             dir = QDir::homePath();
     }
-    const QString path = prompter->openFile(QStringLiteral("Ouvrir un fichier"), dir, openFileFilters());
+    QString start = dir;
+    const QString lastName = config().text(u"DlgBox_OpenFile_FileName");
+    if (!lastName.isEmpty() && !lastName.contains(u'/') && QFileInfo(withSlash(dir) + lastName).isFile())
+        start = withSlash(dir) + lastName;
+    const QString path = prompter->openFile(QStringLiteral("Ouvrir un fichier"), start, openFileFilters());
     if (path.isEmpty())
         return;
+    config().set(u"DlgBox_OpenFile_Path", directoryOf(path));
+    config().set(u"DlgBox_OpenFile_FileName", fileNameOf(path));
     const QString ext = extensionOf(path);
     const bool playlist = sameNoCase(ext, u"m3u") || sameNoCase(ext, u"m3u8");
     bool media = false;

@@ -46,9 +46,10 @@ static QString nextFile(std::deque<QString> &q)
     return v;
 }
 
-QString FakePrompter::openFile(const QString &title, const QString &, const QStringList &)
+QString FakePrompter::openFile(const QString &title, const QString &dir, const QStringList &)
 {
     dialogTitles << title;
+    openFileStarts << dir;
     return nextFile(files);
 }
 

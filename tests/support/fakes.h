@@ -33,6 +33,7 @@ public:
     bool waitCursor = false;
     QStringList dialogTitles;
 
+    QStringList openFileStarts; // where each open-file dialog started
     Answer message(const QString &text, int style, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     QString openFile(const QString &title, const QString &dir, const QStringList &filters) override;

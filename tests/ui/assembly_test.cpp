@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
+#include "config/filetypes.h"
 #include "config/confighooks.h"
 #include "library/medialist.h"
 #include "playback/nowplaying.h"
@@ -91,6 +92,21 @@ TEST_F(AssemblyTest, OpeningAMediaFileMakesItTheOnlyLine)
     session->princip().run(u"MNFichierOuvrir");
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Ouvrir un fichier\nExtension de fichier non reconnu."));
+
+    // A type of the configuration opens too; the next dialog starts on the last file chosen.
+    buildFileTypeLists({QStringLiteral("flac")}, {});
+    test::writeFile(dir + QStringLiteral("/d.flac"), {});
+    fakes.prompter.files = {dir + QStringLiteral("/d.flac")};
+    fakes.prompter.openFileStarts.clear();
+    ASSERT_TRUE(session->princip().run(u"MNFichierOuvrir"));
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.pathAt(0), dir + QStringLiteral("/d.flac"));
+    EXPECT_EQ(config().text(u"DlgBox_OpenFile_Path"), dir + u'/');
+    EXPECT_EQ(config().text(u"DlgBox_OpenFile_FileName"), QStringLiteral("d.flac"));
+    fakes.prompter.files = {QString()};
+    session->princip().run(u"MNFichierOuvrir");
+    EXPECT_EQ(fakes.prompter.openFileStarts, (QStringList{dir + QStringLiteral("/notes.txt"), dir + QStringLiteral("/d.flac")}));
+    buildFileTypeLists(QStringList{}, QStringList{});
 }
 
 TEST_F(AssemblyTest, SavingTheNowPlayingListWritesItsFileAndTheNextStartReadsIt)
