@@ -459,6 +459,12 @@ bool Program::showSplash()
 bool Program::clearStaleTemporaries()
 {
     m_ui.setSplashStatus(QStringLiteral("Nettoyage des fichiers temporaires..."));
+    // First the operations a stop interrupted (a rename through temporary names, an album directory, a
+    // tag save's backup): every file back under a real name, said to the user.
+    const StartRecovery recovered = recoverAtStart();
+    if (!recovered.text.isEmpty())
+        box(recovered.text, recovered.problem ? Box::Exclamation : Box::Information,
+            QStringLiteral("Opérations interrompues"));
     removeStaleTemporariesAtStart(mediaDirectories(), config().number(u"Media_View_Path") == 1,
                                   {playlistDirectory(), directoryOf(NomFichierCfg()), appDirs().commonCfgDir});
     return true;

@@ -17,15 +17,40 @@ namespace {
 
 const QString kPrefix = QStringLiteral(".auralith-");
 constexpr int kTagLength = 6;
+constexpr int kRandomLength = 3;
+const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kAlphabetSize = int(sizeof kAlphabet - 1);
 
 bool isTagChar(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-QString randomTag()
+// FNV-1a over the bytes, seeded with the program's own text.
+quint64 hashBytes(const QByteArray &bytes, quint64 h = 0xcbf29ce484222325ULL)
 {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// The three check letters of a random part and a name part.
+QString checkLetters(const QString &random, const QString &name)
+{
+    quint64 h = hashBytes(QByteArrayLiteral("auralith-temporaire"));
+    h = hashBytes(random.toLatin1() + '-' + name.toUtf8(), h);
     QString s;
-    for (int i = 0; i < kTagLength; ++i)
-        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
+    for (int i = 0; i < kTagLength - kRandomLength; ++i) {
+        s += QLatin1Char(kAlphabet[h % kAlphabetSize]);
+        h /= kAlphabetSize;
+    }
+    return s;
+}
+
+QString randomPart()
+{
+    QString s;
+    for (int i = 0; i < kRandomLength; ++i)
+        s += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(kAlphabetSize)]);
     return s;
 }
 
@@ -38,15 +63,34 @@ void closeQuietly(int &fd)
 
 } // namespace
 
+QString cutToBytes(const QString &text, int bytes)
+{
+    QString s = text;
+    while (!s.isEmpty() && s.toUtf8().size() > bytes) {
+        s.chop(1);
+        if (!s.isEmpty() && s.back().isHighSurrogate())
+            s.chop(1);
+    }
+    return s;
+}
+
+QString nameWithSuffix(const QString &name, const QString &suffix)
+{
+    constexpr int kNameMax = 255;
+    if ((name + suffix).toUtf8().size() <= kNameMax && QFile::encodeName(name + suffix).size() <= kNameMax)
+        return name + suffix;
+    const QString mark = QStringLiteral("~") + QString::number(hashBytes(QFile::encodeName(name)) & 0xffffffffULL, 16).rightJustified(8, u'0');
+    return cutToBytes(name, kNameMax - int(QFile::encodeName(mark + suffix).size())) + mark + suffix;
+}
+
 QString ownTemporaryName(const QString &targetName)
 {
     // The prefix and tag take 17 bytes; the whole stays within the 255 bytes of a name.
-    QString name = targetName;
-    while (QFile::encodeName(name).size() > 230)
-        name.chop(1);
+    QString name = cutToBytes(targetName, 230);
     if (name.isEmpty())
         name = QStringLiteral("fichier");
-    return kPrefix + randomTag() + u'-' + name;
+    const QString random = randomPart();
+    return kPrefix + random + checkLetters(random, name) + u'-' + name;
 }
 
 bool isOwnTemporaryName(const QString &fileName)
@@ -57,7 +101,10 @@ bool isOwnTemporaryName(const QString &fileName)
     for (int i = 0; i < kTagLength; ++i)
         if (!isTagChar(fileName[n + i]))
             return false;
-    return fileName[n + kTagLength] == u'-';
+    if (fileName[n + kTagLength] != u'-')
+        return false;
+    return fileName.mid(n + kRandomLength, kTagLength - kRandomLength)
+           == checkLetters(fileName.mid(n, kRandomLength), fileName.mid(n + kTagLength + 1));
 }
 
 OwnTemporary::~OwnTemporary()

@@ -1,10 +1,19 @@
 #include "cli/clisupport.h"
 
 #include "app/program.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "config/appdirs.h"
+#include "config/configuration.h"
+#include "config/profiledirs.h"
+#include "fileops/cleanup.h"
+#include "library/mediadirs.h"
+#include "playback/playlist.h"
 #include "config/profiles.h"
 #include "platform/services.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,7 +129,26 @@ bool loadUserSettings(const QString &requested)
         return false;
     }
     settings.openProfileConfiguration();
+    // The directories the window sweeps at its start, now that the settings tell them.
+    removeStaleTemporariesAtStart(mediaDirectories(), config().number(u"Media_View_Path") == 1,
+                                  {playlistDirectory(), directoryOf(NomFichierCfg()), appDirs().commonCfgDir});
     return true;
+}
+
+bool recoverAtCliStart(const QStringList &args)
+{
+    const StartRecovery r = recoverAtStart();
+    if (!r.text.isEmpty())
+        writeTo(stderr, QStringLiteral("auralith-cli : ") + r.text + u'\n');
+    QStringList dirs;
+    for (const QString &a : args) {
+        const QFileInfo info(a);
+        if (a.isEmpty() || !info.exists())
+            continue;
+        dirs << (info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    }
+    removeStaleTemporariesAtStart({}, false, dirs);
+    return !r.problem;
 }
 
 } // namespace au::cli

@@ -49,4 +49,10 @@ std::optional<QString> askTerminalPassword(const QString &prompt);
 // be opened: the command then stops, nothing changed.
 bool loadUserSettings(const QString &requested = QString());
 
+// The start of every subcommand: the operations a stop interrupted are finished or undone and said on
+// standard error, then the temporaries that killed writers left are removed from the records' directory
+// and from the directories of the files and directories named in `args`. False when a file could not be
+// given back a real name (the command goes on all the same).
+bool recoverAtCliStart(const QStringList &args);
+
 } // namespace au::cli

@@ -1,4 +1,5 @@
 // auralith-cli: the program's core from a terminal, for scripts and terminal users.
+#include "cli/clisupport.h"
 #include "cli/commands.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    au::cli::recoverAtCliStart(args);
     if (command == u"tags")
         return au::cli::tags(args);
     if (command == u"play")

@@ -1,6 +1,9 @@
 #include "fileops/albumcommands.h"
 
+#include "base/err.h"
 #include "base/fileinuse.h"
+#include "base/intent.h"
+#include "base/tempname.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
@@ -25,7 +28,11 @@ namespace au {
 namespace {
 
 const QString kCreation = QStringLiteral("Procédure : Création d'un Répertoire-Album :\n\n");
-const QString kTemporary = QStringLiteral(".BPY_REN");
+// The name a song takes while the album directory is made: its name + ".BPY_REN", within a name's length.
+QString temporaryOf(const QString &path)
+{
+    return directoryOf(path) + nameWithSuffix(fileNameOf(path), QStringLiteral(".BPY_REN"));
+}
 
 // A message of the creation: its procedure line, a blank line, the text.
 void creationBox(const QString &text, int icon, const QString &kind = QStringLiteral("Commande annulée"))
@@ -82,7 +89,7 @@ struct Restore {
     {
         bool ok = true;
         for (const QString &path : std::as_const(renamed))
-            if (fs::renameNoReplace(path + kTemporary, path) != 0) {
+            if (fs::renameNoReplace(temporaryOf(path), path) != 0) {
                 creationBox(QStringLiteral("Suite à une erreur, le fichier '") + path
                                 + QStringLiteral("' a provoqué une seconde erreur!"),
                             Box::Critical, QStringLiteral("Erreur critique"));
@@ -297,39 +304,58 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
         }
     } end{host};
 
+    // The steps are recorded first: a stop on the way leaves no song under its temporary name (the next
+    // start gives it back its own) and no empty album directory.
+    const bool dirExisted = QFileInfo(dir).isDir();
+    QList<IntentEntry> steps;
+    for (int i = 0; i < files.size(); ++i) {
+        IntentEntry e;
+        IntentEntry::move(e, files.at(i), temporaryOf(files.at(i)), targets.at(i));
+        steps << e;
+    }
+    OperationIntent intent;
+    if (const int code = intent.begin(QStringLiteral("Création d'un Répertoire-Album ") + dir, steps, false,
+                                      dirExisted ? QString() : dir)) {
+        raiseError(code);
+        reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + dir);
+        return AlbumCreation::Failed;
+    }
     // No file may be held by a player or another program: each one takes a temporary name meanwhile,
     // which also keeps them from being opened while they move.
     Restore restore;
     for (const QString &f : files) {
-        if (fileInUse(f) || fs::renameNoReplace(f, f + kTemporary) != 0) {
+        if (fileInUse(f) || fs::renameNoReplace(f, temporaryOf(f)) != 0) {
             creationBox(QStringLiteral("Le fichier '") + f
                             + QStringLiteral("' est actuellement en lecture ou utilisé par un autre programme"),
                         Box::Exclamation);
-            restore.all();
+            if (!restore.all())
+                intent.leaveForNextStart();
             return AlbumCreation::Failed;
         }
         restore.renamed << f;
     }
-    const bool dirExisted = QFileInfo(dir).isDir();
     if (!createDirectoryPath(dir)) {
         reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + dir);
-        restore.all();
+        if (!restore.all())
+            intent.leaveForNextStart();
         return AlbumCreation::Failed;
     }
 
     int moved = 0;
     QStringList notMoved;
+    bool stranded = false; // a song left under its temporary name: the next start gives it a real one
     const int n = int(files.size());
     for (int i = 0; i < n; ++i) {
         const QString &f = files.at(i);
         if (host.setStatus)
             host.setStatus(QStringLiteral("Déplacement ") + QString::number(i + 1) + u'/' + QString::number(n) + u' ' + f);
         restore.renamed.removeFirst();
-        if (fs::renameNoReplace(f + kTemporary, f) != 0) {
+        if (fs::renameNoReplace(temporaryOf(f), f) != 0) {
             creationBox(QStringLiteral("Suite à une erreur, le fichier '") + f
                             + QStringLiteral("' a provoqué une seconde erreur!"),
                         Box::Critical, QStringLiteral("Erreur critique"));
             notMoved << f;
+            stranded = true;
             continue;
         }
         if (renameWithFollowUp(f, targets.at(i), followUp(true), true) == 0) {
@@ -338,6 +364,10 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
             notMoved << f;
         }
     }
+    if (stranded)
+        intent.leaveForNextStart();
+    else
+        intent.finish();
     if (moved == 0) {
         // Nothing went in: the new directory goes again, every file is where it was.
         if (!dirExisted)

@@ -1,5 +1,6 @@
 #include "fileops/cleanup.h"
 
+#include "base/intent.h"
 #include "base/paths.h"
 #include "base/tempname.h"
 #include "config/albumname.h"
@@ -105,6 +106,21 @@ int removeStaleTemporariesAtStart(const QStringList &mediaDirs, bool albumDirs, 
     for (const QString &dir : otherDirs)
         sweep(dir, false);
     return removed;
+}
+
+StartRecovery recoverAtStart()
+{
+    StartRecovery out;
+    const IntentRecovery r = recoverInterruptedOperations();
+    removeStaleTemporaries(intentDirectory());
+    if (r.lines.isEmpty())
+        return out;
+    out.problem = r.problem;
+    out.text = QStringLiteral("Des opérations sur vos fichiers ont été interrompues (programme arrêté en cours de route).\n")
+               + (r.problem ? QStringLiteral("Certains fichiers n'ont pas pu être remis en place :\n")
+                            : QStringLiteral("Chaque fichier a été remis sous un vrai nom :\n"))
+               + r.lines.join(u'\n');
+    return out;
 }
 
 } // namespace au

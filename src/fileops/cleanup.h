@@ -1,7 +1,10 @@
 // The temporary files a writer left beside a user's file when it died (base/tempname.h): removed at the
 // next start. A temporary that a live writer holds (this program, auralith-cli, another session) is locked
-// and stays; only regular files named exactly ".auralith-XXXXXX-<name>" are looked at, and a symbolic link
-// of that name is never followed nor removed.
+// and stays; only regular files named exactly ".auralith-XXXXXX-<name>" (check letters included) are looked
+// at, and a symbolic link of that name is never followed nor removed.
+//
+// Before them, the operations of several steps that a stop interrupted (base/intent.h) are finished or
+// undone: recoverAtStart(), for the window and for auralith-cli alike.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -22,5 +25,15 @@ TemporarySweep removeStaleTemporaries(const QString &dir, bool listSubdirs = fal
 // that the listing takes as album directories; then the other directories given (the playlist directory,
 // the configuration directories). A directory named twice is read once. Returns how many files went.
 int removeStaleTemporariesAtStart(const QStringList &mediaDirs, bool albumDirs, const QStringList &otherDirs);
+
+// What the start of a program did about interrupted operations: the French text for the user (empty when
+// there was nothing to do), and whether a file could not be given a real name.
+struct StartRecovery {
+    QString text;
+    bool problem = false;
+};
+// Finishes or undoes the interrupted operations that no live program holds, then removes the temporaries
+// of their records' directory.
+StartRecovery recoverAtStart();
 
 } // namespace au

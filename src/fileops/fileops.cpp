@@ -11,9 +11,11 @@
 #include "config/report.h"
 #include "fileops/filesystem.h"
 #include "base/tempname.h"
+#include "base/intent.h"
 #include "platform/eventpump.h"
 #include "platform/services.h"
 #include "platform/shell.h"
+#include "tags/tagsave.h"
 
 #include <QDir>
 #include <QFile>
@@ -329,20 +331,34 @@ int RenommeFichier(const QString &source, const QString &target, bool messages, 
     if (same) {
         // Two names of one file: a file system that ignores case, or a second link. The file goes
         // through a temporary name, back to its own when the second step fails.
-        const QString temporary = source + QStringLiteral(".BPY_REN");
+        const QString temporary = directoryOf(source) + nameWithSuffix(fileNameOf(source), QStringLiteral(".BPY_REN"));
         if (existsAtAll(temporary)) {
             if (messages)
                 box(QStringLiteral("Erreur interne : .BPY_REN"), Box::Information, QStringLiteral("Opération annulée"));
             return 58;
         }
+        // The two steps are recorded: a stop between them leaves no file under the temporary name.
+        OperationIntent intent;
+        IntentEntry entry;
+        IntentEntry::move(entry, source, temporary, target);
+        if (const int code = intent.begin(QStringLiteral("Renommer ") + source, {entry})) {
+            if (messages) {
+                raiseError(code);
+                reportError(QStringLiteral("RenommeFichier"),
+                            QStringLiteral("Ancien fichier:") + source + QStringLiteral(" - Nouveau fichier:") + target);
+            }
+            return code;
+        }
         if (const int code = renameReporting(source, temporary, messages))
             return code;
         const int err = fs::renameNoReplace(temporary, target);
         if (err == 0) {
+            intent.finish();
             staleBranches();
             return 0;
         }
-        fs::renameNoReplace(temporary, source);
+        if (fs::renameNoReplace(temporary, source) != 0)
+            intent.leaveForNextStart(); // the next start gives it a real name
         const int code = oldErrorFromErrno(err);
         if (messages) {
             raiseError(code);
@@ -595,7 +611,7 @@ int renameBookmarkFiles(const QString &bookmarkFiles, const QString &newMediaPat
 
 bool recoverLeftoverBackup(const QString &path)
 {
-    const QString backup = path + QStringLiteral(".RenTmp");
+    const QString backup = tagSaveBackupName(path);
     if (path.isEmpty() || existsAtAll(path) || !isPlainFile(backup))
         return false;
     if (services().prompter)

@@ -2,6 +2,7 @@
 
 #include "base/err.h"
 #include "base/errors.h"
+#include "base/intent.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
@@ -315,15 +316,40 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
         j.viaTemporary = t != i || s != i;
     }
 
+    // The whole batch is recorded before its first step, each file with its temporary name: a stop on the
+    // way is undone at the next start, before any list followed it (the lists follow once, at the end).
+    OperationIntent intent;
+    {
+        QList<IntentEntry> steps;
+        for (Job &j : jobs) {
+            if (j.blocked)
+                continue;
+            if (j.viaTemporary)
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    j.temporary = temporaryNameFor(j.out.source, attempt);
+                    if (!existsAtAll(j.temporary))
+                        break;
+                }
+            IntentEntry e;
+            IntentEntry::move(e, j.out.source, j.viaTemporary ? j.temporary : QString(), j.out.target);
+            steps << e;
+        }
+        if (const int code = steps.isEmpty() ? 0 : intent.begin(QStringLiteral("Renommer des fichiers média par lot"), steps, true)) {
+            reportStep(code, jobs.first().out.source, jobs.first().out.target, messages);
+            for (Job &j : jobs)
+                if (!j.blocked) {
+                    j.blocked = true;
+                    j.out.result = code;
+                    j.out.reason = resultReason(code);
+                }
+        }
+    }
+
     // First step of the exchanges: each file concerned steps aside under a temporary name.
     for (Job &j : jobs) {
         if (j.blocked || !j.viaTemporary)
             continue;
-        int err = EEXIST;
-        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-            j.temporary = temporaryNameFor(j.out.source, attempt);
-            err = existsAtAll(j.temporary) ? EEXIST : fs::renameNoReplace(j.out.source, j.temporary);
-        }
+        const int err = existsAtAll(j.temporary) ? EEXIST : fs::renameNoReplace(j.out.source, j.temporary);
         if (err != 0) {
             j.blocked = true;
             j.out.result = oldErrorFromErrno(err);
@@ -367,6 +393,21 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
         } else {
             j.out.reason += QStringLiteral(" ; le fichier porte maintenant le nom ") + j.temporary;
         }
+    }
+    // The renames are over. A file that could have neither name stays recorded alone, for the next start.
+    {
+        QList<IntentEntry> stranded;
+        for (const Job &j : std::as_const(jobs))
+            if (!j.blocked && j.viaTemporary && j.out.result != 0 && existsAtAll(j.temporary)) {
+                IntentEntry e;
+                if (IntentEntry::move(e, j.temporary, j.temporary, j.out.target)) {
+                    e.original = j.out.source;
+                    stranded << e;
+                }
+            }
+        intent.finish();
+        if (!stranded.isEmpty() && intent.begin(QStringLiteral("Renommer des fichiers média par lot"), stranded) == 0)
+            intent.leaveForNextStart();
     }
     QList<RenameOutcome> outcomes;
     for (const Job &j : jobs)

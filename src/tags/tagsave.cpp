@@ -3,8 +3,10 @@
 #include "base/err.h"
 #include "base/errors.h"
 #include "base/fileinuse.h"
+#include "base/intent.h"
 #include "base/paths.h"
 #include "base/product.h"
+#include "base/tempname.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
 #include "config/id3v2settings.h"
@@ -29,7 +31,6 @@ namespace au {
 
 namespace {
 
-const QString kBackupSuffix = QStringLiteral("RenTmp");
 
 void beep()
 {
@@ -139,6 +140,11 @@ TagSaveHooks &tagSaveHooks()
 {
     static TagSaveHooks hooks;
     return hooks;
+}
+
+QString tagSaveBackupName(const QString &path)
+{
+    return directoryOf(path) + nameWithSuffix(fileNameOf(path), QStringLiteral(".RenTmp"));
 }
 
 bool holdsMpegAudio(const QString &path)
@@ -276,8 +282,18 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
         tag.setArtiste(info.artist);
     }
 
-    // The copy the user recovers by hand if the file is lost; without it nothing is written.
-    const QString backup = path + u'.' + kBackupSuffix;
+    // The copy the user recovers by hand if the file is lost; without it nothing is written. It is named in a
+    // record of the save first, so that a save killed on the way leaves no copy behind: the next start
+    // removes it (the rewrite is whole or absent, the file is in place) or puts it back when the file is gone.
+    const QString backup = tagSaveBackupName(path);
+    OperationIntent intent;
+    if (const int intentError = intent.begin(QStringLiteral("Enregistrement du Tag ID3v2 de ") + path,
+                                             {IntentEntry::backup(path, backup)})) {
+        raiseError(intentError);
+        reportError(QStringLiteral("SaveMp3TagV2"), QStringLiteral("Fichier : ") + path
+                                                        + QStringLiteral("\nContexte : Relevé de l'opération impossible."));
+        return intentError;
+    }
     const FileStamp oldBackup = FileStamp::of(backup);
     const int copyError = copyToBackup(path, backup);
     if (copyError != 0) {
@@ -296,12 +312,23 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
     const FileStamp after = FileStamp::of(path);
     const bool touched = !after.sameAs(before);
     if (error != 0 && touched) {
+        // The copy is the user's to take back by hand: it is no temporary any more.
+        intent.finish();
         warnOriginalTouched(path, backup, !after.exists);
         return error;
     }
-    if (::unlink(QFile::encodeName(backup).constData()) != 0)
-        appendErrorLog(oldErrorFromErrno(errno), errorDescription(oldErrorFromErrno(errno)),
-                       QStringLiteral("SaveMp3TagV2"), QStringLiteral("Fichier : ") + backup);
+    if (::unlink(QFile::encodeName(backup).constData()) != 0) {
+        // A whole copy of the song stays beside it: said, and a failure; the next start tries again.
+        const int code = oldErrorFromErrno(errno);
+        intent.leaveForNextStart();
+        standardMessage(QStringLiteral("Enregistrement de l'ID3v2"),
+                        QStringLiteral("La copie de sauvegarde du fichier n'a pas pu être supprimée"),
+                        QStringLiteral("Fichier : ") + backup + QStringLiteral("\nErreur n°") + QString::number(code)
+                            + QStringLiteral(" : ") + errorDescription(code),
+                        Box::Exclamation, QStringLiteral("Opération incomplète"), QStringLiteral("ID3v2"));
+        return error != 0 ? error : code;
+    }
+    intent.finish();
     if (error != 0)
         return error;
     // SetTag answers 0 also when it declined (and said why): only a new file under the name is a save.

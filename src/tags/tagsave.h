@@ -98,6 +98,10 @@ int RemoveMp3TagV1(const QString &path);
 // examined goes to the error report and counts as in use.
 bool IsFichierUtilise1(const QStringList &files, const QString &procedure = QString());
 
+// The name of the backup copy a tag save makes of `path`: "<file>.RenTmp", cut (with a mark of the whole
+// name) when that would pass the length of a file name.
+QString tagSaveBackupName(const QString &path);
+
 // True when the file holds MPEG audio (after an ID3v2 tag when there is one), the only kind of file an
 // ID3v2 tag is put in front of.
 bool holdsMpegAudio(const QString &path);

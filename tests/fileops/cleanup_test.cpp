@@ -49,16 +49,18 @@ void killedInTheMiddleOfAWrite(const QString &path)
 
 TEST(TemporaryNames, OneFormWithinTheLengthOfAName)
 {
-    const std::pair<const char *, bool> cases[] = {
-        {".auralith-Q7w2Z0-Auralith.cfg", true},
-        {".foo.abc123", false},          // a user's hidden file
-        {".a.mp3.Xy12ab", false},        // the form of no writer of ours
-        {".auralith-Q7w2Z0-", false},    // no target's name
-        {".AURALITH-Q7w2Z0-a.mp3", false},
-        {".auralith-Q7w2Z\u00e9-a.mp3", false},
+    const QString ours = ownTemporaryName(QStringLiteral("Auralith.cfg"));
+    const std::pair<QString, bool> cases[] = {
+        {ours, true},
+        {QStringLiteral(".foo.abc123"), false},          // a user's hidden file
+        {QStringLiteral(".a.mp3.Xy12ab"), false},        // the form of no writer of ours
+        {ours.left(17), false},                          // no target's name
+        {QStringLiteral(".AURALITH") + ours.mid(9), false},
+        {ours.left(15) + QChar(0xe9) + ours.mid(16), false},
+        {QStringLiteral(".auralith-notes1-journal.txt"), false},  // a user's file of the same look
     };
     for (const auto &[name, own] : cases)
-        EXPECT_EQ(isOwnTemporaryName(QString::fromUtf8(name)), own) << name;
+        EXPECT_EQ(isOwnTemporaryName(name), own) << name.toStdString();
 
     const QString longName = QString(200, QChar(0x00e9)) + QStringLiteral(".mp3"); // 404 bytes in UTF-8
     const QString t = ownTemporaryName(longName);
@@ -150,9 +152,12 @@ TEST(TemporarySweep, OnlyWhatADeadWriterLeftGoes)
     // names), a directory of our form, and a file another process holds locked.
     const QString user = writeFile(dir + QStringLiteral(".foo.abc123"), "utilisateur");
     const QString outside = writeFile(freshDir(QStringLiteral("ailleurs")) + QStringLiteral("/cible.mp3"), "cible");
-    ASSERT_TRUE(QFile::link(outside, dir + QStringLiteral(".auralith-L1nk00-cible.mp3")));
-    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral(".auralith-D1r000-dossier")));
-    const QString held = writeFile(dir + QStringLiteral(".auralith-H0ld00-autre.mp3"), "en cours");
+    const QString link = ownTemporaryName(QStringLiteral("cible.mp3")), folder = ownTemporaryName(QStringLiteral("dossier"));
+    const QString heldName = ownTemporaryName(QStringLiteral("autre.mp3"));
+    const QString lookAlike = writeFile(dir + QStringLiteral(".auralith-notes1-journal.txt"), "notes");
+    ASSERT_TRUE(QFile::link(outside, dir + link));
+    ASSERT_TRUE(QDir().mkpath(dir + folder));
+    const QString held = writeFile(dir + heldName, "en cours");
     const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -160,9 +165,13 @@ TEST(TemporarySweep, OnlyWhatADeadWriterLeftGoes)
     const TemporarySweep s = removeStaleTemporaries(dir);
     EXPECT_EQ(s.removed, 1);
     EXPECT_EQ(s.held, 1);
-    EXPECT_EQ(names(dir), (QStringList{QStringLiteral(".auralith-D1r000-dossier"), QStringLiteral(".auralith-H0ld00-autre.mp3"),
-                                       QStringLiteral(".auralith-L1nk00-cible.mp3"), QStringLiteral(".foo.abc123"),
-                                       QStringLiteral("chanson.mp3")}));
+    QStringList expected{folder, heldName, link, QStringLiteral(".auralith-notes1-journal.txt"), QStringLiteral(".foo.abc123"),
+                         QStringLiteral("chanson.mp3")};
+    QStringList left = names(dir);
+    expected.sort();
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readFile(lookAlike), "notes");
     EXPECT_EQ(readFile(song), "original");
     EXPECT_EQ(readFile(user), "utilisateur");
     EXPECT_EQ(readFile(outside), "cible");

@@ -7,6 +7,7 @@
 #include "config/configuration.h"
 #include "config/filetypes.h"
 #include "config/journal.h"
+#include "base/tempname.h"
 #include "fileops/fileops.h"
 #include "fileops/filesystem.h"
 #include "support/fakes.h"
@@ -165,13 +166,15 @@ TEST_F(FileOpsTest, WriteTestNeverTouchesAFileOfItsNameAndLeavesNothing)
 
 TEST_F(FileOpsTest, TemporaryNamesAreRecognisedAndCleared)
 {
-    const std::pair<const char *, bool> cases[] = {
-        {".auralith-a1B2c3-song.mp3", true}, {".auralith-a1B2c3-", false}, {".auralith-a1B2-song.mp3", false},
-        {".auralith-a1B2c3_song.mp3", false}, {"auralith-a1B2c3-song.mp3", false}, {".auralith-a!B2c3-x", false},
+    const QString own = ownTemporaryName(QStringLiteral("song.mp3"));
+    const std::pair<QString, bool> cases[] = {
+        {own, true}, {own.left(17), false}, {own.left(14) + own.mid(16), false},
+        {own.left(16) + u'_' + own.mid(17), false}, {own.mid(1), false}, {QStringLiteral(".auralith-a!B2c3-x"), false},
+        {QStringLiteral(".auralith-a1B2c3-song.mp3"), false}, // our form without its check letters: a user's file
     };
-    for (const auto &[name, own] : cases)
-        EXPECT_EQ(fs::isOwnTemporaryName(QString::fromLatin1(name)), own) << name;
-    make(QStringLiteral(".auralith-Zz0099-a.mp3"), "partial");
+    for (const auto &[name, mine] : cases)
+        EXPECT_EQ(fs::isOwnTemporaryName(name), mine) << name.toStdString();
+    make(ownTemporaryName(QStringLiteral("a.mp3")), "partial");
     make(QStringLiteral("a.mp3"), "whole");
     make(QStringLiteral(".auralith-notes"), "other");
     EXPECT_EQ(fs::removeOwnTemporaries(dir), 1);
