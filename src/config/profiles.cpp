@@ -2,10 +2,12 @@
 
 #include "base/cp1252.h"
 #include "base/err.h"
+#include "base/errors.h"
 #include "base/paths.h"
 #include "base/pbkdf2.h"
 #include "base/product.h"
 #include "base/textfile.h"
+#include "config/appdirs.h"
 #include "config/configuration.h"
 #include "config/profiledirs.h"
 #include "config/report.h"
@@ -13,11 +15,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace au {
 
@@ -25,10 +33,14 @@ namespace {
 
 constexpr int BlankCode = 300; // a blank, kept apart from the byte values 0..255
 const QByteArray MarkerWord = QByteArrayLiteral("AURAL");
-const QString HashPrefix = QStringLiteral("$P1$");
-constexpr int HashRounds = 100000;
+// "$P1$": 100000 rounds, 24-byte key (older files). "$P2$": the round count written out, 18-byte key.
+const QString HashPrefixV1 = QStringLiteral("$P1$");
+const QString HashPrefixV2 = QStringLiteral("$P2$");
+constexpr int HashRoundsV1 = 100000;
+constexpr int HashRounds = 600000;
 constexpr int SaltBytes = 9;
-constexpr int KeyBytes = 24;
+constexpr int KeyBytesV1 = 24;
+constexpr int KeyBytes = 18;
 constexpr auto B64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 void appendCode(QByteArray &out, int code)
@@ -167,10 +179,12 @@ QByteArray encodeProfileTable(const ProfileTable &table)
     return out;
 }
 
-ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped)
+ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped, bool *damaged)
 {
     ProfileTable t;
     int lost = 0;
+    int undecodable = 0;
+    bool adminRecord = false;
     QString marked;
     const qsizetype count = bytes.size() / ProfileRecordSize;
     QByteArray field;
@@ -180,12 +194,14 @@ ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped)
         QByteArray level, last;
         if (!decodeField(rec + 30, ProfileFieldLength, field)) {
             ++lost;
+            ++undecodable;
             continue;
         }
         e.name = fieldText(field);
         if (!decodeField(rec + 180, ProfileFieldLength, field) || !decodeField(rec + 330, 1, level)
             || !decodeField(rec + 333, 1, last)) {
             ++lost;
+            ++undecodable;
             continue;
         }
         e.password = fieldText(field);
@@ -197,8 +213,10 @@ ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped)
             ++lost;
             continue;
         }
-        if (e.name == DefaultProfileName)
+        if (e.name == DefaultProfileName) {
             e.level = 1;
+            adminRecord = true;
+        }
         if (last.trimmed().toInt() > 0 && marked.isEmpty())
             marked = e.name;
         t.entries.append(e);
@@ -211,6 +229,12 @@ ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped)
     t.lastOpened = marked;
     if (dropped)
         *dropped = lost;
+    // A list file is written only with two records or more, the default profile's among them, each made
+    // of codes: anything else but an empty file (which marks a copy kept beside the program) is not a
+    // profile list (a damaged file, or another file written over it).
+    if (damaged)
+        *damaged = !bytes.isEmpty()
+                   && (count < 2 || bytes.size() % ProfileRecordSize != 0 || undecodable > 0 || !adminRecord);
     return t;
 }
 
@@ -236,48 +260,111 @@ QString hashProfilePassword(const QString &password)
     for (int i = 0; i < SaltBytes; ++i)
         salt[i] = char(QRandomGenerator::system()->bounded(256));
     const QByteArray key = pbkdf2HmacSha256(password.toUtf8(), salt, HashRounds, KeyBytes);
-    return HashPrefix + QString::fromLatin1(salt.toBase64(B64)) + u'$' + QString::fromLatin1(key.toBase64(B64));
+    return HashPrefixV2 + QString::number(HashRounds) + u'$' + QString::fromLatin1(salt.toBase64(B64)) + u'$'
+           + QString::fromLatin1(key.toBase64(B64));
 }
 
 namespace {
-bool splitHash(const QString &stored, QByteArray &salt, QByteArray &key)
+struct StoredHash {
+    QByteArray salt;
+    QByteArray key;
+    int rounds = 0;
+};
+
+bool decodeB64(const QString &text, qsizetype bytes, QByteArray &out)
 {
-    if (!stored.startsWith(HashPrefix) || stored.size() != 49 || stored.at(16) != u'$')
+    for (QChar c : text)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
+            return false;
+    auto r = QByteArray::fromBase64Encoding(text.toLatin1(), B64 | QByteArray::AbortOnBase64DecodingErrors);
+    if (!r || r.decoded.size() != bytes)
         return false;
-    auto salted = QByteArray::fromBase64Encoding(stored.mid(4, 12).toLatin1(), B64 | QByteArray::AbortOnBase64DecodingErrors);
-    auto keyed = QByteArray::fromBase64Encoding(stored.mid(17).toLatin1(), B64 | QByteArray::AbortOnBase64DecodingErrors);
-    if (!salted || !keyed || salted.decoded.size() != SaltBytes || keyed.decoded.size() != KeyBytes)
-        return false;
-    salt = salted.decoded;
-    key = keyed.decoded;
+    out = r.decoded;
     return true;
+}
+
+// "$P1$" salt "$" key, or "$P2$" rounds "$" salt "$" key.
+bool splitHash(const QString &stored, StoredHash &h)
+{
+    if (stored.startsWith(HashPrefixV1)) {
+        if (stored.size() != 49 || stored.at(16) != u'$')
+            return false;
+        h.rounds = HashRoundsV1;
+        return decodeB64(stored.mid(4, 12), SaltBytes, h.salt) && decodeB64(stored.mid(17), KeyBytesV1, h.key);
+    }
+    if (!stored.startsWith(HashPrefixV2))
+        return false;
+    const QStringList parts = stored.mid(4).split(u'$');
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 8 || parts[0].startsWith(u'0'))
+        return false;
+    for (QChar c : parts[0])
+        if (c < u'0' || c > u'9')
+            return false;
+    h.rounds = parts[0].toInt();
+    return h.rounds >= 1 && decodeB64(parts[1], SaltBytes, h.salt) && decodeB64(parts[2], KeyBytes, h.key);
 }
 } // namespace
 
 bool isProfilePasswordHash(const QString &stored)
 {
-    QByteArray s, k;
-    return splitHash(stored, s, k);
+    StoredHash h;
+    return splitHash(stored, h);
+}
+
+bool profilePasswordNeedsRehash(const QString &stored)
+{
+    if (stored.isEmpty())
+        return false;
+    StoredHash h;
+    return !splitHash(stored, h) || stored.startsWith(HashPrefixV1) || h.rounds < HashRounds;
 }
 
 bool profilePasswordMatches(const QString &stored, const QString &typed)
 {
-    QByteArray salt, key;
-    if (splitHash(stored, salt, key))
-        return constantTimeEqual(pbkdf2HmacSha256(typed.toUtf8(), salt, HashRounds, KeyBytes), key);
+    StoredHash h;
+    if (splitHash(stored, h))
+        return constantTimeEqual(pbkdf2HmacSha256(typed.toUtf8(), h.salt, h.rounds, int(h.key.size())), h.key);
     // Empty, or an entry of an older file written in clear.
     return constantTimeEqual(stored.toUtf8(), typed.toUtf8());
 }
 
 QString profileListFile() { return configFilesDir() + product::name + QStringLiteral(".utl"); }
 
-ProfileTable OpenFichier_Utilisateur()
+ProfileTable OpenFichier_Utilisateur(QString *failure)
 {
+    if (failure)
+        failure->clear();
     QByteArray bytes;
     const QString path = profileListFile();
-    if (configFilesDir().isEmpty() || !QFile::exists(path) || !readFileBytes(path, bytes))
+    if (configFilesDir().isEmpty() || !QFileInfo::exists(path))
         return defaultProfileTable();
-    return decodeProfileTable(bytes);
+    int error = 0;
+    if (!readFileBytes(path, bytes, &error)) {
+        // A list that cannot be read is never taken for "no list": that would open the default profile
+        // with full rights.
+        if (failure)
+            *failure = QStringLiteral("Le fichier des profils de configuration '") + path
+                       + QStringLiteral("' ne peut pas être lu (") + errorDescription(error)
+                       + QStringLiteral(").\r\nLe programme ne peut pas démarrer sans lui.");
+        return defaultProfileTable();
+    }
+    bool damaged = false;
+    const ProfileTable table = decodeProfileTable(bytes, nullptr, &damaged);
+    if (!damaged)
+        return table;
+    // The same rule as a damaged profile file: the file goes aside, and the start stops instead of giving
+    // the default table's full rights.
+    int moveError = 0;
+    const QString kept = moveAsideNumbered(path, QStringLiteral(".bad"), &moveError);
+    if (failure)
+        *failure = QStringLiteral("Le fichier des profils de configuration '") + path
+                   + QStringLiteral("' est endommagé : il ne contient pas une liste de profils valide.\r\n")
+                   + (kept.isEmpty() ? QStringLiteral("Il n'a pas pu être mis de côté (") + errorDescription(moveError)
+                                           + QStringLiteral(").")
+                                     : QStringLiteral("Il est conservé sous le nom :\r\n") + kept)
+                   + QStringLiteral("\r\nLe programme ne peut pas démarrer : remettez une copie valide de ce fichier, "
+                                    "ou supprimez-le pour revenir au seul profil 'administrateur'.");
+    return defaultProfileTable();
 }
 
 bool SaveFichier_Utilisateur(ProfileTable &table)
@@ -347,10 +434,14 @@ void tellChange()
 
 void setProfileChangeSink(std::function<void(const QString &captionSuffix)> sink) { changeSink() = std::move(sink); }
 
-void ProfileSession::load()
+bool ProfileSession::load(QString *failure)
 {
-    m_table = OpenFichier_Utilisateur();
+    QString why;
+    m_table = OpenFichier_Utilisateur(&why);
     m_borrowed.clear();
+    if (failure)
+        *failure = why;
+    return why.isEmpty();
 }
 
 void ProfileSession::reset()
@@ -402,6 +493,17 @@ bool ProfileSession::checkPassword(const QString &name, const QString &typed) co
     return i >= 0 && profilePasswordMatches(m_table.entries[i].password, typed);
 }
 
+bool ProfileSession::upgradeAfterLogin(const QString &name, const QString &typed)
+{
+    const int i = m_table.indexOf(name);
+    if (i < 0 || !profilePasswordNeedsRehash(m_table.entries[i].password))
+        return true;
+    m_table.entries[i].password = hashProfilePassword(typed);
+    if (m_table.entries.size() < 2 && !QFile::exists(profileListFile()))
+        return true;
+    return SaveFichier_Utilisateur(m_table);
+}
+
 bool ProfileSession::open(const QString &name)
 {
     if (m_table.indexOf(name) < 0)
@@ -438,6 +540,7 @@ bool ProfileSession::borrow(const QString &name, const QString &typed, bool *alr
             *alreadyOpen = true;
         return false;
     }
+    upgradeAfterLogin(name, typed);
     m_borrowed = name;
     AppliqueDroits(DroitsProfil(name));
     if (this == &profileSession())
@@ -529,7 +632,12 @@ bool openProfileWithoutDialog(const QString &requested, const std::function<std:
                               QString *refusal)
 {
     ProfileSession &s = profileSession();
-    s.load();
+    QString failure;
+    if (!s.load(&failure)) {
+        if (refusal)
+            *refusal = failure;
+        return false;
+    }
     const QString last = s.ProfilDernier();
     const QString name = !requested.isEmpty() ? requested : last.isEmpty() ? DefaultProfileName : last;
     const int i = s.table().indexOf(name);
@@ -546,15 +654,106 @@ bool openProfileWithoutDialog(const QString &requested, const std::function<std:
             return refuse(QStringLiteral("Le profil de configuration '") + name + QStringLiteral("' demande un mot de passe."));
         if (!s.checkPassword(name, *typed))
             return refuse(QStringLiteral("Mot de passe incorrect pour le profil de configuration '") + name + u'\'');
+        s.upgradeAfterLogin(name, *typed);
     }
+    // Passwords an older version left in clear are hashed here too, as the window does when it stores the
+    // table.
+    bool clear = false;
+    for (const ProfileEntry &e : s.table().entries)
+        clear = clear || (!e.password.isEmpty() && !isProfilePasswordHash(e.password));
+    if (clear)
+        SaveFichier_Utilisateur(s.table());
     setOpenProfileName(name);
     AppliqueDroits(s.currentRightsLevel());
+    // Full rights opened without a password while other profiles are restricted: said plainly.
+    if (s.table().entries[i].password.isEmpty() && s.table().entries[i].level == 1)
+        warnWhenRestrictionsCanBeLifted(QStringLiteral("Ouverture du profil de configuration '") + name + u'\'');
     return true;
 }
 
 bool checkProfilePassword(const QString &name, const QString &typed)
 {
     return profileSession().checkPassword(name, typed);
+}
+
+namespace {
+
+QString parentPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The absolute path with every link of its existing part resolved and "." and ".." taken out, as the
+// kernel would walk it; the part that does not exist yet is kept as written.
+QString resolvedPath(const QString &path, int depth = 0)
+{
+    QString abs = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
+    while (abs.size() > 1 && abs.endsWith(u'/'))
+        abs.chop(1);
+    const QByteArray encoded = QFile::encodeName(abs);
+    if (char *real = ::realpath(encoded.constData(), nullptr)) {
+        const QString r = QFile::decodeName(real);
+        std::free(real);
+        return r;
+    }
+    if (abs == u'/' || depth > 40)
+        return QDir::cleanPath(abs);
+    const QString parent = resolvedPath(parentPath(abs), depth + 1);
+    const QString name = abs.mid(abs.lastIndexOf(u'/') + 1);
+    if (name.isEmpty() || name == u'.')
+        return parent;
+    if (name == QStringLiteral(".."))
+        return parentPath(parent);
+    const QString joined = parent == u'/' ? parent + name : parent + u'/' + name;
+    // A link whose target does not exist yet: a write through it would create that target.
+    struct stat st;
+    const QByteArray joinedName = QFile::encodeName(joined);
+    if (::lstat(joinedName.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(joinedName.constData(), target, sizeof target - 1);
+        if (n > 0) {
+            const QString t = QFile::decodeName(QByteArray(target, n));
+            return resolvedPath(QDir::isAbsolutePath(t) ? t : parent + u'/' + t, depth + 1);
+        }
+    }
+    return joined;
+}
+
+bool inside(const QString &path, const QString &dir)
+{
+    return path == dir || path.startsWith(dir.endsWith(u'/') ? dir : dir + u'/');
+}
+
+} // namespace
+
+bool isInsideProgramDirectories(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const AppDirs &d = appDirs();
+    QStringList dirs{d.userCfgDir, d.commonCfgDir, d.logDir, configFilesDir()};
+    if (!d.sessionDir.isEmpty()) {
+        dirs << d.sessionDir;
+        // The private base that holds every run's session directory.
+        dirs << parentPath(QDir::cleanPath(d.sessionDir));
+    }
+    const QString target = resolvedPath(path);
+    for (const QString &dir : std::as_const(dirs))
+        if (!dir.isEmpty() && inside(target, resolvedPath(dir)))
+            return true;
+    return false;
+}
+
+bool refuseProgramDirectoryTarget(const QString &path, const QString &procedure)
+{
+    if (!isInsideProgramDirectories(path))
+        return false;
+    showBox(QStringLiteral("Procédure : ") + procedure + QStringLiteral("\r\n\r\nLe fichier '") + path
+                + QStringLiteral("' se trouve dans un répertoire où le programme garde sa configuration, ses profils "
+                                 "ou ses fichiers de session.\r\nChoisissez un autre emplacement."),
+            Box::Exclamation, product::title(QStringLiteral("Opération impossible")));
+    return true;
 }
 
 namespace {
@@ -593,21 +792,55 @@ ProfileCheck checkProfileDialog(const QString &name, const QString &password, bo
     const int i = s.table().indexOf(name);
     if (i < 0)
         return ProfileCheck::UnknownName;
-    return profilePasswordMatches(s.table().entries[i].password, password) ? ProfileCheck::Accepted
-                                                                           : ProfileCheck::WrongPassword;
+    if (!profilePasswordMatches(s.table().entries[i].password, password))
+        return ProfileCheck::WrongPassword;
+    profileSession().upgradeAfterLogin(name, password);
+    return ProfileCheck::Accepted;
 }
 
 bool borrowFromDialog(const QString &name, const QString &password)
 {
     bool already = false;
-    if (profileSession().borrow(name, password, &already))
+    if (profileSession().borrow(name, password, &already)) {
+        // Full rights opened without a password are never given silently.
+        const int i = profileSession().table().indexOf(name);
+        if (i >= 0 && profileSession().table().entries[i].password.isEmpty() && profileSession().DroitsProfil(name) == 1)
+            warnWhenRestrictionsCanBeLifted(QStringLiteral("Ouvrir les pouvoirs d'un autre utilisateur dans la session actuelle"));
         return true;
+    }
     if (already)
         showBox(QStringLiteral("Procédure : Ouvrir les pouvoirs d'un autre utilisateur dans la session actuelle\r\n\r\n"
                                " L'utilisateur courant est déjà '")
                     + name + QStringLiteral("' !"),
                 Box::Information, product::title(QStringLiteral("Opération annulée")));
     return false;
+}
+
+bool restrictionsCanBeLifted(const ProfileTable &table)
+{
+    bool restricted = false;
+    for (const ProfileEntry &e : table.entries) {
+        if (e.level == 1 && !e.password.isEmpty())
+            return false;
+        restricted = restricted || e.level != 1;
+    }
+    return restricted;
+}
+
+QString restrictionsCanBeLiftedText()
+{
+    return QStringLiteral("Aucun profil aux pleins pouvoirs n'a de mot de passe : n'importe qui peut ouvrir le profil '")
+           + DefaultProfileName
+           + QStringLiteral("' ou ses pouvoirs, et lever ainsi les restrictions des autres profils.\r\n"
+                            "Donnez un mot de passe au profil '")
+           + DefaultProfileName + QStringLiteral("' (configuration, profils, « Editer... ») pour qu'elles tiennent.");
+}
+
+void warnWhenRestrictionsCanBeLifted(const QString &procedure)
+{
+    if (restrictionsCanBeLifted(profileSession().table()))
+        showBox(QStringLiteral("Procédure : ") + procedure + QStringLiteral("\r\n\r\n") + restrictionsCanBeLiftedText(),
+                Box::Exclamation, product::title(QStringLiteral("Profils sans protection")));
 }
 
 QString profileForbiddenCharactersText()

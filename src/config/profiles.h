@@ -2,10 +2,12 @@
 // `Auralith.utl` in the configuration files directory, the rights a level leaves to the running
 // configuration, and the open and borrowed-rights profiles of the run.
 //
-// Passwords are never kept as typed: the password field holds "$P1$" + salt + "$" + key, the salt (9 random
-// bytes) and the PBKDF2-HMAC-SHA256 key (24 bytes, 100000 rounds) in unpadded base64url, 49 characters in
-// all, which fits the 50 characters of the field. An empty password stays empty. An entry written by an
-// older version in clear still opens, and is hashed when the table is next stored.
+// Passwords are never kept as typed: the password field holds "$P2$" + rounds + "$" + salt + "$" + key: the
+// PBKDF2-HMAC-SHA256 round count in decimal (600000), the salt (9 random bytes) and the key (18 bytes) in
+// unpadded base64url, 48 characters in all, which fits the 50 characters of the field. An empty password
+// stays empty. Older forms still open: "$P1$" + salt + "$" + key (100000 rounds, 24-byte key), and an entry
+// in clear; a clear entry is hashed when the table is next stored, and either form is hashed again in the
+// current form at the next successful opening with its password.
 #pragma once
 #include <QByteArray>
 #include <QList>
@@ -42,8 +44,10 @@ ProfileTable defaultProfileTable();
 // cannot be a profile (a name that cannot be one directory, a damaged field, a name seen already) are
 // left out, the default profile is always first with level 1, a level outside 1..3 becomes 3, and bytes
 // that hold no record give the default table. `dropped` receives the number of records left out.
+// `damaged` is set when the bytes, not empty, cannot be a list file the program wrote: fewer than two records, a size
+// that is not a whole number of records, a field that is not made of codes, or no default profile.
 QByteArray encodeProfileTable(const ProfileTable &table);
-ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped = nullptr);
+ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped = nullptr, bool *damaged = nullptr);
 
 // A name's text as it is stored: trimmed, cut to the characters whose UTF-8 bytes fit the 50 of the field.
 QString fitProfileName(const QString &name);
@@ -53,11 +57,16 @@ bool profileNameHasForbiddenCharacter(const QString &name);
 // Passwords.
 QString hashProfilePassword(const QString &password);
 bool isProfilePasswordHash(const QString &stored);
+// True for a non-empty password kept in clear or in an older hash form or round count.
+bool profilePasswordNeedsRehash(const QString &stored);
 bool profilePasswordMatches(const QString &stored, const QString &typed);
 
 // `Auralith.utl` of the configuration files directory.
 QString profileListFile();
-ProfileTable OpenFichier_Utilisateur();
+// A list file that cannot be read, or that exists but is damaged, gives the default table and a French
+// `failure` naming the file; a damaged file is moved aside as "Auralith.utl.bad" (".bad1"... when taken). The
+// caller must then stop: the default table would give full rights to anyone.
+ProfileTable OpenFichier_Utilisateur(QString *failure = nullptr);
 // Hashes any password still in clear, then writes the file (mode 0600, atomically) when the table has two
 // entries or more, or removes it otherwise. A failure is reported ("SaveFichier_Utilisateur") and the
 // previous file stays as it was.
@@ -73,8 +82,9 @@ public:
     ProfileTable &table() { return m_table; }
     const ProfileTable &table() const { return m_table; }
     void setTable(const ProfileTable &table) { m_table = table; }
-    // Reads the list file.
-    void load();
+    // Reads the list file; false, with the French text to show, when it is unreadable or damaged (see
+    // OpenFichier_Utilisateur): the start must stop.
+    bool load(QString *failure = nullptr);
     // Stores the table and applies the open profile's rights again.
     bool store();
 
@@ -88,6 +98,9 @@ public:
     int currentRightsLevel() const;
 
     bool checkPassword(const QString &name, const QString &typed) const;
+    // After `typed` opened the profile: an entry in an older form (clear, older hash, fewer rounds) is
+    // hashed again and the list file written. False when that write failed (reported).
+    bool upgradeAfterLogin(const QString &name, const QString &typed);
 
     // The chosen profile becomes the open one, is marked last opened and the table is stored; its rights are
     // applied (also when the running configuration is kept).
@@ -137,6 +150,13 @@ bool openProfileWithoutDialog(const QString &requested, const std::function<std:
 // True when the typed password opens the named profile of the list file.
 bool checkProfilePassword(const QString &name, const QString &typed);
 
+// Files the program keeps for itself (configuration, profile list, state, logs, session files) are never a
+// target of a file the user writes through a save dialog: true when `path`, once the links of its existing
+// part are resolved, lies inside the configuration, state or session directories.
+bool isInsideProgramDirectories(const QString &path);
+// The same test for a save dialog's answer: when refused, the French box is shown and true returned.
+bool refuseProgramDirectoryTarget(const QString &path, const QString &procedure);
+
 // The profile dialogs, drawn by the windows. The dialog checks a name and password through `check` and
 // stays open (beep, fields emptied) until it accepts or is cancelled.
 enum class ProfileCheck { Accepted, UnknownName, WrongPassword };
@@ -167,6 +187,14 @@ ProfileCheck checkProfileDialog(const QString &name, const QString &password, bo
 // The borrow dialog's whole answer: the rights borrowed, or the box of the open profile; false when
 // nothing changed.
 bool borrowFromDialog(const QString &name, const QString &password);
+
+// Restricted profiles hold nothing while every profile of full rights has an empty password: anyone opens
+// one of those. True when the table has a profile below level 1 and no level-1 profile with a password.
+bool restrictionsCanBeLifted(const ProfileTable &table);
+QString restrictionsCanBeLiftedText();
+// Says so in a box when it is the case for the run's table (after a profile is created or edited, rights
+// borrowed or a profile opened without its dialog).
+void warnWhenRestrictionsCanBeLifted(const QString &procedure);
 
 // The boxes of the profile commands.
 QString profileForbiddenCharactersText();

@@ -10,8 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 using namespace au;
 
@@ -98,7 +102,8 @@ TEST(ProfilePasswords, StoredFormOpensOnlyWithItsPassword)
     EXPECT_FALSE(profilePasswordMatches(stored, QString()));
 
     const QString fresh = hashProfilePassword(QStringLiteral("Secret42"));
-    EXPECT_EQ(fresh.size(), 49);
+    EXPECT_TRUE(fresh.startsWith(QStringLiteral("$P2$600000$"))) << "the round count is written";
+    EXPECT_EQ(fresh.size(), 48);
     EXPECT_LE(fresh.size(), ProfileFieldLength);
     EXPECT_FALSE(fresh.contains(QStringLiteral("Secret42")));
     EXPECT_NE(fresh, hashProfilePassword(QStringLiteral("Secret42"))) << "each hash has its own salt";
@@ -114,7 +119,7 @@ TEST_F(ProfilesFixture, TheListFileNeverHoldsThePasswordAndIsPrivate)
     const QByteArray bytes = readAll(profileListFile());
     ASSERT_EQ(bytes.size(), 2 * 1104);
     const QByteArray password = unfield(bytes, 1104 + 180, 50);
-    EXPECT_TRUE(password.startsWith("$P1$"));
+    EXPECT_TRUE(password.startsWith("$P2$600000$"));
     EXPECT_FALSE(password.contains("Secret42"));
     EXPECT_FALSE(bytes.contains(field("Secret42", 8).left(24)));
     EXPECT_EQ(unfield(bytes, 1104 + 30, 50), QByteArray("L\xC3\xA9" "a")) << "the name's UTF-8 bytes";
@@ -140,7 +145,7 @@ TEST_F(ProfilesFixture, AnOldClearEntryOpensAndIsHashedAtItsNextStore)
     EXPECT_EQ(s.ProfilDernier(), QStringLiteral("Paul"));
     ASSERT_TRUE(s.open(QStringLiteral("Paul")));
     const QByteArray bytes = readAll(profileListFile());
-    EXPECT_TRUE(unfield(bytes, 1104 + 180, 50).startsWith("$P1$"));
+    EXPECT_TRUE(unfield(bytes, 1104 + 180, 50).startsWith("$P2$600000$"));
     EXPECT_TRUE(unfield(bytes, 180, 50).isEmpty()) << "an empty password stays empty";
     ProfileSession again;
     again.load();
@@ -396,4 +401,184 @@ TEST_F(ProfilesFixture, BorrowedRightsAreGivenBackWithTheProfilesOwn)
     EXPECT_FALSE(s.borrow(QStringLiteral("administrateur"), QStringLiteral("x")));
     EXPECT_EQ(currentRightsLevel(), 3);
     EXPECT_TRUE(checkProfilePassword(QStringLiteral("Trois"), QStringLiteral("t")));
+}
+
+TEST(ProfilePasswords, EveryStoredFormOpensAndOlderOnesAskForANewHash)
+{
+    // Made with Python's hashlib from the salt 00..08 and the password "mot de passe é".
+    const struct {
+        const char *stored;
+        bool valid;
+        bool rehash;
+    } rows[] = {
+        {"$P1$AAECAwQFBgcI$5eNFJGdZzRI1AfwxEtb41jyn4KSPaGNN", true, true},     // 100000 rounds, older form
+        {"$P2$1000$AAECAwQFBgcI$1SJWDxkX8u5pLtbd2webiOon", true, true},        // fewer rounds than now
+        {"$P2$600000$AAECAwQFBgcI$5rhtvre83ocJy0Ng6iSaxf8N", true, false},     // the current form
+        {"$P2$600001$AAECAwQFBgcI$5rhtvre83ocJy0Ng6iSaxf8N", true, false},     // another count: another key
+        {"$P2$0600000$AAECAwQFBgcI$5rhtvre83ocJy0Ng6iSaxf8N", false, true},    // not a count as written
+        {"$P2$$AAECAwQFBgcI$5rhtvre83ocJy0Ng6iSaxf8N", false, true},
+        {"$P2$600000$AAECAwQFBgc$5rhtvre83ocJy0Ng6iSaxf8N", false, true},      // short salt
+        {"$P2$600000$AAECAwQFBgcI$5rhtvre83ocJy0Ng6iSaxf8", false, true},      // short key
+        {"$P2$600000$AAECAwQFBgcI$5rhtvre8+ocJy0Ng6iSaxf8N", false, true},     // not base64url
+    };
+    for (const auto &r : rows) {
+        const QString stored = QString::fromLatin1(r.stored);
+        SCOPED_TRACE(r.stored);
+        EXPECT_EQ(isProfilePasswordHash(stored), r.valid);
+        EXPECT_EQ(profilePasswordNeedsRehash(stored), r.rehash);
+        const bool opens = r.valid && stored != QStringLiteral("$P2$600001$AAECAwQFBgcI$5rhtvre83ocJy0Ng6iSaxf8N");
+        EXPECT_EQ(profilePasswordMatches(stored, QStringLiteral("mot de passe é")), opens);
+        EXPECT_FALSE(profilePasswordMatches(stored, QStringLiteral("mot de passe e")));
+    }
+    EXPECT_FALSE(profilePasswordNeedsRehash(QString()));
+    EXPECT_TRUE(profilePasswordNeedsRehash(QStringLiteral("en clair")));
+}
+
+TEST_F(ProfilesFixture, AnOlderHashIsHashedAgainAtTheNextLoginByEveryRoute)
+{
+    const QByteArray v1 = "$P1$AAECAwQFBgcI$5eNFJGdZzRI1AfwxEtb41jyn4KSPaGNN";
+    const QString typed = QStringLiteral("mot de passe é");
+    const struct {
+        const char *route;
+        std::function<bool()> login;
+    } routes[] = {
+        {"profile dialog", [&] { return checkProfileDialog(QStringLiteral("Paul"), typed, false) == ProfileCheck::Accepted; }},
+        {"borrowing", [&] { return profileSession().borrow(QStringLiteral("Paul"), typed); }},
+        {"terminal", [&] { return openProfileWithoutDialog(QStringLiteral("Paul"), [&] { return std::optional<QString>(typed); }); }},
+    };
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.route);
+        profileSession().reset();
+        ASSERT_TRUE(writeAll(profileListFile(), record("administrateur", "", '1', true) + record("Paul", v1, '2', false)
+                                                    + record("Zoe", "en clair", '3', false)));
+        ASSERT_TRUE(profileSession().load());
+        ASSERT_TRUE(r.login());
+        const QByteArray bytes = readAll(profileListFile());
+        const QString stored = QString::fromLatin1(unfield(bytes, 1104 + 180, 50));
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("$P2$600000$"))) << stored.toStdString();
+        EXPECT_TRUE(profilePasswordMatches(stored, typed));
+        EXPECT_EQ(unfield(bytes, 30, 50), QByteArray("administrateur")) << "the rest of the table is kept";
+        EXPECT_EQ(unfield(bytes, 330, 1), QByteArray("1"));
+    }
+    // The terminal route also hashes a password an older version left in clear.
+    const QByteArray bytes = readAll(profileListFile());
+    EXPECT_TRUE(unfield(bytes, 2 * 1104 + 180, 50).startsWith("$P2$600000$"));
+    EXPECT_FALSE(bytes.contains(field("en clair", 8).left(24)));
+    // A wrong password changes nothing.
+    const QByteArray before = readAll(profileListFile());
+    EXPECT_NE(checkProfileDialog(QStringLiteral("Paul"), QStringLiteral("faux"), false), ProfileCheck::Accepted);
+    EXPECT_EQ(readAll(profileListFile()), before);
+}
+
+TEST_F(ProfilesFixture, AListFileThatIsNotAProfileListStopsTheStartAndIsKeptAside)
+{
+    const QByteArray admin = record("administrateur", "$P1$AAECAwQFBgcI$5eNFJGdZzRI1AfwxEtb41jyn4KSPaGNN", '1', false);
+    const QByteArray paul = record("Paul", "", '3', true);
+    QByteArray undecodable = admin + paul;
+    undecodable[1104 + 40] = 'A';
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } rows[] = {
+        {"an exported list written over it", "\"Titre\",\"Artiste\",\"/musique/a.mp3\"\r\n"},
+        {"one record", admin},
+        {"a cut record", admin + paul.left(600)},
+        {"a field that is not made of codes", undecodable},
+        {"no default profile", paul + record("Zoe", "", '3', false)},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        QDir(appDirs().userCfgDir).removeRecursively();
+        QDir().mkpath(appDirs().userCfgDir);
+        ASSERT_TRUE(writeAll(profileListFile(), r.bytes));
+        QString why;
+        EXPECT_FALSE(profileSession().load(&why));
+        EXPECT_TRUE(why.contains(profileListFile())) << why.toStdString();
+        EXPECT_TRUE(why.contains(profileListFile() + QStringLiteral(".bad"))) << why.toStdString();
+        EXPECT_FALSE(QFile::exists(profileListFile()));
+        EXPECT_EQ(readAll(profileListFile() + QStringLiteral(".bad")), r.bytes);
+        // The terminal program refuses as well, with the same reason.
+        ASSERT_TRUE(writeAll(profileListFile(), r.bytes));
+        EXPECT_FALSE(openProfileWithoutDialog(QString(), {}, &why));
+        EXPECT_TRUE(why.contains(profileListFile() + QStringLiteral(".bad1"))) << why.toStdString();
+    }
+    // A list the program wrote opens; no file at all, or an empty one (the mark of a copy kept beside the
+    // program), is the default table.
+    QDir(appDirs().userCfgDir).removeRecursively();
+    QDir().mkpath(appDirs().userCfgDir);
+    EXPECT_TRUE(profileSession().load());
+    ASSERT_TRUE(writeAll(profileListFile(), QByteArray()));
+    EXPECT_TRUE(profileSession().load());
+    EXPECT_EQ(profileSession().table().entries.size(), 1);
+    ASSERT_TRUE(writeAll(profileListFile(), admin + paul));
+    EXPECT_TRUE(profileSession().load());
+    EXPECT_EQ(profileSession().table().entries.size(), 2);
+}
+
+TEST_F(ProfilesFixture, ProgramDirectoriesAreNeverAnExportTarget)
+{
+    const QString cfg = appDirs().userCfgDir;
+    const QString log = appDirs().logDir;
+    appDirs().sessionDir = test::freshDir(QStringLiteral("run")) + QStringLiteral("/~$$q1q1/");
+    QDir().mkpath(appDirs().sessionDir);
+    const QString music = test::freshDir(QStringLiteral("musique")) + u'/';
+    QDir().mkpath(cfg + QStringLiteral("Profils/Paul"));
+    ASSERT_EQ(::symlink(QFile::encodeName(cfg).constData(), QFile::encodeName(music + "lien").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(cfg + "Nouveau.txt").constData(), QFile::encodeName(music + "pendant.txt").constData()), 0);
+    const struct {
+        QString path;
+        bool inside;
+    } rows[] = {
+        {cfg + "Auralith.utl", true},
+        {cfg + "Profils/Paul/Auralith.cfg", true},
+        {cfg + "Profils/../Auralith.utl", true},
+        {cfg + "Profils/Paul/../../Auralith.utl", true},
+        {music + "lien/Profils/../Auralith.utl", true},
+        {music + "lien/Auralith.utl", true},        // a link to the directory
+        {music + "pendant.txt", true},              // a link to a file that does not exist yet
+        {log + "Auralith.log", true},
+        {appDirs().sessionDir + "~$$q1q1q.tmp", true},
+        {music + "liste.txt", false},
+        {music + "lien-absent/liste.txt", false},
+        {cfg.left(cfg.size() - 1) + "-autre/liste.txt", false}, // a name that only starts the same
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(isInsideProgramDirectories(r.path), r.inside) << r.path.toStdString();
+    fakes.prompter.boxes.clear();
+    EXPECT_TRUE(refuseProgramDirectoryTarget(music + "lien/Auralith.utl", QStringLiteral("Exporter l'image")));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.last().text.contains(music + "lien/Auralith.utl"));
+    EXPECT_FALSE(refuseProgramDirectoryTarget(music + "liste.txt", QStringLiteral("Exporter l'image")));
+    EXPECT_EQ(fakes.prompter.boxes.size(), 1u);
+    appDirs().sessionDir.clear();
+}
+
+TEST_F(ProfilesFixture, RestrictedProfilesAreSaidOpenWhileNoFullProfileHasAPassword)
+{
+    const auto table = [](std::initializer_list<ProfileEntry> entries) {
+        ProfileTable t;
+        t.entries = entries;
+        return t;
+    };
+    const QString hash = QStringLiteral("$P1$AAECAwQFBgcI$5eNFJGdZzRI1AfwxEtb41jyn4KSPaGNN");
+    EXPECT_TRUE(restrictionsCanBeLifted(table({{"administrateur", "", 1}, {"Paul", hash, 3}})));
+    EXPECT_TRUE(restrictionsCanBeLifted(table({{"administrateur", "", 1}, {"Paul", "", 2}, {"Zoe", "", 1}})));
+    EXPECT_FALSE(restrictionsCanBeLifted(table({{"administrateur", hash, 1}, {"Paul", "", 3}})));
+    EXPECT_FALSE(restrictionsCanBeLifted(table({{"administrateur", "", 1}, {"Paul", "", 3}, {"Zoe", hash, 1}})));
+    EXPECT_FALSE(restrictionsCanBeLifted(table({{"administrateur", "", 1}, {"Zoe", "", 1}})));
+
+    // Borrowing the administrator's rights without a password is said, not silent.
+    ProfileSession &s = profileSession();
+    ASSERT_EQ(s.create(QStringLiteral("Paul"), QString(), 3), ProfileSession::Refusal::None);
+    ASSERT_TRUE(s.open(QStringLiteral("Paul")));
+    fakes.prompter.boxes.clear();
+    EXPECT_TRUE(borrowFromDialog(QStringLiteral("administrateur"), QString()));
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.last().text.contains(restrictionsCanBeLiftedText()));
+    s.giveBack();
+    // With a password, nothing to say.
+    ASSERT_EQ(s.edit(QStringLiteral("administrateur"), QStringLiteral("Secret42"), 1), ProfileSession::Refusal::None);
+    fakes.prompter.boxes.clear();
+    EXPECT_TRUE(borrowFromDialog(QStringLiteral("administrateur"), QStringLiteral("Secret42")));
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
 }
