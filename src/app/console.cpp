@@ -33,6 +33,7 @@ namespace {
 const QString kError = QStringLiteral("ERREUR COMMANDE");
 const QString kDone = QStringLiteral("Exécuté");
 const QString kEmptyName = QStringLiteral("<Inconnu>") + QChar(0x00A0);
+const QString kRefused = QStringLiteral("Commande refusée : le profil de configuration ouvert n'a pas les pleins pouvoirs.");
 
 Console *g_console = nullptr;
 
@@ -199,6 +200,10 @@ QString fileSystemRoot(const QString &path)
 
 int consoleProfileLevel() { return currentRightsLevel(); }
 
+QString Console::rightsRefusal() { return kRefused; }
+
+bool Console::isRefusal(const QString &reply) { return reply.startsWith(kError) || reply.startsWith(kRefused); }
+
 ConsoleWindowOpener &opener()
 {
     static ConsoleWindowOpener o;
@@ -296,6 +301,11 @@ QString Console::execute(const QString &command)
         return textForm(QStringLiteral("Version.Compil"), QStringLiteral("C++20 / Qt " QT_VERSION_STR));
     if (upper == QStringLiteral("VERSION.WINDOWS"))
         return textForm(QStringLiteral("Version.Windows"), QStringLiteral("Windows XP"));
+    // What starts a program, or edits a file that every profile runs or reads, is for full rights only: the
+    // editor is a program of the profile's choosing, and `Auralith.prg` runs at every profile's start.
+    if ((upper == QStringLiteral("EDITPRG") || upper == QStringLiteral("EDITLOG") || upper == QStringLiteral("CALLPRGINIT"))
+        && consoleProfileLevel() != 1)
+        return kRefused;
     if (upper == QStringLiteral("EDITPRG")) {
         const QString err = openInEditor(programFilePath());
         return QStringLiteral("EditPrg : ") + (err.isEmpty() ? QStringLiteral("Ouvert") : err);
@@ -410,9 +420,10 @@ QString Console::setSetting(const QString &label, const char *setting, const QSt
         return kError;
     const QString name = QString::fromUtf8(setting);
     const SettingDef *def = findSetting(name);
-    // Rights settings change only in a profile of level 1: nothing raises its own rights.
-    if (def && def->has(SettingFlag::RightsGated) && consoleProfileLevel() != 1)
-        return kError;
+    // The profile's configuration changes only in a profile of level 1 (the others may not change it, and
+    // nothing raises its own rights).
+    if ((!def || def->has(SettingFlag::Stored) || def->has(SettingFlag::RightsGated)) && consoleProfileLevel() != 1)
+        return kRefused;
     const bool on = consoleBoolean(value);
     Configuration &c = config();
     const bool before = c.flag(name);
@@ -427,6 +438,9 @@ QString Console::setCommand(const QString &entry, const QString &value)
 {
     const QString name = entry.mid(4, entry.size() - 5); // "Set " name "="
     auto is = [&](const char *s) { return name == QLatin1String(s); };
+    // A program path (the editor, the program-file directory) and a program run are for full rights only.
+    if ((is("GlobEditeurTexteSimple") || is("ConfigCheminProgramme") || is("CallPrg")) && consoleProfileLevel() != 1)
+        return kRefused;
     auto boolValue = [&](bool *out) {
         if (isEmptyValue(value))
             return false;
@@ -614,6 +628,10 @@ QString Console::routine(const QString &upper, bool *handled)
         const QString dir = m_vars[0];
         if (isEmptyValue(dir) || !QFileInfo(dir).isDir())
             return reply("Sub Princip.LV.Select.Deplace", QStringLiteral("Chemin incorrect"));
+        // The same right as the window's moves.
+        if (!config().flag(u"SafeFileFM"))
+            return reply("Sub Princip.LV.Select.Deplace",
+                         QStringLiteral("Autorisation non accordée : le profil ne permet pas de modifier les fichiers média."));
         return reply("Sub Princip.LV.Select.Deplace", m_host->moveSelectedTo(dir));
     }
     *handled = false;
@@ -648,6 +666,8 @@ QString Console::runProgramFile(const QString &path)
 
 QString Console::openInEditor(const QString &path)
 {
+    if (consoleProfileLevel() != 1)
+        return kRefused;
     const QString commandLine = (m_editor.isEmpty() ? QString() : m_editor + u' ') + u'"' + path + u'"';
     // The editor gets the file as an argument; a file is never started as a program.
     QStringList words = QProcess::splitCommand(m_editor);

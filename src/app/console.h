@@ -69,8 +69,13 @@ public:
     QString runProgramFile(const QString &path);
     // `Auralith.prg` of the user configuration directory.
     static QString programFilePath();
-    // Starts the program-file editor on a file; empty, or the error text.
+    // Starts the program-file editor on a file; empty, or the error text. Below level 1 nothing starts
+    // and the text is rightsRefusal().
     QString openInEditor(const QString &path);
+    // The answer to a command that the open profile's rights do not allow.
+    static QString rightsRefusal();
+    // True for an answer that refuses the command (an error, or the rights).
+    static bool isRefusal(const QString &reply);
 
     // The command list, sorted without case (the console window's help list).
     const QStringList &commandList() const { return m_commands; }

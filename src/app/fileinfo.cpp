@@ -10,6 +10,7 @@
 #include "config/albumname.h"
 #include "config/configuration.h"
 #include "config/id3v2settings.h"
+#include "config/profiles.h"
 #include "config/report.h"
 #include "fileops/lyrics.h"
 #include "library/medialine.h"
@@ -1041,6 +1042,8 @@ bool FileInfo::exportPicture()
             proposed = chosen;
             continue;
         }
+        if (refuseProgramDirectoryTarget(chosen, QStringLiteral("Exporter l'image")))
+            return false;
         int error = 0;
         if (!writeFileAtomic(chosen, m_picture.data, &error)) {
             raiseError(error);

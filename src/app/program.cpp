@@ -217,13 +217,53 @@ bool Program::runInfoMode()
     if (m_cl.infoFile.isEmpty() || !QFileInfo(m_cl.infoFile).isFile()) {
         box(QStringLiteral("Fichier '") + m_cl.infoFile + QStringLiteral("' inexistant !"), Box::Exclamation,
             QStringLiteral("Opération impossible"));
-    } else {
-        // No profile is opened: the dialog reads the settings at their defaults, and nothing is saved.
-        config().resetDefaults();
+    } else if (openInfoModeProfile()) {
+        // The dialog works with the settings and rights of the profile; nothing else of a start is done.
         openFileInfo({m_cl.infoFile}, true);
     }
     m_exitCode = 0;
     return false;
+}
+
+// The information mode opens the last profile as a start of the window does (its password asked, its rights
+// applied), without writing anything: the profile list keeps its marks.
+bool Program::openInfoModeProfile()
+{
+    decideConfigDirs();
+    setFixedDefaults();
+    readCommonSettings();
+    buildTypeLists();
+    ProfileSession &profiles = profileSession();
+    QString requested;
+    std::optional<QString> typed;
+    if (const ProfileDialogAsker &ask = profileDialogAsker()) {
+        QString failure;
+        if (!profiles.load(&failure)) {
+            box(failure, Box::Critical, QStringLiteral("Profil de configuration"));
+            return false;
+        }
+        if (profiles.commandVisible()) {
+            const QString last = profiles.ProfilDernier();
+            setOpenProfileName(last.isEmpty() ? DefaultProfileName : last);
+            const ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Startup);
+            const auto answer = ask(request, [&request, &typed](const QString &n, const QString &p) {
+                const ProfileCheck r = checkProfileDialog(n, p, request.listPresentation);
+                if (r == ProfileCheck::Accepted)
+                    typed = p;
+                return r;
+            });
+            if (!answer)
+                return false;
+            requested = answer->name;
+        }
+    }
+    QString refusal;
+    if (!openProfileWithoutDialog(requested, [&typed] { return typed; }, &refusal)) {
+        box(refusal, Box::Exclamation, QStringLiteral("Profil de configuration"));
+        return false;
+    }
+    openProfileConfiguration();
+    return true;
 }
 
 bool Program::refuseSecondCopy()
@@ -374,7 +414,13 @@ bool Program::buildTypeLists()
 bool Program::chooseProfile()
 {
     ProfileSession &profiles = profileSession();
-    profiles.load();
+    QString damaged;
+    if (!profiles.load(&damaged)) {
+        // Never the default table's full rights in place of a list that cannot be read.
+        box(damaged, Box::Critical, QStringLiteral("Profil de configuration"));
+        quit(true);
+        return true;
+    }
     const QString last = profiles.ProfilDernier();
     const QString name = last.isEmpty() ? DefaultProfileName : last;
     if (m_session)

@@ -93,6 +93,7 @@ public:
     bool readCommandLine();
     bool resetIniOptions();
     bool runInfoMode();
+    bool openInfoModeProfile();
     bool refuseSecondCopy();
     bool findSystemTempDir();
     // Start-up steps.

@@ -64,7 +64,7 @@ int console(const QStringList &args)
     int status = 0;
     for (const QString &command : std::as_const(commands)) {
         const QString reply = interpreter.execute(command);
-        if (reply.startsWith(QStringLiteral("ERREUR COMMANDE")))
+        if (Console::isRefusal(reply))
             status = 1;
         if (!reply.isEmpty())
             writeTo(stdout, reply + u'\n');

@@ -1,8 +1,8 @@
 // auralith-cli copy|move [--ecraser] [--] SOURCE... REPERTOIRE, rename [--] SOURCE NOUVEAU_NOM and
 // trash [--] FICHIER...: the program's file operations from a terminal, with their follow-up in the open
 // profile's files: the playlists of the playlist directory, the now-playing file (.enc), the resume file
-// (.rsm), the video's bookmark files (.chf) and the saved branches of the selector. Renaming, moving,
-// replacing and trashing need the profile's right to change media files (`SafeFileFM`); a refused
+// (.rsm), the video's bookmark files (.chf) and the saved branches of the selector. Copying, renaming,
+// moving, replacing and trashing need the profile's right to change media files (`SafeFileFM`); a refused
 // operation says why in French on standard error, leaves every file as it was and gives status 1.
 #include "cli/clisupport.h"
 #include "cli/commands.h"
@@ -172,7 +172,8 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
         say(command, QStringLiteral("répertoire de destination inexistant : ") + dir);
         return 1;
     }
-    if ((move || a.overwrite) && !mayChangeMediaFiles(command))
+    // The window's copy needs the same right as its moves and renames: one rule for both.
+    if (!mayChangeMediaFiles(command))
         return 1;
     int status = 0;
     for (const QString &source : a.files.mid(0, a.files.size() - 1)) {

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
+#include "config/profiles.h"
 #include "config/report.h"
 #include "library/medialist.h"
 #include "library/worktable.h"
@@ -127,6 +128,9 @@ bool exportSelection(MediaList &list, ExportKind kind)
         return false;
     if (extensionOf(fileNameOf(file)).isEmpty())
         file += QStringLiteral(".txt");
+    if (refuseProgramDirectoryTarget(file, text ? QStringLiteral("Exporter la liste des fichiers sélectionnées")
+                                                : QStringLiteral("Exporter la sélection au format 'texte délimité'")))
+        return false;
     if (!QFileInfo(directoryOf(file)).isDir()) {
         reportWriteFailure(kind, file, 75);
         return false;

@@ -119,8 +119,11 @@ ProgramsWindow::ProgramsWindow(Console &console, QWidget *parent)
     });
     connect(edit, &QPushButton::clicked, this, [this] {
         const QListWidgetItem *item = m_list->currentItem();
-        if (item)
-            m_console.openInEditor(m_console.programDirectory() + item->text() + QStringLiteral(".prg"));
+        if (!item)
+            return;
+        const QString reply = m_console.openInEditor(m_console.programDirectory() + item->text() + QStringLiteral(".prg"));
+        if (reply == Console::rightsRefusal())
+            showBox(reply, Box::Information, product::title(QStringLiteral("Opération impossible")));
     });
     setFixedSize(360, 300);
     if (parent)

@@ -8,6 +8,7 @@
 #include "ui/nowplayingtimers.h"
 #include "ui/playerarea.h"
 #include "ui/princip.h"
+#include "ui/profiledialog.h"
 #include "ui/selectorview.h"
 #include "ui/dirselectorview.h"
 #include "ui/reducedmode.h"
@@ -22,6 +23,7 @@ DesktopStartupUi::DesktopStartupUi()
 {
     installWizardDialog();
     installFileInfoDialog(nullptr); // the file-information mode shows it without a main window
+    installProfileDialogs(nullptr); // and asks for its profile first
 }
 DesktopStartupUi::~DesktopStartupUi()
 {

@@ -1,5 +1,6 @@
 // auralith-cli console, run as a program: answers on standard output, the configuration saved when a SET
 // changed it, status 1 on a refused command, the profile's rights, no password from the command line.
+#include "app/console.h"
 #include "app/program.h"
 #include "config/configuration.h"
 #include "config/profiles.h"
@@ -43,12 +44,18 @@ TEST(CliConsole, ALowerProfileCannotRaiseItsRightsAndAPasswordComesOnlyFromTheTe
     p.decideConfigDirs();
     profileSession().load();
     ASSERT_EQ(profileSession().create(QStringLiteral("invite"), QString(), 3), ProfileSession::Refusal::None);
+    // Full rights without a password while "invite" is restricted: said plainly on standard error.
+    test::CliRun open = console({"--profil", "administrateur", "version"});
+    EXPECT_EQ(open.status, 0) << open.errText().toStdString();
+    EXPECT_TRUE(open.errText().contains(QStringLiteral("n'importe qui peut ouvrir le profil"))) << open.errText().toStdString();
     ASSERT_EQ(profileSession().create(QStringLiteral("secret"), QStringLiteral("motdepasse"), 1),
               ProfileSession::Refusal::None);
+    open = console({"--profil", "administrateur", "version"});
+    EXPECT_FALSE(open.errText().contains(QStringLiteral("n'importe qui"))) << "a full profile has a password";
 
     test::CliRun r = console({"--profil", "invite", "set globsecuconfig=1", "? globsecuconfig"});
     EXPECT_EQ(r.status, 1) << r.errText().toStdString();
-    EXPECT_EQ(r.outText(), QStringLiteral("ERREUR COMMANDE\nGlobSecuConfig = Faux\n"));
+    EXPECT_EQ(r.outText(), Console::rightsRefusal() + QStringLiteral("\nGlobSecuConfig = Faux\n"));
 
     r = console({"? globsecuconfig"});
     EXPECT_EQ(r.status, 0) << r.errText().toStdString();
@@ -93,6 +100,7 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
         {"console", {QStringLiteral("console"), QStringLiteral("set globsecufichier=1")}},
         {"move", {QStringLiteral("move"), dir + QStringLiteral("a.mp3"), other}},
         {"copy --ecraser", {QStringLiteral("copy"), QStringLiteral("--ecraser"), dir + QStringLiteral("a.mp3"), other}},
+        {"copy", {QStringLiteral("copy"), dir + QStringLiteral("a.mp3"), test::freshDir(QStringLiteral("copies"))}},
     };
     for (const auto &c : refused) {
         const test::CliRun r = test::runCliAs(c.args, QString());

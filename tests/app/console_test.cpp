@@ -131,12 +131,18 @@ TEST_F(ConsoleTest, RightsSettingsChangeOnlyAtLevelOne)
         Console console;
         for (const Row &r : rows) {
             const bool before = config().flag(QString::fromUtf8(r.setting));
-            EXPECT_EQ(console.execute(QString::fromUtf8(r.command)), QStringLiteral("ERREUR COMMANDE")) << r.command;
+            EXPECT_EQ(console.execute(QString::fromUtf8(r.command)), Console::rightsRefusal()) << r.command;
             EXPECT_EQ(config().flag(QString::fromUtf8(r.setting)), before) << r.command;
         }
         EXPECT_FALSE(console.takeConfigurationChanged());
-        // A setting that carries no right still changes.
-        EXPECT_EQ(console.execute(QStringLiteral("set configcfgbak=0")), QStringLiteral("ConfigCfgBak = Faux"));
+        // Nor any other setting of the profile's configuration, nor a program path.
+        for (const char *command : {"set configcfgbak=0", "set configecriturelog=0", "set GlobEditeurTexteSimple=/bin/sh",
+                                    "set ConfigCheminProgramme=/tmp/"})
+            EXPECT_EQ(console.execute(QString::fromUtf8(command)), Console::rightsRefusal()) << command;
+        EXPECT_TRUE(console.editor().isEmpty());
+        EXPECT_TRUE(console.programDirectory().isEmpty());
+        // What only the window shows still changes.
+        EXPECT_EQ(console.execute(QStringLiteral("set varargument1=x")), QStringLiteral("VarArgument1 = x"));
         config().resetDefaults();
     }
     openProfileAt(1);

@@ -512,6 +512,21 @@ t.save(v2_version=3)
     EXPECT_EQ(readFile(dir + "Joe - Disque.jpg"), back);
     EXPECT_EQ(fakes.prompter.beeps, 1); // the name with another extension
 
+    // Never into the program's own directories, by name or through a link to them.
+    const QString cfgDir = dir + QStringLiteral("cfg/");
+    QDir().mkpath(cfgDir);
+    appDirs().userCfgDir = cfgDir;
+    ASSERT_TRUE(QFile::link(cfgDir, dir + QStringLiteral("lien")));
+    for (const QString &target : {cfgDir + QStringLiteral("Auralith.jpg"), dir + QStringLiteral("lien/Auralith.jpg"),
+                                  appDirs().logDir + QStringLiteral("../cfg/Auralith.jpg")}) {
+        fakes.prompter.answers = {Answer::No};
+        fakes.prompter.files = {target};
+        EXPECT_FALSE(info.exportPicture()) << target.toStdString();
+        EXPECT_TRUE(boxSaid(target)) << target.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(cfgDir + QStringLiteral("Auralith.jpg")));
+    appDirs().userCfgDir.clear();
+
     // "Effacer" asks, then the back cover leaves at the next save; the front cover stays.
     EXPECT_EQ(info.picturesModifiedText(), "Image(s) non modifiée(s)");
     fakes.prompter.answers = {Answer::Yes};

@@ -7,6 +7,8 @@
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/journal.h"
+#include "config/profiledirs.h"
+#include "config/profiles.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
 
@@ -480,4 +482,115 @@ TEST(ProgramSteps, ArchitectureNotesNameEveryStep)
     for (const auto *list : {&Program::entrySteps(), &Program::startupSteps(), &Program::shutdownSteps()})
         for (const Program::Step &s : *list)
             EXPECT_TRUE(text.contains(u'"' + QString::fromUtf8(s.name) + u'"')) << s.name;
+}
+
+// The file-information mode opens the profile opened last as a start does: the profile dialog asks its
+// password, and the dialog works with its rights; "Enregistrer v1" of a profile without rights writes
+// nothing. A damaged profile list stops it, as it stops a start.
+TEST_F(ProgramFixture, InfoModeOpensTheLastProfileWithItsPasswordAndRights)
+{
+    {
+        Program setup(ui, {}, appDir);
+        setup.decideConfigDirs();
+        ASSERT_TRUE(profileSession().load());
+        ASSERT_EQ(profileSession().edit(QStringLiteral("administrateur"), QStringLiteral("Secret7"), 1),
+                  ProfileSession::Refusal::None);
+        ASSERT_EQ(profileSession().create(QStringLiteral("invite"), QString(), 3), ProfileSession::Refusal::None);
+        ASSERT_TRUE(profileSession().open(QStringLiteral("invite")));
+    }
+    const QString utl = profileListFile();
+    const QByteArray profileList = test::readFile(utl);
+    const QString file = test::writeFile(test::freshDir(QStringLiteral("info")) + QStringLiteral("/a.mp3"),
+                                         QByteArray(4096, '\xFF'));
+    const QByteArray media = test::readFile(file);
+    const struct {
+        const char *name;
+        const char *password;
+        bool opens;
+        bool full; // the level-1 mark of the rights: changing the configuration
+    } rows[] = {
+        {"invite", "", true, false},
+        {"administrateur", "faux", false, false}, // the dialog stays until cancelled
+        {"administrateur", "Secret7", true, true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        std::optional<ProfileDialogRequest> asked;
+        setProfileDialogAsker([&](const ProfileDialogRequest &q, const ProfileCheckFn &check) -> std::optional<ProfileDialogAnswer> {
+            asked = q;
+            if (check(QString::fromUtf8(r.name), QString::fromUtf8(r.password)) != ProfileCheck::Accepted)
+                return std::nullopt;
+            return ProfileDialogAnswer{QString::fromUtf8(r.name)};
+        });
+        bool shown = false, full = false, v1 = true, saved = false;
+        QString profile;
+        setFileInfoAsker([&](FileInfo &info) {
+            shown = true;
+            full = config().flag(u"GlobSecuAutorModifConfig");
+            v1 = config().flag(u"GlobSecuEnrTagMP3V1");
+            profile = openProfileName();
+            if (!r.full) {
+                info.setField(InfoPage::TagV1, InfoField::Title, QStringLiteral("Remplacé"));
+                saved = info.saveV1();
+            }
+        });
+        Program p(ui, {QStringLiteral("/FrmInfoFiles"), file}, appDir);
+        EXPECT_FALSE(p.start());
+        setFileInfoAsker({});
+        setProfileDialogAsker({});
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(asked->initialName, QStringLiteral("invite")) << "the profile opened last is offered";
+        EXPECT_EQ(shown, r.opens);
+        if (r.opens) {
+            EXPECT_EQ(profile, QString::fromUtf8(r.name));
+            EXPECT_EQ(full, r.full);
+            if (!r.full) {
+                EXPECT_FALSE(v1) << "no right to save ID3v1 tags";
+            }
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(test::readFile(file), media);
+        EXPECT_EQ(test::readFile(utl), profileList) << "the information mode writes no profile list";
+        EXPECT_TRUE(ui.calls.isEmpty());
+    }
+
+    // A list that is not a profile list: the mode says so and shows nothing.
+    test::writeFile(utl, "\"Titre\",\"/musique/a.mp3\"\r\n");
+    bool shown = false;
+    setFileInfoAsker([&](FileInfo &) { shown = true; });
+    {
+        Program p(ui, {QStringLiteral("/FrmInfoFiles"), file}, appDir);
+        EXPECT_FALSE(p.start());
+    }
+    setFileInfoAsker({});
+    EXPECT_FALSE(shown);
+    ASSERT_FALSE(fakes.prompter.boxes.empty());
+    EXPECT_TRUE(fakes.prompter.last().text.contains(utl + QStringLiteral(".bad")));
+    profileSession().reset();
+}
+
+// A damaged profile list stops a start of the window before any profile opens.
+TEST_F(ProgramFixture, ADamagedProfileListStopsTheStart)
+{
+    const QString dir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/auralith/");
+    QDir().mkpath(dir);
+    const QByteArray exported = "\"Titre\",\"Artiste\",\"/musique/a.mp3\"\r\n";
+    test::writeFile(dir + QStringLiteral("Auralith.utl"), exported);
+    bool asked = false;
+    setProfileDialogAsker([&](const ProfileDialogRequest &, const ProfileCheckFn &) -> std::optional<ProfileDialogAnswer> {
+        asked = true;
+        return ProfileDialogAnswer{QStringLiteral("administrateur")};
+    });
+    {
+        Program p(ui, {}, appDir);
+        EXPECT_FALSE(p.start());
+    }
+    setProfileDialogAsker({});
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(ui.calls.contains(QStringLiteral("showMainWindow")));
+    ASSERT_FALSE(fakes.prompter.boxes.empty());
+    EXPECT_TRUE(fakes.prompter.last().text.contains(dir + QStringLiteral("Auralith.utl")));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("Auralith.utl")));
+    EXPECT_EQ(test::readFile(dir + QStringLiteral("Auralith.utl.bad")), exported);
+    profileSession().reset();
 }

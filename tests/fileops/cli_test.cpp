@@ -1,6 +1,6 @@
 // auralith-cli copy, move, rename and trash run as a user would, in a home whose profile grants the
 // rights: each operation and its follow-up in the profile's playlists, now-playing file and saved
-// branches, and each refusal (same file, name taken, "../" in a new name, no right, read-only target,
+// branches, and each refusal (same file, name taken, "../" in a new name, no right even to copy, read-only target,
 // a source gone from a batch) with its French message, status 1 and every file as it was.
 #include "fileops/fileopshome.h"
 #include "support/qtprint.h"
@@ -153,13 +153,15 @@ TEST_F(FileOpsCliTest, RefusalsSayWhyAndChangeNothing)
     }
 }
 
-TEST_F(FileOpsCliTest, WithoutTheRightOnlyACopyGoesThrough)
+// The window's copy needs the right to change media files: so does the terminal's.
+TEST_F(FileOpsCliTest, WithoutTheRightNoOperationGoesThrough)
 {
     writeProfile(h, false, true);
     const QString a = media + QStringLiteral("a.mp3");
     const QStringList refused[] = {{QStringLiteral("rename"), a, QStringLiteral("b.mp3")},
                                    {QStringLiteral("move"), a, dest},
                                    {QStringLiteral("copy"), QStringLiteral("--ecraser"), a, dest},
+                                   {QStringLiteral("copy"), a, dest},
                                    {QStringLiteral("trash"), a}};
     for (const QStringList &args : refused) {
         const ChildRun r = runFileOps(h, args);
@@ -168,9 +170,6 @@ TEST_F(FileOpsCliTest, WithoutTheRightOnlyACopyGoesThrough)
     }
     EXPECT_EQ(readFile(a), "AAAA");
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList());
-    EXPECT_EQ(runFileOps(h, {QStringLiteral("copy"), a, dest}).status, 0);
-    EXPECT_EQ(readFile(dest + QStringLiteral("a.mp3")), "AAAA");
-    EXPECT_EQ(readFile(a), "AAAA");
 }
 
 TEST_F(FileOpsCliTest, ABatchGoesOnPastASourceThatIsGone)
