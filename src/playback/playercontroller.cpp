@@ -412,7 +412,9 @@ bool PlayerController::ProgPlayer(const QString &file)
 {
     const QString program = config().text(u"Prog_Player");
     Shell *shell = services().shell;
-    if (shell && !program.isEmpty() && shell->launch(program, {file}))
+    // A relative name that starts with "-" would be read as an option by the player.
+    const QString argument = file.startsWith(u'-') ? QStringLiteral("./") + file : file;
+    if (shell && !program.isEmpty() && shell->launch(program, {argument}))
         return true;
     const QFileInfo fi(program);
     raiseError(program.isEmpty() || !fi.exists() ? 53 : (!fi.isExecutable() ? 70 : 75));

@@ -10,6 +10,7 @@
 #include "support/fakes.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtEndian>
 #include <limits>
@@ -577,6 +578,21 @@ TEST_F(ControllerTest, ExternalPlayerGetsTheFileAsOneArgument)
     EXPECT_FALSE(c.ProgPlayer(song));
     EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : ERREUR PROGRAMME");
     EXPECT_TRUE(services.prompter.last().text.contains("Procédure : ProgPlayer\nProg= - Fichier= \"" + song + "\""));
+}
+
+// A relative name that starts with "-" reaches the external player as a path, never as an option.
+TEST_F(ControllerTest, ExternalPlayerNeverGetsANameThatLooksLikeAnOption)
+{
+    config().set(u"Prog_Player", QStringLiteral("/usr/bin/vlc"));
+    config().set(u"ConfigPlayerUtilise", 1);
+    PlayerController c(factory, &queue, hooks);
+    makeFile(dir, QStringLiteral("--help.mp3"));
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    EXPECT_FALSE(c.JouePlayer(QStringLiteral("--help.mp3"), true, true, false, true));
+    QDir::setCurrent(was);
+    ASSERT_EQ(services.shell.launches.size(), 1u);
+    EXPECT_EQ(services.shell.launches[0].arguments, QStringList{QStringLiteral("./--help.mp3")});
 }
 
 TEST_F(ControllerTest, StreamThatBreaksInTheMiddleIsReportedOnceAndEndsTheFile)
