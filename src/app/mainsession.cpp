@@ -1176,9 +1176,16 @@ void MainSession::installFileFollowUps()
         replacePlaylistReferences(QString(), QStringLiteral("m3u"), c.oldPath, c.newPath, n->jukeBoxFile());
         replaceListClipboardReferences(c.oldPath, c.newPath);
     });
-    setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &c) {
-        replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), c.oldPath, c.newPath);
-    });
+    // A batch of renames rewrites each playlist once; one that could not be rewritten is named back.
+    setReferenceUpdater(
+        ReferenceSlot::Playlists,
+        [](const ReferenceChange &c) {
+            ReferenceOutcome outcome;
+            replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), c.pairs(), QString(), nullptr,
+                                      &outcome.stale);
+            return outcome;
+        },
+        true);
     // The resume record names the new path; the bookmark files take the new name (and the new directory).
     setReferenceUpdater(ReferenceSlot::ResumeFile, [this](const ReferenceChange &c) {
         replaceResumeReferences(c.oldPath, c.newPath);

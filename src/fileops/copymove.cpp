@@ -248,10 +248,17 @@ QString moveSelectedFiles(const QStringList &selected, bool quiet, const QString
         for (qsizetype i = 0; i < n; ++i) {
             const QString &source = selected.at(i);
             status.show(progressText(QStringLiteral("Déplacement "), i + 1, n, source));
-            int code = renameWithFollowUp(source, moveTargetPath(target, source), FollowUpFlags{true, true}, true);
+            ReferenceOutcome stale;
+            int code = renameWithFollowUp(source, moveTargetPath(target, source), FollowUpFlags{true, true}, true, &stale);
             if (code == 0) {
                 if (moved)
                     ++*moved;
+                // Moved, but a list still names the old place: the loop goes on, the user or the quiet
+                // caller hears it.
+                if (!quiet)
+                    showStaleReferences(QStringLiteral("Déplacer fichier(s)\nLe fichier a été déplacé."), stale);
+                else if (!stale.ok() && error.isEmpty())
+                    error = staleReferencesText(stale).replace(u'\n', QStringLiteral(" "));
                 continue;
             }
             // The rename said what went wrong in its own box; the loop stops at the first failure.

@@ -96,6 +96,13 @@ int renameReporting(const QString &source, const QString &target, bool messages)
     const int err = fs::moveFile(source, target, false);
     if (err == 0)
         return 0;
+    if (err == fs::kSourceNotRemoved || err == fs::kSourceChanged || err == fs::kSourceReplaced) {
+        // Across file systems, after the copy: what stands where is said, nothing is undone.
+        box(QStringLiteral("Procédure : Renommer un fichier\n") + copyStatusText(err) + QStringLiteral("\nSource : ") + source
+                + QStringLiteral("\nDestination : ") + target,
+            Box::Information, QStringLiteral("Opération impossible"));
+        return 75;
+    }
     const int code = oldNumber(err);
     if (code == 70 || code == 75) {
         box(QStringLiteral("Erreur n°") + QString::number(code) + QStringLiteral(": ") + errorDescription(code)
@@ -298,9 +305,11 @@ QString copyStatusText(int status)
     case -4: return QStringLiteral("Répertoire inexistant alors qu'il doit exister");
     case -5: return QStringLiteral("Le repertoire possède un nom invalide");
     case -6: return QStringLiteral("Création impossible du répertoire");
-    case -7: return QStringLiteral("Suppression source impossible, annulation de la destination");
+    case -7: return QStringLiteral("Suppression source impossible : la source et sa copie sont conservées");
     case -8: return QStringLiteral("Copie interrompu par l'utilisateur");
     case -9: return QStringLiteral("Le chemin complet du fichier de destination est un nom non valide");
+    case -10: return QStringLiteral("Fichier source modifié pendant la copie : rien n'a été déplacé");
+    case -11: return QStringLiteral("Fichier source remplacé pendant le déplacement : le nouveau fichier source et la copie sont conservés");
     default: return status > 0 ? QStringLiteral("Erreur compilateur") : QString();
     }
 }
@@ -453,12 +462,18 @@ int CopieFichier(const QString &source, const QString &directory, const CopyOpti
 
     // 8-10. The copy or the move; the old target stays until the new one is whole.
     const int err = o.move ? fs::moveFile(source, target, replace) : fs::copyFile(source, target, replace);
-    const int status = err == fs::kSourceNotRemoved ? CopySourceNotRemoved : oldErrorFromErrno(err);
+    const int status = err == fs::kSourceNotRemoved ? CopySourceNotRemoved
+                       : err == fs::kSourceChanged  ? CopySourceChanged
+                       : err == fs::kSourceReplaced ? CopySourceReplaced
+                                                    : oldErrorFromErrno(err);
     if (status == 0) {
         staleBranches();
         if (asked)
             writeJournalRecord(QStringLiteral("KillFichier"), QStringLiteral("File=") + target,
                                QStringLiteral("Suppression de fichiers (sans corbeille)"));
+    } else if ((status == CopySourceNotRemoved || status == CopySourceChanged || status == CopySourceReplaced)
+               && o.interactive) {
+        message(copyStatusText(status) + details, Box::Information, QStringLiteral("Opération impossible"));
     } else if (status > 0 && o.interactive) {
         raiseError(status);
         reportError(QStringLiteral("CopieFichier"),
@@ -559,17 +574,35 @@ bool deleteFiles(const QStringList &files, QList<int> *errors, bool askFirst, bo
     return true;
 }
 
-int renameWithFollowUp(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages)
+void showStaleReferences(const QString &procedure, const ReferenceOutcome &outcome)
 {
+    if (outcome.ok())
+        return;
+    box(QStringLiteral("Procédure : ") + procedure + u'\n' + staleReferencesText(outcome), Box::Exclamation,
+        QStringLiteral("Mise à jour incomplète"));
+}
+
+int renameWithFollowUp(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages,
+                       ReferenceOutcome *staleReferences)
+{
+    if (staleReferences)
+        *staleReferences = ReferenceOutcome{};
     const int result = RenommeFichier(oldPath, newPath, messages, QStringLiteral("Renommer/Déplacer fichier"));
     if (result != 0)
         return result;
-    runReferenceUpdates(oldPath, newPath, flags, messages);
+    const ReferenceOutcome outcome = runReferenceUpdates(oldPath, newPath, flags, messages);
+    if (staleReferences)
+        *staleReferences = outcome;
+    else if (messages)
+        showStaleReferences(QStringLiteral("Renommer/Déplacer fichier\nLe fichier a été renommé ou déplacé."), outcome);
     return 0;
 }
 
-int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages)
+int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages,
+                     ReferenceOutcome *staleReferences)
 {
+    if (staleReferences)
+        *staleReferences = ReferenceOutcome{};
     if (!validName(newPath, messages, QStringLiteral("Remplacer la référence d'un fichier média")))
         return 52;
     const QString ext = extensionOf(newPath);
@@ -585,7 +618,11 @@ int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFla
                Box::YesNo | Box::Question | Box::DefaultButton2)
                != Answer::Yes)
         return 53;
-    runReferenceUpdates(oldPath, newPath, flags, messages);
+    const ReferenceOutcome outcome = runReferenceUpdates(oldPath, newPath, flags, messages);
+    if (staleReferences)
+        *staleReferences = outcome;
+    else if (messages)
+        showStaleReferences(QStringLiteral("Remplacer un fichier média"), outcome);
     return 0;
 }
 

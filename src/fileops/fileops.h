@@ -66,6 +66,8 @@ enum CopyStatus : int {
     CopySourceNotRemoved = -7,
     CopyCancelledByUser = -8,
     CopyTargetInvalid = -9,
+    CopySourceChanged = -10,  // a move: the source changed while it was copied, nothing moved
+    CopySourceReplaced = -11, // a move: another file took the source's name, both kept
 };
 QString copyStatusText(int status);
 
@@ -99,12 +101,18 @@ int KillFichier(const QString &path, bool report, bool toTrash, bool noJournal =
 bool deleteFiles(const QStringList &files, QList<int> *errors, bool askFirst, bool toTrash);
 
 // Rename or move with its follow-up ("Renommer/Déplacer fichier"): the result of RenommeFichier; on
-// success every reference to the old file names the new one.
-int renameWithFollowUp(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages = true);
+// success every reference to the old file names the new one, or `staleReferences` names the files that
+// could not be brought up to date (said in a box with `messages` when the caller does not take them).
+int renameWithFollowUp(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages = true,
+                       ReferenceOutcome *staleReferences = nullptr);
 
 // "Remplacer la référence d'un fichier média": the follow-up alone, the file is not touched. 0 done, 52
 // a refused name, 53 not a media file or the user stopped before a missing file.
-int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages = true);
+int replaceReference(const QString &oldPath, const QString &newPath, FollowUpFlags flags, bool messages = true,
+                     ReferenceOutcome *staleReferences = nullptr);
+
+// The box of a follow-up that left files naming the old path (nothing when it all went well).
+void showStaleReferences(const QString &procedure, const ReferenceOutcome &outcome);
 
 // The bookmark files of a renamed media file ("*"-separated, as the bookmarks give them) follow it: each
 // becomes its own directory + the new file's base name + "." + its own extension. Given the old media

@@ -37,6 +37,12 @@ public:
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
     // Closes now and says how it went: Linux releases the descriptor whatever close returns.
     int close()
     {
@@ -115,21 +121,26 @@ int syncFd(int fd)
     return 0;
 }
 
-// Copies `source` into a new temporary file of `dir`, which stays locked in `temp` until commit() (on
-// failure nothing is left on disk).
-int copyToTemporary(const QString &source, const QString &dir, const QString &targetName, OwnTemporary &temp)
+// Opens a source to copy: `st` receives what it was when opened.
+int openSource(const QString &source, Fd &in, struct stat &st)
 {
-    Fd in(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC));
+    in.reset(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
-    struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
+    return 0;
+}
 
+// The opened source `in` (as `st` says it was when opened) copied into a new temporary file of `dir`,
+// which stays locked in `temp` until commit() (on failure nothing is left on disk).
+int copyOpenedToTemporary(const Fd &in, const struct stat &st, const QString &dir, const QString &targetName,
+                          OwnTemporary &temp)
+{
     if (const int err = temp.create(dir, targetName, 0600))
         return err;
     const int out = temp.fd();
@@ -162,6 +173,30 @@ int copyToTemporary(const QString &source, const QString &dir, const QString &ta
     return 0;
 }
 
+int copyToTemporary(const QString &source, const QString &dir, const QString &targetName, OwnTemporary &temp)
+{
+    Fd in;
+    struct stat st {};
+    if (const int err = openSource(source, in, st))
+        return err;
+    return copyOpenedToTemporary(in, st, dir, targetName, temp);
+}
+
+// The name `path` still names the file opened as `held`, unchanged since (`st`): same device and inode,
+// same size and modification time. ENOENT when the name is gone, ESTALE when it names another file or
+// the file changed, another errno when it cannot be looked at.
+int stillTheSame(const QByteArray &path, const Fd &held, const struct stat &st)
+{
+    struct stat now {}, opened {};
+    if (::stat(path.constData(), &now) != 0)
+        return errno;
+    if (::fstat(held.get(), &opened) != 0)
+        return errno;
+    const bool same = now.st_dev == st.st_dev && now.st_ino == st.st_ino && opened.st_size == st.st_size
+                      && opened.st_mtim.tv_sec == st.st_mtim.tv_sec && opened.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+    return same ? 0 : ESTALE;
+}
+
 // Puts a complete temporary file under the target's name; `renamed` tells whether it got there (the
 // sync of the directory may still have failed).
 int commit(OwnTemporary &temp, const QString &target, bool replace, bool *renamed = nullptr)
@@ -183,6 +218,12 @@ int commit(OwnTemporary &temp, const QString &target, bool replace, bool *rename
 }
 
 } // namespace
+
+std::function<void(MoveStage)> &moveStageHook()
+{
+    static std::function<void(MoveStage)> hook;
+    return hook;
+}
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -232,25 +273,40 @@ int moveFile(const QString &source, const QString &target, bool replace)
     if (err != EXDEV)
         return err;
 
-    // Across file systems: the source goes only once its copy is whole, synced and in place. A source
-    // that could not be removed afterwards is checked first, so the copy rarely has to go again.
+    // Across file systems: the source goes only once its copy is whole, synced and in place, and only
+    // when its name still names the file that was copied (held open, so its inode cannot be reused). Past
+    // that point nothing is undone by deleting: a source that cannot be removed, or that was replaced
+    // meanwhile, stays beside the copy, and a source already gone leaves the copy as the file.
     if (::access(encoded(parentOf(source)).constData(), W_OK | X_OK) != 0)
         return errno;
+    Fd in;
+    struct stat st {};
+    if ((err = openSource(source, in, st)))
+        return err;
     OwnTemporary temp;
-    if ((err = copyToTemporary(source, parentOf(target), fileNameOf(target), temp)))
+    if ((err = copyOpenedToTemporary(in, st, parentOf(target), fileNameOf(target), temp)))
         return err;
-    bool renamed = false;
-    if ((err = commit(temp, target, replace, &renamed))) {
-        // The copy reached its name but not the disk for certain: the source stays, the one to trust.
-        if (renamed && !replace)
-            ::unlink(encoded(target).constData());
-        return err;
+    if (moveStageHook())
+        moveStageHook()(MoveStage::Copied);
+    // Changed or replaced while it was copied: the copy is not that file, it goes and nothing changed.
+    err = stillTheSame(from, in, st);
+    if (err != 0 && err != ENOENT) {
+        temp.discard();
+        return err == ESTALE ? kSourceChanged : err;
     }
-    if (::unlink(from.constData()) != 0) {
-        ::unlink(encoded(target).constData());
-        syncDirectory(parentOf(target));
+    // A copy that reached its name but not the disk for certain (its directory's sync failed) stays
+    // beside the source: the move failed, the source is not removed.
+    if ((err = commit(temp, target, replace)))
+        return err;
+    if (moveStageHook())
+        moveStageHook()(MoveStage::InPlace);
+    err = stillTheSame(from, in, st);
+    if (err == ENOENT)
+        return 0; // gone meanwhile: the copy is the file now
+    if (err == ESTALE)
+        return kSourceReplaced;
+    if (err != 0 || ::unlink(from.constData()) != 0)
         return kSourceNotRemoved;
-    }
     return syncDirectory(parentOf(source));
 }
 

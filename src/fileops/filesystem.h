@@ -10,11 +10,19 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 namespace au::fs {
 
-// Returned by moveFile() when the source could not be removed after a copy across file systems: the
-// copy was removed again, the source stays.
+// Returned by moveFile() across file systems when the source could not be removed once its copy stood
+// in place: both stay, the source and its whole copy (nothing is undone by deleting).
 constexpr int kSourceNotRemoved = -7;
+// Returned by moveFile() across file systems when the source changed or its name was given to another
+// file while it was copied: the copy went again, nothing changed (the old target stays too).
+constexpr int kSourceChanged = -10;
+// Returned by moveFile() across file systems when the source's name was given to another file after the
+// copy took its place: that file is not removed, both stay.
+constexpr int kSourceReplaced = -11;
 
 // Same device and inode (both must exist). Symbolic links are followed.
 bool sameFile(const QString &a, const QString &b);
@@ -28,8 +36,13 @@ int renameNoReplace(const QString &from, const QString &to);
 int copyFile(const QString &source, const QString &target, bool replace);
 
 // Moves `source` to `target`: one rename on the same file system; across file systems a copy as
-// copyFile(), then the source is removed (kSourceNotRemoved when it cannot be: the copy goes again).
+// copyFile(), then the source is removed when its name still names the file copied (kSourceChanged,
+// kSourceReplaced, kSourceNotRemoved above; a source gone meanwhile leaves the copy, and 0).
 int moveFile(const QString &source, const QString &target, bool replace);
+
+// The moments of a move across file systems, for the tests that change the source at each of them.
+enum class MoveStage { Copied, InPlace };
+std::function<void(MoveStage)> &moveStageHook();
 
 // Syncs a directory so that a rename in it reaches the disk. 0 where the file system cannot sync one.
 int syncDirectory(const QString &dir);

@@ -52,29 +52,20 @@ QString withExtension(const QString &base, const QString &extension)
     return extension.isEmpty() ? base : base + u'.' + extension;
 }
 
-// The follow-up of one step, the pictures apart: a step through a temporary name is no change of name
-// the user should be asked about.
-void followUpWithoutPictures(const QString &from, const QString &to, FollowUpFlags flags, bool messages)
+// The follow-up of one step for the lists that follow a batch step by step, the pictures apart: a step
+// through a temporary name is no change of name the user should be asked about. The lists that take
+// whole batches get the batch once, after the renames.
+void followUpWithoutPictures(const QString &from, const QString &to, FollowUpFlags flags, bool messages,
+                             ReferenceOutcome &outcome)
 {
-    const ReferenceChange change{from, to, messages};
-    const bool playlists = flags.playlistsAndAlbum && flags.playlistOption;
-    for (int i = 0; i < kReferenceSlots; ++i) {
-        const auto slot = ReferenceSlot(i);
-        if (slot == ReferenceSlot::Pictures)
-            continue;
-        if ((slot == ReferenceSlot::AlbumFile || slot == ReferenceSlot::Playlists) && !playlists)
-            continue;
-        const ReferenceUpdater update = fileOpsHooks().updaters[size_t(i)];
-        if (update)
-            update(change);
-    }
+    outcome.add(runStepReferenceUpdates(from, to, flags, messages, false));
 }
 
-void followUpPictures(const QString &from, const QString &to, bool messages)
+void followUpPictures(const QString &from, const QString &to, bool messages, ReferenceOutcome &outcome)
 {
     const ReferenceUpdater update = fileOpsHooks().updaters[size_t(ReferenceSlot::Pictures)];
     if (update)
-        update(ReferenceChange{from, to, messages});
+        outcome.add(update(ReferenceChange{from, to, messages, {}}));
 }
 
 // A free name beside `path` for the time of an exchange: the file's name (cut to fit) + ".BPY_REN" and a
@@ -263,7 +254,8 @@ void markDuplicateTargets(QList<RenameEntry> &entries)
 }
 
 QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<int> &rows, FollowUpFlags flags,
-                                bool messages, const std::function<void(int, int, const QString &)> &progress)
+                                bool messages, const std::function<void(int, int, const QString &)> &progress,
+                                ReferenceOutcome *staleReferences)
 {
     struct Job {
         RenameOutcome out;
@@ -272,6 +264,8 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
         QString temporary;
     };
     QList<Job> jobs;
+    ReferenceOutcome followUp;
+    PathChanges finalPaths; // each file renamed: its old path, where it is now
     for (int row : rows)
         if (row >= 0 && row < entries.size() && entries[row].renamable()) {
             Job j;
@@ -357,7 +351,7 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
             reportStep(j.out.result, j.out.source, j.out.target, messages);
             continue;
         }
-        followUpWithoutPictures(j.out.source, j.temporary, flags, false);
+        followUpWithoutPictures(j.out.source, j.temporary, flags, false, followUp);
     }
 
     const int count = int(jobs.size());
@@ -369,8 +363,13 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
         if (j.blocked)
             continue;
         if (!j.viaTemporary) {
-            j.out.result = renameWithFollowUp(j.out.source, j.out.target, flags, messages);
+            j.out.result = RenommeFichier(j.out.source, j.out.target, messages, QStringLiteral("Renommer/Déplacer fichier"));
             j.out.reason = resultReason(j.out.result);
+            if (j.out.result == 0) {
+                followUpWithoutPictures(j.out.source, j.out.target, flags, messages, followUp);
+                followUpPictures(j.out.source, j.out.target, messages, followUp);
+                finalPaths << std::pair{j.out.source, j.out.target};
+            }
             continue;
         }
         const int err = fs::renameNoReplace(j.temporary, j.out.target);
@@ -380,8 +379,9 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
             writeJournalRecord(QStringLiteral("RenommeFichier"),
                                QStringLiteral("FileSource=") + j.out.source + QStringLiteral(" FileTarget=") + j.out.target,
                                QStringLiteral("Nouveau nom / Déplacement de fichier"));
-            followUpWithoutPictures(j.temporary, j.out.target, flags, messages);
-            followUpPictures(j.out.source, j.out.target, messages);
+            followUpWithoutPictures(j.temporary, j.out.target, flags, messages, followUp);
+            followUpPictures(j.out.source, j.out.target, messages, followUp);
+            finalPaths << std::pair{j.out.source, j.out.target};
             continue;
         }
         j.out.result = oldErrorFromErrno(err);
@@ -389,9 +389,10 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
         reportStep(j.out.result, j.out.source, j.out.target, messages);
         // Back to its own name when that is still free; else it keeps the temporary one, said here.
         if (fs::renameNoReplace(j.temporary, j.out.source) == 0) {
-            followUpWithoutPictures(j.temporary, j.out.source, flags, false);
+            followUpWithoutPictures(j.temporary, j.out.source, flags, false, followUp);
         } else {
             j.out.reason += QStringLiteral(" ; le fichier porte maintenant le nom ") + j.temporary;
+            finalPaths << std::pair{j.out.source, j.temporary};
         }
     }
     // The renames are over. A file that could have neither name stays recorded alone, for the next start.
@@ -409,6 +410,11 @@ QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<i
         if (!stranded.isEmpty() && intent.begin(QStringLiteral("Renommer des fichiers média par lot"), stranded) == 0)
             intent.leaveForNextStart();
     }
+    // The lists that take whole batches: each old name to where its file ended, written once, so that
+    // two exchanged names stay exchanged whatever write fails.
+    followUp.add(runBatchReferenceUpdates(finalPaths, flags, messages));
+    if (staleReferences)
+        *staleReferences = followUp;
     QList<RenameOutcome> outcomes;
     for (const Job &j : jobs)
         outcomes << j.out;
@@ -517,7 +523,12 @@ bool RenameBatch::renameAll(const std::function<void(int, int, const QString &)>
     for (int i = 0; i < m_entries.size(); ++i)
         if (m_checked[i] && m_entries[i].renamable())
             rows << i;
-    m_outcomes = runRenames(m_entries, rows, FollowUpFlags{m_playlists, config().flag(u"SafePlaylist")}, true, progress);
+    m_outcomes = runRenames(m_entries, rows, FollowUpFlags{m_playlists, config().flag(u"SafePlaylist")}, true, progress,
+                            &m_staleReferences);
+    if (!m_staleReferences.ok())
+        showBox(QStringLiteral("Procédure : Renommer des fichiers média par lot suivant Tag\nLes fichiers ont été renommés.\n")
+                    + staleReferencesText(m_staleReferences),
+                Box::Exclamation, product::title(QStringLiteral("Mise à jour incomplète")));
     return true;
 }
 

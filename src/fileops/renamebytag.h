@@ -71,10 +71,13 @@ struct RenameOutcome {
 
 // Renames the entries at `rows` (renamable ones) with their follow-up. Entries whose target is another
 // file are refused unless that file is the source of another of these rows; exchanged and chained names
-// go through temporary names. `progress` is told before each file (index from 1, count, file).
+// go through temporary names. `progress` is told before each file (index from 1, count, file). The
+// lists that take whole batches are brought up to date once, after the renames (each old name to its
+// final one); `staleReferences` receives the files of the follow-up that still name an old path.
 QList<RenameOutcome> runRenames(const QList<RenameEntry> &entries, const QList<int> &rows, FollowUpFlags flags,
                                 bool messages,
-                                const std::function<void(int index, int count, const QString &file)> &progress = {});
+                                const std::function<void(int index, int count, const QString &file)> &progress = {},
+                                ReferenceOutcome *staleReferences = nullptr);
 
 // The batch dialog "Renommer des fichiers média par lot suivant Tag" without its widgets.
 class RenameBatch {
@@ -110,6 +113,8 @@ public:
     // Cancel (the dialog stays); true when the run took place (the dialog closes).
     bool renameAll(const std::function<void(int index, int count, const QString &file)> &progress = {});
     const QList<RenameOutcome> &outcomes() const { return m_outcomes; }
+    // The files of the follow-up that still name an old path (said in a box by renameAll()).
+    const ReferenceOutcome &staleReferences() const { return m_staleReferences; }
 
 private:
     QList<RenameEntry> m_entries;
@@ -117,6 +122,7 @@ private:
     int m_tagMode;
     bool m_playlists;
     QList<RenameOutcome> m_outcomes;
+    ReferenceOutcome m_staleReferences;
 };
 
 using RenameBatchAsker = std::function<void(RenameBatch &)>;

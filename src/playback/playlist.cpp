@@ -15,6 +15,7 @@
 #include "platform/volumes.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSet>
 
@@ -570,11 +571,22 @@ int removeFromAllPlaylists(const QString &dir, const QStringList &paths, const Q
 }
 
 int replacePlaylistReferences(const QString &dir, const QString &kind, const QString &oldPath, const QString &newPath,
-                              const QString &internalFile, int *internalDropped)
+                              const QString &internalFile, int *internalDropped, QStringList *failed)
+{
+    return replacePlaylistReferences(dir, kind, QList<std::pair<QString, QString>>{{oldPath, newPath}}, internalFile,
+                                     internalDropped, failed);
+}
+
+int replacePlaylistReferences(const QString &dir, const QString &kind, const QList<std::pair<QString, QString>> &changes,
+                              const QString &internalFile, int *internalDropped, QStringList *failed)
 {
     if (internalDropped)
         *internalDropped = 0;
-    if (oldPath.isEmpty() || oldPath == newPath)
+    QHash<QString, QString> renamed;
+    for (const auto &[oldPath, newPath] : changes)
+        if (!oldPath.isEmpty() && oldPath != newPath)
+            renamed.insert(oldPath, newPath);
+    if (renamed.isEmpty())
         return 0;
     QStringList files = playlistFilesOf(dir, kind);
     if (!internalFile.isEmpty() && QFileInfo(internalFile).isFile() && !files.contains(internalFile))
@@ -588,6 +600,8 @@ int replacePlaylistReferences(const QString &dir, const QString &kind, const QSt
         if (!readTextLines(file, lines, &code)) {
             raiseError(code ? code : 75);
             reportError(QStringLiteral("Renommer fichier média dans les PlayLists"), QStringLiteral("Fichier : ") + shown);
+            if (failed)
+                failed->append(file);
             continue;
         }
         const QString fileDir = absoluteDirOf(file);
@@ -595,11 +609,17 @@ int replacePlaylistReferences(const QString &dir, const QString &kind, const QSt
         int matched = 0;
         for (const QString &line : lines) {
             const QString t = trimBlanks(line);
-            const bool same = !t.isEmpty() && !isComment(t) && (t == oldPath || resolveEntry(t, fileDir) == oldPath);
-            if (!same) {
+            auto found = renamed.constEnd();
+            if (!t.isEmpty() && !isComment(t)) {
+                found = renamed.constFind(t);
+                if (found == renamed.constEnd())
+                    found = renamed.constFind(resolveEntry(t, fileDir));
+            }
+            if (found == renamed.constEnd()) {
                 out.append(line);
                 continue;
             }
+            const QString &newPath = found.value();
             ++matched;
             if (!newPath.isEmpty())
                 out.append(newPath);
@@ -614,6 +634,8 @@ int replacePlaylistReferences(const QString &dir, const QString &kind, const QSt
         }
         if (internal && internalDropped)
             *internalDropped = 0;
+        if (failed)
+            failed->append(file);
         if (code == 70 || code == 75) {
             refusedWriteBox(code, QStringLiteral("Renommer fichier média dans les PlayLists"), shown,
                             QStringLiteral(" :\n\n(70) Soit le fichier en question est en lecture en ce moment.\n"

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace au {
 
@@ -123,7 +124,14 @@ int removeFromPlaylist(const QString &path, const QStringList &paths, const QStr
 // when one of them could not be read or rewritten.
 int removeFromAllPlaylists(const QString &dir, const QStringList &paths, const QString &procedure);
 
+// `failed` receives each file that could not be read or rewritten (it may still name the old path).
 int replacePlaylistReferences(const QString &dir, const QString &kind, const QString &oldPath, const QString &newPath,
-                              const QString &internalFile = QString(), int *internalDropped = nullptr);
+                              const QString &internalFile = QString(), int *internalDropped = nullptr,
+                              QStringList *failed = nullptr);
+// The same for a batch of renames at once (old path, new path), each file read and rewritten once: the
+// lines of two files that exchanged their names exchange too.
+int replacePlaylistReferences(const QString &dir, const QString &kind, const QList<std::pair<QString, QString>> &changes,
+                              const QString &internalFile = QString(), int *internalDropped = nullptr,
+                              QStringList *failed = nullptr);
 
 } // namespace au

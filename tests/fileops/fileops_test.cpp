@@ -502,6 +502,32 @@ TEST_F(FileOpsTest, FollowUpRunsTheSlotsInOrderWithTheirFlags)
     EXPECT_EQ(missingReferenceUpdaters(), (QStringList{QStringLiteral("fileops.bookmarks"), QStringLiteral("fileops.branchesStale")}));
 }
 
+// An updater that could not rewrite a file: the window says which one in a box, a caller that takes the
+// outcome gets it instead; the rename stays done.
+TEST_F(FileOpsTest, AFollowUpThatLeftAFileSaysWhichOne)
+{
+    setReferenceUpdater(ReferenceSlot::NowPlaying, [](const ReferenceChange &) {});
+    setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &) {
+        ReferenceOutcome o;
+        o.stale << QStringLiteral("/p/Rock.m3u");
+        return o;
+    });
+    const QString a = make(QStringLiteral("a.mp3"), "A");
+    fakes.prompter.boxes.clear();
+    EXPECT_EQ(renameWithFollowUp(a, dir + QStringLiteral("b.mp3"), {}), 0);
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.boxes.front().text.endsWith(
+        QStringLiteral("Ce fichier n'a pas pu être mis à jour et nomme encore l'ancien chemin :\n/p/Rock.m3u")))
+        << fakes.prompter.boxes.front().text.toStdString();
+
+    fakes.prompter.boxes.clear();
+    ReferenceOutcome outcome;
+    EXPECT_EQ(renameWithFollowUp(dir + QStringLiteral("b.mp3"), dir + QStringLiteral("c.mp3"), {}, true, &outcome), 0);
+    EXPECT_EQ(outcome.stale, QStringList{QStringLiteral("/p/Rock.m3u")});
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    EXPECT_EQ(readFile(dir + QStringLiteral("c.mp3")), "A");
+}
+
 TEST_F(FileOpsTest, RenameWithFollowUpAndReplacingAReference)
 {
     QStringList seen;
