@@ -179,4 +179,58 @@ QString numberText(double v)
     return t;
 }
 
+namespace {
+bool hiddenControl(char16_t c, bool keepLineLayout)
+{
+    if (c < 0x20)
+        return !(keepLineLayout && (c == u'\t' || c == u'\n'));
+    return (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+           || (c >= 0x2066 && c <= 0x2069);
+}
+
+// A CR that ends a line (CR LF) belongs to the layout as much as the LF.
+bool hiddenAt(QStringView s, qsizetype i, bool keepLineLayout)
+{
+    const char16_t c = s[i].unicode();
+    if (c == u'\r' && keepLineLayout && i + 1 < s.size() && s[i + 1] == u'\n')
+        return false;
+    return hiddenControl(c, keepLineLayout);
+}
+} // namespace
+
+bool hasHiddenControls(QStringView s, bool keepLineLayout)
+{
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (hiddenAt(s, i, keepLineLayout))
+            return true;
+    return false;
+}
+
+QString visibleControls(QStringView s, bool keepLineLayout)
+{
+    if (!hasHiddenControls(s, keepLineLayout))
+        return s.toString();
+    QString out;
+    out.reserve(s.size() + 16);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const char16_t u = c.unicode();
+        if (!hiddenAt(s, i, keepLineLayout))
+            out += c;
+        else if (u < 0x100)
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + visibleControls(text, true).toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
 } // namespace au

@@ -35,4 +35,15 @@ qint64 basicInt(QStringView s, qint64 lo, qint64 hi);
 // Formats a number with "." whatever the locale, without needless zeros ("2", "0.5", "-1.25").
 QString numberText(double v);
 
+// A text from a file or a tag made fit for a terminal or a label: every control character (C0, DEL, C1)
+// and every bidirectional control (U+061C, U+200E/F, U+202A-202E, U+2066-2069) is written as a visible
+// escape, "\x1b" below U+0100 and "\u202e" above. With keepLineLayout, tab, line feed and the CR of a
+// CR LF stay as they are (for a text whose own layout is already made of them).
+QString visibleControls(QStringView s, bool keepLineLayout = false);
+// True when visibleControls would change something.
+bool hasHiddenControls(QStringView s, bool keepLineLayout = false);
+// A tooltip that shows a text from a file exactly, never as markup: Qt takes any tooltip that looks like
+// HTML for HTML, so the text is escaped inside a paragraph that keeps its blanks and line ends.
+QString plainToolTip(const QString &text);
+
 } // namespace au

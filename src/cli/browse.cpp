@@ -2,6 +2,7 @@
 // years or media types), one per line in the tree's order, built by the same code as the window's tree
 // over the directories given. With --count, each value is followed by a tab and its number of files.
 // Nothing is written: the saved branches file is neither read nor replaced.
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -76,7 +77,7 @@ int browse(const QStringList &args)
     }
     for (QString &d : dirs) {
         if (!QFileInfo(d).isDir()) {
-            writeTo(stderr, QStringLiteral("auralith-cli browse : répertoire inexistant : ") + d + u'\n');
+            writeTo(stderr, QStringLiteral("auralith-cli browse : répertoire inexistant : ") + visibleControls(d) + u'\n');
             return 1;
         }
         d = withSlash(QFileInfo(d).absoluteFilePath());
@@ -111,7 +112,7 @@ int browse(const QStringList &args)
 
     QByteArray out;
     for (const QStandardItem *n : nodes) {
-        out += n->text().toUtf8();
+        out += visibleControls(n->text()).toUtf8(); // a tag value: one line, its controls shown
         if (count) {
             const QVariant c = n->data(SelectorModel::CountRole);
             out += '\t' + QByteArray::number(c.isValid() ? c.toInt() : int(tree.filesOf(n).size()));

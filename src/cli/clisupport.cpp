@@ -22,7 +22,11 @@ namespace au::cli {
 
 void writeTo(std::FILE *stream, const QString &text)
 {
-    const QByteArray b = text.toUtf8();
+    // The last guard before the terminal: the line breaks of a box become plain line ends, and whatever
+    // control a name or a tag brought along is written visibly, never obeyed.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray b = visibleControls(lines, true).toUtf8();
     std::fwrite(b.constData(), 1, size_t(b.size()), stream);
     std::fflush(stream);
 }
@@ -47,7 +51,7 @@ QStringList fileArguments(const QString &command, const QStringList &args)
         if (options && a == u"--") {
             options = false;
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : option inconnue : ") + a + u'\n');
+            writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : option inconnue : ") + visibleControls(a) + u'\n');
             return {};
         } else {
             files << a;

@@ -10,6 +10,10 @@
 
 namespace au::cli {
 
+// Writes the text as UTF-8 and flushes. Tab and line end pass; CR LF becomes a line end and every other
+// control character is written visibly (base/text.h visibleControls). Values from files and tags are
+// passed through visibleControls before they are put into the text, so that their own line ends and
+// tabs cannot make lines or columns either.
 void writeTo(std::FILE *stream, const QString &text);
 
 // The program's boxes become lines on standard error ("title :" then the text); questions get their

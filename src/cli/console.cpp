@@ -3,6 +3,7 @@
 // profile's rights, and prints each answer on standard output. The configuration is saved when a SET
 // changed it. A refused command prints its answer and the status is 1. A profile's password is asked on
 // the terminal, never taken from the command line.
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -43,7 +44,7 @@ int console(const QStringList &args)
             }
             profile = args[++i];
         } else if (options && a.startsWith(u"--")) {
-            say(QStringLiteral("option inconnue ") + a);
+            say(QStringLiteral("option inconnue ") + visibleControls(a));
             return 2;
         } else {
             commands << a;

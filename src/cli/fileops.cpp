@@ -4,6 +4,7 @@
 // (.rsm), the video's bookmark files (.chf) and the saved branches of the selector. Copying, renaming,
 // moving, replacing and trashing need the profile's right to change media files (`SafeFileFM`); a refused
 // operation says why in French on standard error, leaves every file as it was and gives status 1.
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -118,7 +119,7 @@ Arguments parse(const QString &command, const QStringList &args, bool overwriteO
         } else if (options && overwriteOption && arg == u"--ecraser") {
             a.overwrite = true;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
-            say(command, QStringLiteral("option inconnue : ") + arg);
+            say(command, QStringLiteral("option inconnue : ") + visibleControls(arg));
             return a;
         } else {
             a.files << arg;
@@ -169,7 +170,7 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
         return 1;
     const QString dir = a.files.last();
     if (!QFileInfo(dir).isDir()) {
-        say(command, QStringLiteral("répertoire de destination inexistant : ") + dir);
+        say(command, QStringLiteral("répertoire de destination inexistant : ") + visibleControls(dir));
         return 1;
     }
     // The window's copy needs the same right as its moves and renames: one rule for both.
@@ -186,7 +187,7 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
         const int result = CopieFichier(absolute, QFileInfo(dir).absoluteFilePath(), o);
         if (result == CopyOverwriteRefusedByProgram) {
             const QString target = joinPath(QFileInfo(dir).absoluteFilePath(), fileNameOf(absolute));
-            say(command, source + QStringLiteral(" : ")
+            say(command, visibleControls(source) + QStringLiteral(" : ")
                              + (fs::sameFile(absolute, target)
                                     ? QStringLiteral("la source et la destination sont le même fichier.")
                                     : QStringLiteral("le fichier de destination existe déjà (--ecraser pour le remplacer).")));
@@ -194,7 +195,7 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
             continue;
         }
         if (result != 0) {
-            say(command, source + QStringLiteral(" : ") + statusText(result));
+            say(command, visibleControls(source) + QStringLiteral(" : ") + statusText(result));
             status = 1;
             continue;
         }

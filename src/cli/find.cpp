@@ -4,6 +4,7 @@
 // and album; an artist or album criterion makes each criterion compare with its own field; --casse
 // respects case and --son compares sound codes. similar prints the groups of files with the same title,
 // artist and kind of file, each group from its first file.
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -39,7 +40,8 @@ bool checkDirectories(const QString &command, QStringList &dirs)
 {
     for (QString &d : dirs) {
         if (!QFileInfo(d).isDir()) {
-            writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : répertoire inexistant : ") + d + u'\n');
+            writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : répertoire inexistant : ")
+                                + visibleControls(d) + u'\n');
             return false;
         }
         d = withSlash(QFileInfo(d).absoluteFilePath());
@@ -67,7 +69,7 @@ void printPaths(const QStringList &paths)
 {
     QByteArray out;
     for (const QString &p : paths) {
-        out += p.toUtf8();
+        out += visibleControls(p).toUtf8(); // one line a path, whatever the name holds
         out += '\n';
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -94,7 +96,7 @@ int find(const QStringList &args)
         } else if (options && a == u"--casse") {
             c.comparison = Comparison::MatchCase;
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            writeTo(stderr, QStringLiteral("auralith-cli find : option inconnue : ") + a + u'\n');
+            writeTo(stderr, QStringLiteral("auralith-cli find : option inconnue : ") + visibleControls(a) + u'\n');
             return findUsage();
         } else {
             dirs << a;

@@ -1,6 +1,7 @@
 // auralith-cli list: the lines the media file list shows for one directory, one per line, the columns
 // separated by tabs in the order of the tag-mode layout. The user's settings apply as in the window:
 // the filter, the display mode and the maximum number of files.
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -63,7 +64,7 @@ int list(const QStringList &args)
     if (dir.isEmpty())
         return listUsage();
     if (!QFileInfo(dir).isDir()) {
-        writeTo(stderr, QStringLiteral("auralith-cli list : répertoire inexistant : ") + dir + u'\n');
+        writeTo(stderr, QStringLiteral("auralith-cli list : répertoire inexistant : ") + visibleControls(dir) + u'\n');
         return 1;
     }
 
@@ -78,9 +79,14 @@ int list(const QStringList &args)
     MediaLister lister(lines, false);
     lister.listDirectory(QFileInfo(dir).absoluteFilePath(), filter, true, false, false);
 
+    // The tabs between columns and the line ends are the only controls written: those of names and
+    // tags are shown as escapes.
     QByteArray out;
     for (int r = 0; r < lines.count(); ++r) {
-        out += lines.line(r).texts.join(u'\t').toUtf8();
+        QStringList texts = lines.line(r).texts;
+        for (QString &t : texts)
+            t = visibleControls(t);
+        out += texts.join(u'\t').toUtf8();
         out += '\n';
         if (out.size() > (1 << 16)) {
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

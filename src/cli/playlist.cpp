@@ -26,7 +26,7 @@ int playlist(const QStringList &args)
     for (const QString &file : std::as_const(files)) {
         const QFileInfo info(file);
         if (!info.exists()) {
-            writeTo(stderr, QStringLiteral("auralith-cli playlist : fichier inexistant : ") + file + u'\n');
+            writeTo(stderr, QStringLiteral("auralith-cli playlist : fichier inexistant : ") + visibleControls(file) + u'\n');
             status = 1;
             continue;
         }
@@ -34,7 +34,7 @@ int playlist(const QStringList &args)
         PlaylistType type = PlaylistType::Missing;
         int error = 0;
         if (!readPlaylist(file, entries, &type, &error)) {
-            writeTo(stderr, QStringLiteral("auralith-cli playlist : lecture impossible de ") + file + QStringLiteral(" : ")
+            writeTo(stderr, QStringLiteral("auralith-cli playlist : lecture impossible de ") + visibleControls(file) + QStringLiteral(" : ")
                                 + errorDescription(error ? error : 75) + u'\n');
             status = 1;
             continue;
@@ -43,18 +43,18 @@ int playlist(const QStringList &args)
             // An empty file is an empty playlist; anything else is a form the program does not read.
             QByteArray bytes;
             if (!readFileBytes(file, bytes) || !trimBlanks(splitLines(decodeText(bytes)).join(QString())).isEmpty()) {
-                writeTo(stderr, QStringLiteral("auralith-cli playlist : ") + file
+                writeTo(stderr, QStringLiteral("auralith-cli playlist : ") + visibleControls(file)
                                     + QStringLiteral(" : type de playlist inconnu, aucune entrée lue.\n"));
                 status = 1;
                 continue;
             }
         }
         if (files.size() > 1)
-            out += "# " + info.absoluteFilePath().toUtf8() + '\n';
+            out += "# " + visibleControls(info.absoluteFilePath()).toUtf8() + '\n';
         for (const QString &e : std::as_const(entries)) {
             if (!QFileInfo::exists(e))
                 out += "! ";
-            out += e.toUtf8() + '\n';
+            out += visibleControls(e).toUtf8() + '\n'; // an entry is one line, whatever it holds
         }
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         out.clear();

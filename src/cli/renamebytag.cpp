@@ -3,6 +3,7 @@
 // renamed is printed "ancien -> nouveau" on standard output, each one left as it is on standard error
 // with its reason in French; with --dry-run nothing changes and the same lines say what would be done.
 // The MP3 tag version is --v1 or --v2, else the profile's display mode (version 2 when it shows file names).
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -42,9 +43,9 @@ QString reasonOf(const RenameEntry &e)
     if (e.targetMarker == markerSameName())
         return QStringLiteral("le fichier porte déjà le nom tiré de son tag");
     if (e.targetMarker == markerDuplicate())
-        return QStringLiteral("un autre fichier de la liste prend le même nom : ") + e.target;
+        return QStringLiteral("un autre fichier de la liste prend le même nom : ") + visibleControls(e.target);
     if (e.targetMarker == markerTargetTaken())
-        return QStringLiteral("un autre fichier porte déjà le nouveau nom : ") + e.target;
+        return QStringLiteral("un autre fichier porte déjà le nouveau nom : ") + visibleControls(e.target);
     return e.sourceMarker + e.targetMarker;
 }
 
@@ -63,7 +64,7 @@ int renameByTag(const QStringList &args)
         } else if (options && (arg == u"--v1" || arg == u"--v2")) {
             mode = arg == u"--v1" ? 1 : 2;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
-            say(QStringLiteral("option inconnue : ") + arg);
+            say(QStringLiteral("option inconnue : ") + visibleControls(arg));
             files.clear();
             break;
         } else {
@@ -91,7 +92,7 @@ int renameByTag(const QStringList &args)
     for (int row = 0; row < batch.rowCount(); ++row) {
         const RenameEntry &e = batch.entry(row);
         if (!e.renamable()) {
-            say(e.source + QStringLiteral(" : ") + reasonOf(e));
+            say(visibleControls(e.source) + QStringLiteral(" : ") + reasonOf(e));
             status = 1;
         }
     }
@@ -101,7 +102,7 @@ int renameByTag(const QStringList &args)
             rows << row;
     if (dryRun) {
         for (int row : std::as_const(rows))
-            writeTo(stdout, batch.entry(row).source + QStringLiteral(" -> ") + batch.entry(row).target + u'\n');
+            writeTo(stdout, visibleControls(batch.entry(row).source) + QStringLiteral(" -> ") + visibleControls(batch.entry(row).target) + u'\n');
         fileOpsHooks() = FileOpsHooks{};
         return status;
     }

@@ -5,6 +5,7 @@
 //   auralith-cli tag --remove [--v1|--v2] FICHIER...
 //
 // Without --v1 or --v2 both tags are written (or removed). Fields not named keep the file's values.
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -89,9 +90,9 @@ QString notAFile(const QString &path)
 {
     const QFileInfo fi(path);
     if (!fi.exists())
-        return QStringLiteral("fichier introuvable : ") + path;
+        return QStringLiteral("fichier introuvable : ") + visibleControls(path);
     if (!fi.isFile())
-        return QStringLiteral("ce n'est pas un fichier ordinaire : ") + path;
+        return QStringLiteral("ce n'est pas un fichier ordinaire : ") + visibleControls(path);
     return QString();
 }
 
@@ -115,12 +116,12 @@ int tag(const QStringList &args)
         } else if (options && a == u"--remove") {
             remove = true;
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            say(QStringLiteral("option inconnue : ") + a);
+            say(QStringLiteral("option inconnue : ") + visibleControls(a));
             return usage();
         } else if (const qsizetype eq = a.indexOf(u'='); eq > 0 && !QFileInfo::exists(a)) {
             const Field *f = fieldNamed(QStringView(a).left(eq));
             if (!f) {
-                say(QStringLiteral("champ inconnu : ") + a.left(eq));
+                say(QStringLiteral("champ inconnu : ") + visibleControls(a.left(eq)));
                 return usage();
             }
             assignments.push_back({f, a.mid(eq + 1)});
@@ -191,7 +192,7 @@ int tag(const QStringList &args)
                 }
                 const TagSaveResult r = SaveTagFm(path, TagFmMp3V2, withAssignments(current, assignments, false), allowNoMp3);
                 if (r.skipped)
-                    say(QStringLiteral("tag ID3v2 non écrit, ce n'est pas un fichier « mp3 » : ") + path);
+                    say(QStringLiteral("tag ID3v2 non écrit, ce n'est pas un fichier « mp3 » : ") + visibleControls(path));
                 note(r.error);
                 ok = r.ok() && ok;
             }
@@ -199,13 +200,13 @@ int tag(const QStringList &args)
                 const TagSaveResult r =
                     SaveTagFm(path, TagFmMp3V1, withAssignments(readId3v1(path), assignments, true), allowNoMp3);
                 if (r.skipped)
-                    say(QStringLiteral("tag ID3v1 non écrit, ce n'est pas un fichier « mp3 » : ") + path);
+                    say(QStringLiteral("tag ID3v1 non écrit, ce n'est pas un fichier « mp3 » : ") + visibleControls(path));
                 note(r.error);
                 ok = r.ok() && ok;
             }
         }
         if (!ok) {
-            say(QStringLiteral("échec pour ") + path
+            say(QStringLiteral("échec pour ") + visibleControls(path)
                 + (error > 0 ? QStringLiteral(" (Erreur n°%1 : %2)").arg(error).arg(errorDescription(error)) : QString()));
             status = 1;
         }

@@ -1,8 +1,10 @@
 // auralith-cli tags [--json] FILE...: what the program knows of each file (category, ID3v1, ID3v2, Ogg
 // comments, MPEG stream), as text for people or as JSON for scripts.
+#include "cli/clisupport.h"
 #include "cli/commands.h"
 
 #include "base/paths.h"
+#include "base/text.h"
 #include "config/configuration.h"
 #include "config/filetypes.h"
 #include "tags/id3v1.h"
@@ -22,17 +24,13 @@ namespace au::cli {
 
 namespace {
 
-void out(const QString &text)
+// JSON goes out as it is: its own escapes already keep every control character out of the text.
+void outJson(const QByteArray &json)
 {
-    const QByteArray b = text.toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
 }
 
-void err(const QString &text)
-{
-    const QByteArray b = (QStringLiteral("auralith-cli : ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-}
+void err(const QString &text) { writeTo(stderr, QStringLiteral("auralith-cli : ") + text + QLatin1Char('\n')); }
 
 QJsonValue textOrNull(const QString &s)
 {
@@ -65,10 +63,22 @@ struct Report {
     QJsonObject json;
     QStringList lines;
 
-    void line(const QString &label, const QString &value)
+    // A value from the file, its controls shown visibly. A multi-line value (comment, lyrics) keeps
+    // its lines, each one after an indent that no line of the report itself has.
+    void line(const QString &label, const QString &value, bool multiline = false)
     {
-        if (!value.isEmpty())
-            lines << QStringLiteral("  ") + label + QStringLiteral(" : ") + value;
+        if (value.isEmpty())
+            return;
+        QString shown;
+        if (multiline) {
+            QStringList parts = QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+            for (QString &p : parts)
+                p = visibleControls(p);
+            shown = parts.join(QStringLiteral("\n    "));
+        } else {
+            shown = visibleControls(value);
+        }
+        lines << QStringLiteral("  ") + label + QStringLiteral(" : ") + shown;
     }
 };
 
@@ -137,9 +147,8 @@ QJsonValue id3v2Part(const QString &path, Report &r, qint64 &audioStart)
     };
     for (const auto &f : fields) {
         o.insert(QLatin1String(f.key), textOrNull(f.value));
-        QString shown = f.value;
-        shown.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
-        r.line(QString::fromUtf8(f.label), shown);
+        const bool multiline = qstrcmp(f.key, "comment") == 0 || qstrcmp(f.key, "lyrics") == 0;
+        r.line(QString::fromUtf8(f.label), f.value, multiline);
     }
 
     QJsonArray pictures, frames;
@@ -149,7 +158,7 @@ QJsonValue id3v2Part(const QString &path, Report &r, qint64 &audioStart)
         const QString id = tag.FrameX_Name(k);
         const qint64 size = tag.FrameX_SizeData(k);
         frames.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("size"), size}});
-        frameTexts << QStringLiteral("%1 (%2)").arg(id).arg(size);
+        frameTexts << QStringLiteral("%1 (%2)").arg(visibleControls(id)).arg(size);
         if (id != u"APIC")
             continue;
         // The value list of a picture frame: family, name, two status fields, then encoding, MIME
@@ -168,7 +177,7 @@ QJsonValue id3v2Part(const QString &path, Report &r, qint64 &audioStart)
                        .arg(type)
                        .arg(type >= 0 && type < types.size() ? QStringLiteral(" (") + types[type] + QLatin1Char(')')
                                                              : QString())
-                       .arg(mime, desc)
+                       .arg(visibleControls(mime), visibleControls(desc))
                        .arg(data.size());
     }
     o.insert(QStringLiteral("pictures"), pictures);
@@ -193,7 +202,7 @@ QJsonValue oggPart(const QString &path, Report &r)
     r.line(QStringLiteral("Piste"), c.track ? QString::number(c.track) : QString());
     r.line(QStringLiteral("Disque"), c.disc ? QString::number(c.disc) : QString());
     r.line(QStringLiteral("Genre"), c.genre);
-    r.line(QStringLiteral("Commentaire"), c.comment);
+    r.line(QStringLiteral("Commentaire"), c.comment, true);
     r.line(QStringLiteral("Encodé avec"), c.encodedBy);
     QJsonArray extras;
     for (const QString &e : c.extras) {
@@ -245,14 +254,14 @@ QString unreadable(const QString &path)
 {
     const QFileInfo fi(path);
     if (!fi.exists())
-        return QStringLiteral("fichier introuvable : ") + path;
+        return QStringLiteral("fichier introuvable : ") + visibleControls(path);
     if (fi.isDir())
-        return QStringLiteral("c'est un répertoire, pas un fichier : ") + path;
+        return QStringLiteral("c'est un répertoire, pas un fichier : ") + visibleControls(path);
     if (!fi.isFile())
-        return QStringLiteral("ce n'est pas un fichier ordinaire : ") + path;
+        return QStringLiteral("ce n'est pas un fichier ordinaire : ") + visibleControls(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("lecture impossible (permission refusée ?) : ") + path;
+        return QStringLiteral("lecture impossible (permission refusée ?) : ") + visibleControls(path);
     return QString();
 }
 
@@ -260,7 +269,7 @@ Report describe(const QString &path)
 {
     Report r;
     const int category = TypeFichier(path);
-    r.lines << QStringLiteral("Fichier : ") + path;
+    r.lines << QStringLiteral("Fichier : ") + visibleControls(path);
     r.lines << QStringLiteral("Catégorie : %1 (%2)").arg(category).arg(categoryKey(category));
     r.json.insert(QStringLiteral("path"), path);
     r.json.insert(QStringLiteral("category"), categoryKey(category));
@@ -293,7 +302,7 @@ int tags(const QStringList &args)
         } else if (options && a == u"--json") {
             json = true;
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            err(QStringLiteral("option inconnue : ") + a);
+            err(QStringLiteral("option inconnue : ") + visibleControls(a));
             return usage();
         } else {
             files << a;
@@ -324,11 +333,11 @@ int tags(const QStringList &args)
     }
     if (json) {
         if (files.size() == 1 && !all.isEmpty())
-            out(QString::fromUtf8(QJsonDocument(all[0].toObject()).toJson(QJsonDocument::Indented)));
+            outJson(QJsonDocument(all[0].toObject()).toJson(QJsonDocument::Indented));
         else if (files.size() > 1)
-            out(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented)));
+            outJson(QJsonDocument(all).toJson(QJsonDocument::Indented));
     } else if (!blocks.isEmpty()) {
-        out(blocks.join(QStringLiteral("\n\n")) + QLatin1Char('\n'));
+        writeTo(stdout, blocks.join(QStringLiteral("\n\n")) + QLatin1Char('\n'));
     }
     return status;
 }
