@@ -24,7 +24,15 @@ namespace {
 const QByteArray kHeader = QByteArrayLiteral("AURALITH-OPERATION 1");
 const QString kSuffix = QStringLiteral(".op");
 
-QByteArray field(const QString &path) { return '=' + QFile::encodeName(path).toPercentEncoding(); }
+// Paths are kept absolute: the next start runs in another working directory.
+QString absolute(const QString &path)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::currentPath() + u'/' + path;
+}
+
+QByteArray field(const QString &path) { return '=' + QFile::encodeName(absolute(path)).toPercentEncoding(); }
 
 bool unfield(const QByteArray &f, QString &path)
 {

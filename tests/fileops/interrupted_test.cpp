@@ -300,6 +300,23 @@ TEST_F(Interrupted, RecoveryNeverReplacesAFileAndLeavesARunningOperationAlone)
         EXPECT_EQ(r.recovered, 1) << c.what;
         EXPECT_TRUE(records().isEmpty()) << c.what;
     }
+    // Names given relative to the working directory are found again from another one.
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    file(QStringLiteral("r.mp3.BPY_REN"), "R");
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    {
+        IntentEntry e;
+        EXPECT_TRUE(IntentEntry::move(e, QStringLiteral("r.mp3.BPY_REN"), QStringLiteral("r.mp3.BPY_REN"), QStringLiteral("s.mp3")));
+        e.original = QStringLiteral("r.mp3");
+        OperationIntent intent;
+        ASSERT_EQ(intent.begin(QStringLiteral("essai"), {e}), 0);
+        intent.leaveForNextStart();
+    }
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+    recoverInterruptedOperations();
+    EXPECT_EQ(contents(dir), QStringList{QStringLiteral("r.mp3=R")});
 }
 
 // The sweep at the start of auralith-cli removes what a killed writer left beside a file it is given, and
