@@ -120,6 +120,26 @@ void Configuration::enforceSelectorPaneMinimum()
         set(u"TV_FM_Widht", 2500.0);
 }
 
+void Configuration::markLoaded() { m_loaded = m_values; }
+
+QStringList Configuration::changedSinceLoad() const
+{
+    QStringList out;
+    if (!loaded())
+        return out;
+    const auto &t = settingsTable();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (m_values[i] != m_loaded[i])
+            out << t[i].name;
+    return out;
+}
+
+bool Configuration::changedSinceLoad(QStringView name) const
+{
+    const int i = indexOf(findSetting(name));
+    return i < 0 || !loaded() || m_values[size_t(i)] != m_loaded[size_t(i)];
+}
+
 Configuration &config()
 {
     static Configuration c;

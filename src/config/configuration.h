@@ -49,9 +49,21 @@ public:
     // Moves on at every change, so that readers may keep values they derived until it moves.
     quint64 generation() const { return m_generation; }
 
+    // The values as the profile file gave them, kept when it is read (markLoaded), so that a save writes
+    // only what this program changed since, over what the file holds by then: another program's change
+    // to another setting stays. Without a mark (nothing read, or a file that could not be), a save
+    // writes every setting.
+    void markLoaded();
+    void forgetLoaded() { m_loaded.clear(); }
+    bool loaded() const { return !m_loaded.empty(); }
+    // The table's names of the settings whose value is no longer the one read.
+    QStringList changedSinceLoad() const;
+    bool changedSinceLoad(QStringView name) const;
+
 private:
     quint64 m_generation = 0;
     std::vector<QVariant> m_values;
+    std::vector<QVariant> m_loaded;
     QHash<QString, QVariant> m_extra;
 };
 

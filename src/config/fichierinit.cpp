@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
+#include "base/filelock.h"
 #include "base/textfile.h"
 #include "config/confighooks.h"
 #include "config/configuration.h"
@@ -231,6 +232,15 @@ QString &damagedFileInPlace()
     return path;
 }
 
+// The profile file that the running configuration was last read from or saved to (with
+// Configuration::markLoaded): a save to another one (a profile opened with the configuration kept)
+// writes the whole configuration.
+QString &fileOfLoadedValues()
+{
+    static QString path;
+    return path;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Which fields a file of a given version holds
 
@@ -274,13 +284,16 @@ struct ReadError {
 
 class RecordReader {
 public:
-    RecordReader(CfgFieldReader &in, const VersionGate &gate) : m_in(in), m_gate(gate) {}
+    RecordReader(CfgFieldReader &in, const VersionGate &gate, Configuration &into = config())
+        : m_in(in), m_gate(gate), m_c(into)
+    {
+    }
 
     int lastRecord = 0;
 
     void readAll()
     {
-        Configuration &c = config();
+        Configuration &c = m_c;
         QStringList dirs;
         int dirCount = 0, dirIndex = 1;
         for (const Record &rec : records()) {
@@ -372,9 +385,9 @@ private:
         default: return number(t);
         }
     }
-    static void store(QStringView name, const QVariant &v)
+    void store(QStringView name, const QVariant &v)
     {
-        if (!config().set(name, v))
+        if (!m_c.set(name, v))
             throw ReadError{v.typeId() == QMetaType::QString ? 13 : 6};
     }
     void readExternalWindows()
@@ -383,16 +396,16 @@ private:
                                                 u"FrmMedia_Locate_Height"};
         for (int slot = 0; slot < 10; ++slot) {
             for (const char16_t *n : names)
-                if (!config().setSlotValue(n, slot, number(field())))
+                if (!m_c.setSlotValue(n, slot, number(field())))
                     throw ReadError{6};
             if (m_gate.holds("1.6.7"))
                 for (int i = 0; i < 4; ++i)
                     field();
         }
     }
-    static void settleBeforeRecord32(bool cdaColour)
+    void settleBeforeRecord32(bool cdaColour)
     {
-        Configuration &c = config();
+        Configuration &c = m_c;
         if (cdaColour)
             c.set(u"FileFM_Cda_ColorF", c.value(u"FileFM_NotExist_ColorF"));
         c.set(u"GlobSecuRepAlbum_Cree", c.flag(u"SafeFileFM"));
@@ -400,6 +413,7 @@ private:
 
     CfgFieldReader &m_in;
     const VersionGate &m_gate;
+    Configuration &m_c;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -415,10 +429,10 @@ QString quoted(QString s)
 }
 QString boolText(bool b) { return b ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#"); }
 
-QString settingText(QStringView name)
+QString settingText(const Configuration &c, QStringView name)
 {
     const SettingDef *d = findSetting(name);
-    const QVariant v = config().value(name);
+    const QVariant v = c.value(name);
     switch (d->type) {
     case SettingType::Boolean: return boolText(v.toBool());
     case SettingType::Integer:
@@ -429,20 +443,20 @@ QString settingText(QStringView name)
     }
 }
 
-qint32 panelColour()
+qint32 panelColour(const Configuration &from)
 {
     if (auto &h = configHooks().playerPanelColour)
         if (auto c = h())
             return *c;
-    return qint32(config().number(u"TpsLabels_ColorF"));
+    return qint32(from.number(u"TpsLabels_ColorF"));
 }
 
-std::array<qint32, 4> listColours()
+std::array<qint32, 4> listColours(const Configuration &from)
 {
     if (auto &h = configHooks().windowListColours)
         if (auto c = h())
             return *c;
-    const Configuration &c = config();
+    const Configuration &c = from;
     return {qint32(c.number(u"LV_ColorB")), qint32(c.number(u"LV_ColorF")), qint32(c.number(u"Info_ColorB")),
             qint32(c.number(u"Info_ColorF"))};
 }
@@ -587,6 +601,37 @@ QString keepDamagedFileAside(const QString &file)
            + errorLine(error, errorDescription(error)) + QStringLiteral(").") + backupNote;
 }
 
+// The lines to write over the profile file `cfg`, read again under its lock: the settings this program
+// changed since it read the file, the others as the file holds them now. The whole running configuration
+// when it was never read from the file, or when the file is not one of this version that reads whole.
+QStringList linesOverFile(const QString &cfg, const QString &dir)
+{
+    const Configuration &c = config();
+    QByteArray bytes;
+    if (!c.loaded() || QDir::cleanPath(cfg) != fileOfLoadedValues() || cfg == damagedFileInPlace()
+        || !QFileInfo(cfg).isFile() || !readFileBytes(cfg, bytes))
+        return configFileLines(dir, c);
+    const QString text = decodeText(bytes);
+    QString version;
+    CfgFieldReader(text).next(&version);
+    if (version != product::versionText())
+        return configFileLines(dir, c);
+    Configuration onDisk = c;
+    const auto reserved = reservedValues();
+    CfgFieldReader records(text);
+    const VersionGate gate(version);
+    RecordReader reader(records, gate, onDisk);
+    try {
+        reader.readAll();
+    } catch (const ReadError &) {
+        reservedValues() = reserved;
+        return configFileLines(dir, c);
+    }
+    for (const QString &name : c.changedSinceLoad())
+        onDisk.set(name, c.value(name));
+    return configFileLines(dir, onDisk);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -667,6 +712,8 @@ OpenFichierInitResult OpenFichierInit()
     };
 
     damagedFileInPlace().clear();
+    c.forgetLoaded();
+    fileOfLoadedValues().clear();
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return noUsableFile();
 
@@ -711,6 +758,8 @@ OpenFichierInitResult OpenFichierInit()
         }
     }
     result.read = true;
+    c.markLoaded();
+    fileOfLoadedValues() = QDir::cleanPath(file);
     c.set(u"Reduit_Actif", false);
     migrate(result.version);
     warnId3v2Writing();
@@ -718,16 +767,17 @@ OpenFichierInitResult OpenFichierInit()
     return result;
 }
 
-QStringList configFileLines(const QString &profileDir)
+QStringList configFileLines(const QString &profileDir) { return configFileLines(profileDir, config()); }
+
+QStringList configFileLines(const QString &profileDir, const Configuration &c)
 {
-    const Configuration &c = config();
     const QStringList dirs = c.mediaPaths();
     const qsizetype current = dirs.indexOf(c.text(u"ConfigCheminSon"));
     QStringList lines;
     QString pending; // record 3 shares the line of record 4
     for (const Record &rec : records()) {
         if (rec.fields.front().special == Special::ExtWindows) {
-            const auto colours = listColours();
+            const auto colours = listColours(c);
             for (int slot = 0; slot < 10; ++slot) {
                 QStringList geo;
                 for (const char16_t *n : {u"FrmMedia_Locate_Left", u"FrmMedia_Locate_Top", u"FrmMedia_Locate_Width",
@@ -750,12 +800,12 @@ QStringList configFileLines(const QString &profileDir)
             case Special::DirCount: out << QString::number(dirs.size()); break;
             case Special::DirIndex: out << QString::number(current < 0 ? 1 : current + 1); break;
             case Special::ProfileDir: out << quoted(profileDir); break;
-            case Special::PanelColour: out << QString::number(panelColour()); break;
+            case Special::PanelColour: out << QString::number(panelColour(c)); break;
             case Special::Reserved: out << boolText(reservedValues()[size_t(f.reserved)]); break;
             case Special::ConstTrue: out << boolText(true); break;
             case Special::EmptyText: out << quoted(QString()); break;
             default:
-                out << (f.writtenFromPanel ? QString::number(panelColour()) : settingText(f.setting));
+                out << (f.writtenFromPanel ? QString::number(panelColour(c)) : settingText(c, f.setting));
                 break;
             }
         }
@@ -782,27 +832,39 @@ bool SaveFichierInit()
     }
     const QString cfg = dir + product::name + kCfgName;
     const QString enc = dir + product::name + QStringLiteral(".enc");
-    int error = 0;
-    for (const auto &[on, from] : {std::pair{c.flag(u"SafeSaveCfgBak"), cfg}, std::pair{c.flag(u"ConfigEncBak"), enc}}) {
-        if (!on || !QFileInfo(from).isFile() || from == damagedFileInPlace())
-            continue;
-        const QString backup = from + QStringLiteral(".bak");
-        if (!copyAtomically(from, backup, &error)) {
-            raiseError(error);
-            reportError(QStringLiteral("CopyFichierInit\n") + from + QStringLiteral(" -> ") + backup, context);
-            return false;
-        }
-    }
     if (h.captureWindowForSave)
         h.captureWindowForSave();
     if (h.liveWindowState)
         if (auto s = h.liveWindowState())
             c.set(u"WindowState1", *s);
-    if (!writeTextLinesAtomic(cfg, configFileLines(dir), &error)) {
+    int error = 0;
+    QString failedStep;
+    {
+        // From the backup to the write, no other program rewrites the file; its reports wait for the end
+        // of the lock (a box may stay open).
+        FileLock lock(cfg);
+        if (!lock.locked()) {
+            error = lock.error();
+            failedStep = QStringLiteral("SaveFichierInit");
+        }
+        for (const auto &[on, from] : {std::pair{c.flag(u"SafeSaveCfgBak"), cfg}, std::pair{c.flag(u"ConfigEncBak"), enc}}) {
+            if (!failedStep.isEmpty() || !on || !QFileInfo(from).isFile() || from == damagedFileInPlace())
+                continue;
+            const QString backup = from + QStringLiteral(".bak");
+            if (!copyAtomically(from, backup, &error))
+                failedStep = QStringLiteral("CopyFichierInit\n") + from + QStringLiteral(" -> ") + backup;
+        }
+        if (failedStep.isEmpty() && !writeTextLinesAtomic(cfg, linesOverFile(cfg, dir), &error))
+            failedStep = QStringLiteral("SaveFichierInit");
+    }
+    if (!failedStep.isEmpty()) {
         raiseError(error);
-        reportError(QStringLiteral("SaveFichierInit"), context);
+        reportError(failedStep, context);
         return false;
     }
+    // What this program has written is now the file's: a later save writes what changes after it.
+    c.markLoaded();
+    fileOfLoadedValues() = QDir::cleanPath(cfg);
     if (cfg == damagedFileInPlace())
         damagedFileInPlace().clear();
     return true;

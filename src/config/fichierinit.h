@@ -38,6 +38,9 @@ void ConfigurationAutomatique();
 // Writes the running configuration into the open profile's file, atomically, after the backup copies (a
 // damaged file that could not be moved aside is never copied over the backup). False when anything
 // failed (reported through the error report; the old files stay whole).
+// The file is read again under its lock (base/filelock.h) and only the settings changed since it was
+// opened are written over what it holds (Configuration::markLoaded): a SET of another program meanwhile
+// stays. A file of another version, unreadable, or a configuration never read from it is written whole.
 bool SaveFichierInit();
 
 // The version text of a profile's file; "<Fichier absent>" when it is missing.
@@ -50,6 +53,8 @@ void settleLoadedSettings();
 
 // The records as SaveFichierInit writes them (the body of the file), for the given profile directory.
 QStringList configFileLines(const QString &profileDir);
+class Configuration;
+QStringList configFileLines(const QString &profileDir, const Configuration &from);
 
 // Save-now dialog "Sauver une configuration maintenant".
 namespace saveNowText {

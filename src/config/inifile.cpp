@@ -3,6 +3,7 @@
 #include "base/cp1252.h"
 #include "base/err.h"
 #include "base/errors.h"
+#include "base/filelock.h"
 #include "base/product.h"
 #include "base/text.h"
 #include "base/textfile.h"
@@ -180,6 +181,16 @@ void reportRefusal(const QString &procedure, const QString &path, const QString 
 {
     raiseError(5, errorDescription(5) + QStringLiteral(" (") + reason + QStringLiteral(")"));
     reportError(procedure, QStringLiteral("Fichier '") + path + QStringLiteral("'"));
+}
+
+// A lock another program kept for the whole wait: reported as a file in use.
+bool lockedOrReported(const FileLock &lock, const QString &procedure, const QString &path)
+{
+    if (lock.locked())
+        return true;
+    raiseError(lock.error());
+    reportError(procedure, QStringLiteral("Fichier '") + path + QStringLiteral("'"));
+    return false;
 }
 
 // Blank lines at the start are left out and a run of blank lines becomes one.
@@ -466,6 +477,10 @@ bool AddModifSection_FichierTXT(const QString &path, QStringView section, const 
         reportRefusal(QStringLiteral("AddModifSection_FichierTXT"), path, refusal);
         return false;
     }
+    // Read again and rewritten under the lock: another program's change to the file meanwhile stays.
+    FileLock lock(path);
+    if (!lockedOrReported(lock, QStringLiteral("AddModifSection_FichierTXT"), path))
+        return false;
     QStringList lines;
     if (!readAll(path, lines, nullptr))
         return false; // rewriting a partly read file would lose its end
@@ -488,6 +503,9 @@ bool SetValeurDansSectionFI(const QString &path, QStringView section, QStringVie
         reportRefusal(QStringLiteral("SetValeurDansSectionFI"), path, refusal);
         return false;
     }
+    FileLock lock(path);
+    if (!lockedOrReported(lock, QStringLiteral("SetValeurDansSectionFI"), path))
+        return false;
     QStringList lines;
     if (!readAll(path, lines, nullptr))
         return false;

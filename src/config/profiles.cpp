@@ -3,6 +3,7 @@
 #include "base/cp1252.h"
 #include "base/err.h"
 #include "base/errors.h"
+#include "base/filelock.h"
 #include "base/paths.h"
 #include "base/pbkdf2.h"
 #include "base/product.h"
@@ -375,12 +376,14 @@ bool SaveFichier_Utilisateur(ProfileTable &table)
     const QString path = profileListFile();
     if (configFilesDir().isEmpty())
         return false;
-    int error = 0;
-    if (table.entries.size() < 2) {
+    // Held by the callers that read the list again before their change (rereadTable).
+    FileLock lock(path);
+    int error = lock.error();
+    if (lock.locked() && table.entries.size() < 2) {
         if (!QFile::exists(path) || QFile::remove(path))
             return true;
         error = 75;
-    } else {
+    } else if (lock.locked()) {
         AtomicFileWriter w(path);
         w.setMode(0600);
         const QByteArray bytes = encodeProfileTable(table);
@@ -433,6 +436,21 @@ void tellChange()
 } // namespace
 
 void setProfileChangeSink(std::function<void(const QString &captionSuffix)> sink) { changeSink() = std::move(sink); }
+
+namespace {
+// Before a change of the list: the table as the file holds it now, read under the file's lock that the
+// caller holds until its write, so that a profile another program added or changed meanwhile stays. No
+// file (a table of one profile is never written) or one that cannot be read leaves the table as it was.
+void rereadTable(ProfileTable &table)
+{
+    if (!QFileInfo::exists(profileListFile()))
+        return;
+    QString why;
+    ProfileTable now = OpenFichier_Utilisateur(&why);
+    if (why.isEmpty())
+        table = now;
+}
+} // namespace
 
 bool ProfileSession::load(QString *failure)
 {
@@ -512,6 +530,13 @@ bool ProfileSession::open(const QString &name)
     // A profile whose directory went away gets it back: its files are written there.
     RepertoireProfil(name, true);
     m_borrowed.clear();
+    FileLock lock(profileListFile());
+    {
+        ProfileTable now = m_table;
+        rereadTable(now);
+        if (now.indexOf(name) >= 0)
+            m_table = now;
+    }
     m_table.lastOpened = name;
     bool ok = true;
     if (m_table.entries.size() >= 2 || QFile::exists(profileListFile()))
@@ -571,6 +596,10 @@ ProfileSession::Refusal ProfileSession::create(const QString &name, const QStrin
     const QString dir = RepertoireProfil(n, true);
     if (dir.isEmpty() || !QDir(dir).exists())
         return Refusal::NoDirectory;
+    FileLock lock(profileListFile());
+    rereadTable(m_table);
+    if (m_table.indexOfIgnoringCase(n) >= 0)
+        return Refusal::Exists;
     m_table.entries.append(ProfileEntry{n, hashProfilePassword(password.left(ProfileFieldLength)), qBound(1, level, 3)});
     store();
     return Refusal::None;
@@ -578,6 +607,8 @@ ProfileSession::Refusal ProfileSession::create(const QString &name, const QStrin
 
 ProfileSession::Refusal ProfileSession::edit(const QString &name, const std::optional<QString> &password, int level)
 {
+    FileLock lock(profileListFile());
+    rereadTable(m_table);
     const int i = m_table.indexOf(name);
     if (i < 0)
         return Refusal::EmptyName;
@@ -606,7 +637,10 @@ ProfileSession::Refusal ProfileSession::remove(const QString &name, bool *direct
         if (QDir(dir).exists() && directoryLeft)
             *directoryLeft = true;
     }
-    m_table.entries.removeAt(i);
+    FileLock lock(profileListFile());
+    rereadTable(m_table);
+    if (const int now = m_table.indexOf(name); now > 0)
+        m_table.entries.removeAt(now);
     store();
     return Refusal::None;
 }

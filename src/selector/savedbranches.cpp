@@ -1,6 +1,7 @@
 #include "selector/savedbranches.h"
 
 #include "base/err.h"
+#include "base/filelock.h"
 #include "base/text.h"
 #include "base/textfile.h"
 #include "config/inifile.h"
@@ -52,8 +53,13 @@ QStringList SavedBranches::linesFor(int mode, const QStringList &artists, const 
 bool SavedBranches::save(int mode, const QStringList &artists, const QStringList &albums)
 {
     int error = 0;
-    if (writeTextLinesAtomic(m_path, linesFor(mode, artists, albums), &error))
-        return true;
+    {
+        FileLock lock(m_path);
+        if (!lock.locked())
+            error = lock.error();
+        else if (writeTextLinesAtomic(m_path, linesFor(mode, artists, albums), &error))
+            return true;
+    }
     raiseError(error ? error : 75);
     reportError(QStringLiteral("SaveTreeView"), QStringLiteral("Fichier:") + m_path);
     return false;
@@ -61,11 +67,19 @@ bool SavedBranches::save(int mode, const QStringList &artists, const QStringList
 
 bool SavedBranches::saveKeepingStale(int mode, const QStringList &artists, const QStringList &albums)
 {
+    // A stale mark that another program (a move's follow-up) sets between the test and the write stays.
+    FileLock lock(m_path);
+    if (!lock.locked()) {
+        raiseError(lock.error());
+        reportError(QStringLiteral("SaveTreeView"), QStringLiteral("Fichier:") + m_path);
+        return false;
+    }
     return save(exists() && recordedMode() == kStale ? kStale : mode, artists, albums);
 }
 
 bool SavedBranches::markStale()
 {
+    FileLock lock(m_path); // held again by the write below
     if (!exists() || recordedMode() == kStale)
         return true;
     return SetValeurDansSectionFI(m_path, u"Config", u"TypeTagFile", QString::number(kStale));

@@ -9,6 +9,8 @@
 #include "support/testenv.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -34,6 +36,35 @@ TEST(CliConsole, AnswersAreSavedAndARefusalGivesStatusOne)
     r = console({"--mot-de-passe", "x"}, home);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST(CliConsole, TwoSetsOfDifferentSettingsRunAtOnceBothStay)
+{
+    const QString home = test::freshDir(QStringLiteral("home"));
+    ASSERT_EQ(console({"set configecriturelog=true"}, home).status, 0); // the profile file exists
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    const QString program = qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/auralith-cli");
+    // Each round turns both settings over, each from its own program; a lost update leaves one as it was.
+    for (int round = 0; round < 20; ++round) {
+        const QString value = round % 2 ? QStringLiteral("true") : QStringLiteral("false");
+        QProcess one, two;
+        for (QProcess *p : {&one, &two})
+            p->setProcessEnvironment(env);
+        one.start(program, {QStringLiteral("console"), QStringLiteral("set configecriturelog=") + value});
+        two.start(program, {QStringLiteral("console"), QStringLiteral("set configmsgboxefencour=") + value});
+        for (QProcess *p : {&one, &two}) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+        const QString shown = round % 2 ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+        const test::CliRun r = console({"? configecriturelog", "? configmsgboxefencour"}, home);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.outText(), QStringLiteral("ConfigEcritureLog = %1\nConfigMsgBoxEfEnCour = %1\n").arg(shown))
+            << "round " << round;
+    }
 }
 
 TEST(CliConsole, ALowerProfileCannotRaiseItsRightsAndAPasswordComesOnlyFromTheTerminal)
