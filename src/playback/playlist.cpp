@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
+#include "base/filelock.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
 #include "config/profiledirs.h"
@@ -18,6 +19,8 @@
 #include <QHash>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 namespace au {
 
@@ -86,6 +89,110 @@ bool holdsLineBreak(const QStringList &paths)
 }
 
 const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
+
+// One line of a playlist as its file holds it: its bytes, its end (CR LF, LF, CR, or none for a last line
+// without one) and its text. Each line is decoded on its own, UTF-8 when its bytes are, else Windows-1252:
+// a file that other programs wrote in both keeps every name. A rewrite gives back the bytes and the end of
+// every line it does not change.
+struct RawLine {
+    QByteArray bytes;
+    QByteArray end;
+    QString text;
+};
+
+QString decodeLine(const QByteArray &bytes, bool first)
+{
+    if (first)
+        return decodeText(bytes); // a byte-order mark opens the file only
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeCp1252(bytes);
+}
+
+QList<RawLine> rawLinesOf(const QByteArray &file)
+{
+    QList<RawLine> out;
+    qsizetype start = 0;
+    const qsizetype n = file.size();
+    const auto add = [&](qsizetype stop, QByteArray end) {
+        const QByteArray bytes = file.mid(start, stop - start);
+        out.append(RawLine{bytes, std::move(end), decodeLine(bytes, out.isEmpty())});
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = file[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        const bool crLf = c == '\r' && i + 1 < n && file[i + 1] == '\n';
+        add(i, crLf ? QByteArray("\r\n") : QByteArray(1, c));
+        if (crLf)
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        add(n, QByteArray());
+    return out;
+}
+
+QStringList textsOf(const QList<RawLine> &lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const RawLine &l : lines)
+        out.append(l.text);
+    return out;
+}
+
+QByteArray bytesOf(const QList<RawLine> &lines)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        out += lines[i].bytes;
+        // Only the last line may go without an end.
+        out += lines[i].end.isEmpty() && i + 1 < lines.size() ? QByteArray("\r\n") : lines[i].end;
+    }
+    return out;
+}
+
+// A file of single-byte lines only, one of them at least in Windows-1252 (an older program's file): the
+// lines a rewrite adds or changes are written in Windows-1252 too where their text allows, so that the
+// file stays in one encoding for the programs that read it whole. Any other file gets UTF-8.
+bool windows1252File(const QList<RawLine> &lines)
+{
+    bool cp1252 = false;
+    for (const RawLine &l : lines) {
+        const bool ascii = std::all_of(l.bytes.cbegin(), l.bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii)
+            continue;
+        if (isValidUtf8(l.bytes))
+            return false;
+        cp1252 = true;
+    }
+    return cp1252;
+}
+
+RawLine newLine(const QString &text, bool windows1252)
+{
+    const QByteArray bytes = windows1252 && fitsCp1252(text) ? encodeCp1252(text) : text.toUtf8();
+    return RawLine{bytes, QByteArrayLiteral("\r\n"), text};
+}
+
+// The whole file and its lines; false with the old error number when it cannot be read.
+bool readRawPlaylist(const QString &path, QByteArray &bytes, QList<RawLine> &lines, int *error)
+{
+    lines.clear();
+    if (!readFileBytes(path, bytes, error))
+        return false;
+    lines = rawLinesOf(bytes);
+    return true;
+}
+
+bool readPlaylistLines(const QString &path, QStringList &lines, int *error)
+{
+    QByteArray bytes;
+    QList<RawLine> raw;
+    if (!readRawPlaylist(path, bytes, raw, error))
+        return false;
+    lines = textsOf(raw);
+    return true;
+}
 } // namespace
 
 QString playlistTypeText(PlaylistType type)
@@ -149,7 +256,7 @@ PlaylistType playlistTypeOf(const QString &path)
     if (!isPlaylistExtension(path))
         return PlaylistType::Unknown;
     QStringList lines;
-    if (!readTextLines(path, lines))
+    if (!readPlaylistLines(path, lines, nullptr))
         return PlaylistType::Unknown;
     return playlistTypeOfLines(lines);
 }
@@ -162,7 +269,7 @@ bool readPlaylist(const QString &path, QStringList &entries, PlaylistType *type,
     bool ok = true;
     if (info.exists() && !info.isDir()) {
         QStringList lines;
-        if (!readTextLines(path, lines, error)) {
+        if (!readPlaylistLines(path, lines, error)) {
             t = PlaylistType::Unknown;
             ok = false;
         } else {
@@ -221,10 +328,15 @@ bool writePlaylist(const QString &path, const QStringList &entries, PlaylistType
         code = 52; // a name with a line end cannot be one line of the file
     } else {
         const QString dir = directoryOf(QFileInfo(path).absoluteFilePath());
-        if (!QDir().mkpath(dir))
+        if (!QDir().mkpath(dir)) {
             code = 75;
-        else if (writeTextLinesAtomic(path, entries, &code))
-            return true;
+        } else {
+            // Not between the read and the write of another program's addition (appendToPlaylist).
+            FileLock lock(path);
+            code = lock.error();
+            if (lock.locked() && writeTextLinesAtomic(path, entries, &code))
+                return true;
+        }
     }
     if (code == 70 || code == 75) {
         refusedWriteBox(code, procedure, path, QString());
@@ -260,15 +372,17 @@ bool playlistNotProtected(const QString &path)
 
 QByteArray playlistBytesWithAppended(const QByteArray &old, const QStringList &paths)
 {
-    QByteArray out = isValidUtf8(old) ? old : decodeText(old).toUtf8();
-    const bool extended = playlistTypeOfLines(splitLines(decodeText(old))) == PlaylistType::Extended;
+    const QList<RawLine> lines = rawLinesOf(old);
+    const bool extended = playlistTypeOfLines(textsOf(lines)) == PlaylistType::Extended;
+    const bool windows1252 = windows1252File(lines);
+    QByteArray out = old;
     const bool onlyMark = out == QByteArrayLiteral("\xEF\xBB\xBF");
     if (!out.isEmpty() && !onlyMark && !out.endsWith('\n') && !out.endsWith('\r'))
         out += "\r\n";
     for (const QString &p : paths) {
         if (extended)
-            out += QStringLiteral("#EXTINF:-1,").toUtf8() + baseNameOf(p).toUtf8() + "\r\n";
-        out += p.toUtf8() + "\r\n";
+            out += newLine(QStringLiteral("#EXTINF:-1,") + baseNameOf(p), windows1252).bytes + "\r\n";
+        out += newLine(p, windows1252).bytes + "\r\n";
     }
     return out;
 }
@@ -292,11 +406,17 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
         reportError(QStringLiteral("EnrExistPlaylist"), QStringLiteral("Fichier: ") + path);
         return {};
     }
-    const QStringList oldLines = splitLines(decodeText(old));
-    if (!old.isEmpty() && playlistTypeOfLines(oldLines) == PlaylistType::Unknown) {
+    const QStringList oldLines = textsOf(rawLinesOf(old));
+    const auto unknownType = [](const QByteArray &bytes) {
         // Lines added under a "[...]" header would never be read back.
+        return !bytes.isEmpty() && playlistTypeOfLines(textsOf(rawLinesOf(bytes))) == PlaylistType::Unknown;
+    };
+    const auto unknownTypeBox = [] {
         showBox(QStringLiteral("Procédure : Enregistrer une playlist existante\nType : Inexistant ou Inconnu"),
                 Box::Information, boxTitle(QStringLiteral("Opération annulée")));
+    };
+    if (unknownType(old)) {
+        unknownTypeBox();
         return {};
     }
     QStringList present;
@@ -322,8 +442,28 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
             *ok = true;
         return {};
     }
-    if (!writeFileAtomic(path, playlistBytesWithAppended(old, added), &code)) {
-        if (code == 70 || code == 75) {
+    // The questions were about the file as it was; the lines go at the end of the file as it is under the
+    // lock, so that what another program added meanwhile stays. The boxes wait for the lock to go.
+    enum class Outcome { Written, ReadFailed, Unknown, WriteFailed } outcome = Outcome::WriteFailed;
+    {
+        FileLock lock(path);
+        code = lock.error();
+        QByteArray now;
+        if (!lock.locked())
+            outcome = Outcome::WriteFailed;
+        else if (QFileInfo::exists(path) && !readFileBytes(path, now, &code))
+            outcome = Outcome::ReadFailed;
+        else if (unknownType(now))
+            outcome = Outcome::Unknown;
+        else if (writeFileAtomic(path, playlistBytesWithAppended(now, added), &code))
+            outcome = Outcome::Written;
+    }
+    if (outcome == Outcome::Unknown) {
+        unknownTypeBox();
+        return {};
+    }
+    if (outcome != Outcome::Written) {
+        if (outcome == Outcome::WriteFailed && (code == 70 || code == 75)) {
             refusedWriteBox(code, QStringLiteral("Enregistrer une playlist existante"), path, QString());
         } else {
             raiseError(code ? code : 75);
@@ -443,13 +583,14 @@ bool addChangeablePlaylist(const QString &fileName)
     if (name.isEmpty())
         return false;
     const QString list = profileFile(QString(), QStringLiteral(".plb"));
+    QDir().mkpath(directoryOf(list)); // a failure shows in the write below
+    FileLock lock(list);
     QStringList lines;
-    if (QFileInfo(list).isFile() && !readTextLines(list, lines))
+    if (!lock.locked() || (QFileInfo(list).isFile() && !readTextLines(list, lines)))
         return false;
     for (const QString &l : lines)
         if (sameNoCase(fileNameOf(trimBlanks(l)), name))
             return true;
-    QDir().mkpath(directoryOf(list)); // a failure shows in the write below
     lines.append(name);
     int code = 0;
     if (writeTextLinesAtomic(list, lines, &code))
@@ -524,32 +665,39 @@ int removeFromPlaylist(const QString &path, const QStringList &paths, const QStr
 {
     if (paths.isEmpty() || !QFileInfo(path).isFile() || !playlistNotProtected(path))
         return 0;
-    QStringList lines;
-    int code = 0;
-    if (!readTextLines(path, lines, &code)) {
-        raiseError(code ? code : 75);
-        reportError(QStringLiteral("EffacerSelectionPlaylist"), QStringLiteral("Fichier: ") + path);
-        return -1;
-    }
     const QSet<QString> gone(paths.cbegin(), paths.cend());
     const QString fileDir = absoluteDirOf(path);
-    QStringList out;
+    int code = 0;
     int dropped = 0;
-    for (const QString &line : lines) {
-        const QString t = trimBlanks(line);
-        if (!t.isEmpty() && !isComment(t) && (gone.contains(t) || gone.contains(resolveEntry(t, fileDir)))) {
-            ++dropped;
-            continue;
+    bool readFailed = false, written = false;
+    {
+        // Read and rewritten under the lock; every line kept keeps its bytes and its end.
+        FileLock lock(path);
+        code = lock.error();
+        QByteArray bytes;
+        QList<RawLine> lines;
+        if (lock.locked() && !readRawPlaylist(path, bytes, lines, &code)) {
+            readFailed = true;
+        } else if (lock.locked()) {
+            QList<RawLine> out;
+            for (const RawLine &line : lines) {
+                const QString t = trimBlanks(line.text);
+                if (!t.isEmpty() && !isComment(t) && (gone.contains(t) || gone.contains(resolveEntry(t, fileDir)))) {
+                    ++dropped;
+                    continue;
+                }
+                out.append(line);
+            }
+            if (!dropped)
+                return 0;
+            written = writeFileAtomic(path, bytesOf(out), &code);
         }
-        out.append(line);
     }
-    if (!dropped)
-        return 0;
-    if (writeTextLinesAtomic(path, out, &code)) {
+    if (written) {
         notifyPlaylistChanged(path);
         return dropped;
     }
-    if (code == 70 || code == 75) {
+    if (!readFailed && (code == 70 || code == 75)) {
         refusedWriteBox(code, procedure, path, QString());
     } else {
         raiseError(code ? code : 75);
@@ -595,43 +743,55 @@ int replacePlaylistReferences(const QString &dir, const QString &kind, const QLi
     for (const QString &file : files) {
         const bool internal = file == internalFile;
         const QString shown = internal ? QStringLiteral("<Fichier interne>") : file;
-        QStringList lines;
+        // Read and rewritten under the lock; every line not renamed keeps its bytes and its end.
         int code = 0;
-        if (!readTextLines(file, lines, &code)) {
+        int matched = 0;
+        bool readFailed = false, written = false;
+        {
+            FileLock lock(file);
+            code = lock.error();
+            QByteArray bytes;
+            QList<RawLine> lines;
+            if (lock.locked() && !readRawPlaylist(file, bytes, lines, &code))
+                readFailed = true;
+            const bool windows1252 = windows1252File(lines);
+            const QString fileDir = absoluteDirOf(file);
+            QList<RawLine> out;
+            for (const RawLine &line : lines) {
+                const QString t = trimBlanks(line.text);
+                auto found = renamed.constEnd();
+                if (!t.isEmpty() && !isComment(t)) {
+                    found = renamed.constFind(t);
+                    if (found == renamed.constEnd())
+                        found = renamed.constFind(resolveEntry(t, fileDir));
+                }
+                if (found == renamed.constEnd()) {
+                    out.append(line);
+                    continue;
+                }
+                const QString &newPath = found.value();
+                ++matched;
+                if (!newPath.isEmpty())
+                    out.append(newLine(newPath, windows1252));
+                else if (internal && internalDropped)
+                    ++*internalDropped;
+            }
+            if (lock.locked() && !readFailed && matched)
+                written = writeFileAtomic(file, bytesOf(out), &code);
+        }
+        if (readFailed) {
             raiseError(code ? code : 75);
             reportError(QStringLiteral("Renommer fichier média dans les PlayLists"), QStringLiteral("Fichier : ") + shown);
             if (failed)
                 failed->append(file);
             continue;
         }
-        const QString fileDir = absoluteDirOf(file);
-        QStringList out;
-        int matched = 0;
-        for (const QString &line : lines) {
-            const QString t = trimBlanks(line);
-            auto found = renamed.constEnd();
-            if (!t.isEmpty() && !isComment(t)) {
-                found = renamed.constFind(t);
-                if (found == renamed.constEnd())
-                    found = renamed.constFind(resolveEntry(t, fileDir));
-            }
-            if (found == renamed.constEnd()) {
-                out.append(line);
-                continue;
-            }
-            const QString &newPath = found.value();
-            ++matched;
-            if (!newPath.isEmpty())
-                out.append(newPath);
-            else if (internal && internalDropped)
-                ++*internalDropped;
-        }
-        if (!matched)
-            continue;
-        if (writeTextLinesAtomic(file, out, &code)) {
+        if (written) {
             ++rewritten;
             continue;
         }
+        if (!matched && code == 0)
+            continue;
         if (internal && internalDropped)
             *internalDropped = 0;
         if (failed)

@@ -1,6 +1,9 @@
 // Playlist files: the ".m3u" text files of the playlist directory, in their standard form (one path a
-// line) and their extended form ("#EXTM3U", each path after its "#EXTINF:" line). Reading accepts UTF-8
-// or Windows-1252 and any line end; every write is UTF-8 with CR LF through the checked atomic writer.
+// line) and their extended form ("#EXTM3U", each path after its "#EXTINF:" line). Reading accepts any
+// line end and decodes each line on its own, UTF-8 when its bytes are, else Windows-1252. A new playlist
+// is written in UTF-8 with CR LF; a change of an existing one (addition, removal, rename follow-up) is
+// made under the file's lock on the file as it is then (base/filelock.h), and every line it leaves gets
+// its bytes and its line end back. Every write goes through the checked atomic writer.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -54,10 +57,10 @@ bool writePlaylist(const QString &path, const QStringList &entries, PlaylistType
 bool playlistMayChange(const QString &path);
 bool playlistNotProtected(const QString &path);
 
-// The bytes of a playlist after appending `paths` to its old bytes: the old bytes stay as they were (a
-// Windows-1252 file is turned into UTF-8 first, so that the file stays in one encoding), a last line
-// without its end gets CR LF, then one line per path, each after "#EXTINF:-1,<name>" in an extended
-// playlist, where the reader would skip a bare path.
+// The bytes of a playlist after appending `paths` to its old bytes: the old bytes stay as they were, a
+// last line without its end gets CR LF, then one line per path, each after "#EXTINF:-1,<name>" in an
+// extended playlist, where the reader would skip a bare path. The new lines are UTF-8, or Windows-1252
+// in a file whose lines are all single-byte with some in Windows-1252, where their text fits.
 QByteArray playlistBytesWithAppended(const QByteArray &old, const QStringList &paths);
 
 // Adds `paths` to the existing playlist `path`: refused with the permission box when the playlist may not

@@ -14,7 +14,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace au;
 using namespace au::test;
@@ -147,7 +151,10 @@ TEST_F(PlaylistTest, AppendedBytesKeepTheOldBytesAndFollowTheForm)
         {"empty file", "", tail},
         {"mark only", "\xEF\xBB\xBF", "\xEF\xBB\xBF" + tail},
         {"mark and lines", "\xEF\xBB\xBF/m/\xC3\xA0.mp3", "\xEF\xBB\xBF/m/\xC3\xA0.mp3\r\n" + tail},
-        {"Windows-1252 turned into UTF-8", "/m/Caf\xE9.mp3\r\n/m/\x80", "/m/Caf\xC3\xA9.mp3\r\n/m/\xE2\x82\xAC\r\n" + tail},
+        // The old lines stay as they were; a Windows-1252 file gets its new lines in Windows-1252.
+        {"Windows-1252 kept", "/m/Caf\xE9.mp3\r\n/m/\x80", "/m/Caf\xE9.mp3\r\n/m/\x80\r\n/m/B\xE9.mp3\r\n/m/c.d.ogg\r\n"},
+        {"mixed UTF-8 and Windows-1252 kept, new lines in UTF-8", "/m/\xC3\x89toile.mp3\r\n/m/Caf\xE9.mp3",
+         "/m/\xC3\x89toile.mp3\r\n/m/Caf\xE9.mp3\r\n" + tail},
         {"extended", "#EXTM3U\r\n#EXTINF:5,A\r\n/m/a.mp3",
          "#EXTM3U\r\n#EXTINF:5,A\r\n/m/a.mp3\r\n#EXTINF:-1,B\xC3\xA9\r\n/m/B\xC3\xA9.mp3\r\n#EXTINF:-1,c.d\r\n/m/c.d.ogg\r\n"},
     };
@@ -329,8 +336,8 @@ TEST_F(PlaylistTest, AFailedRewriteLeavesEveryPlaylistAsItWasAndSaysWhich)
         EXPECT_EQ(dropped, c.dropped);
         EXPECT_EQ(readFile(c.failing), old);
         for (const QString &f : {un, deux, juke}) {
-            if (f != c.failing) {
-                EXPECT_EQ(readFile(f), QByteArray("/m/b.mp3\r\n")) << f.toStdString();
+            if (f != c.failing) { // the line left keeps its bytes: it had no line end
+                EXPECT_EQ(readFile(f), QByteArray("/m/b.mp3")) << f.toStdString();
             }
         }
         ASSERT_EQ(prompter().boxes.size(), 1u);
@@ -614,4 +621,105 @@ TEST_F(PlaylistTest, EveryLineOfTheViewIsSavedWithItsMissingFilesWithoutAQuestio
     EXPECT_TRUE(savePlaylist(target, {there, gone}, true, true, true));
     EXPECT_TRUE(prompter().boxes.empty());
     EXPECT_EQ(readFile(target), (there + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n")).toUtf8());
+}
+
+TEST_F(PlaylistTest, RewritesOfAMixedEncodingPlaylistKeepEveryOtherLineByteForByte)
+{
+    // Lines that other programs wrote: UTF-8, Windows-1252 with LF, and a last one without its end.
+    const QByteArray etoile = "/m/\xC3\x89toile.mp3\r\n";
+    const QByteArray cafe = "/m/Caf\xE9.mp3\n";
+    const QByteArray a = "/m/a.mp3\r\n";
+    const QByteArray last = "/m/b.mp3";
+    const QByteArray old = etoile + cafe + a + last;
+    const QString path = dir + QStringLiteral("mixte.m3u");
+    writeFile(path, old);
+    EXPECT_EQ(readPlaylist(path), QStringList({QStringLiteral("/m/Étoile.mp3"), QStringLiteral("/m/Café.mp3"),
+                                               QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")}));
+
+    struct RewriteCase {
+        const char *name;
+        std::function<bool()> change;
+        QByteArray expected;
+    };
+    const auto rename = [this](const char16_t *from, const char16_t *to) {
+        return replacePlaylistReferences(dir, QStringLiteral("m3u"), QString::fromUtf16(from), QString::fromUtf16(to)) == 1;
+    };
+    const std::vector<RewriteCase> cases = {
+        {"rename follow-up", [&] { return rename(u"/m/a.mp3", u"/m/Ä.mp3"); }, etoile + cafe + "/m/\xC3\x84.mp3\r\n" + last},
+        {"rename of the Windows-1252 line", [&] { return rename(u"/m/Café.mp3", u"/m/c.mp3"); }, etoile + "/m/c.mp3\r\n" + a + last},
+        {"rename of the last line", [&] { return rename(u"/m/b.mp3", u"/m/d.mp3"); }, etoile + cafe + a + "/m/d.mp3\r\n"},
+        {"addition",
+         [&] {
+             bool ok = false;
+             return appendToPlaylist(path, {QStringLiteral("/m/Noël.mp3")}, &ok).size() == 1 && ok;
+         },
+         old + "\r\n/m/No\xC3\xABl.mp3\r\n"},
+        {"removal", [&] { return removeFromPlaylist(path, {QStringLiteral("/m/a.mp3")}, QStringLiteral("t")) == 1; },
+         etoile + cafe + last},
+        {"removal of the Windows-1252 line",
+         [&] { return removeFromPlaylist(path, {QStringLiteral("/m/Café.mp3")}, QStringLiteral("t")) == 1; }, etoile + a + last},
+    };
+    for (const RewriteCase &c : cases) {
+        writeFile(path, old);
+        EXPECT_TRUE(c.change()) << c.name;
+        EXPECT_EQ(readFile(path), c.expected) << c.name;
+    }
+    EXPECT_TRUE(prompter().boxes.empty());
+}
+
+TEST_F(PlaylistTest, AWindows1252PlaylistGetsItsChangedLinesInWindows1252WhereTheyFit)
+{
+    const QString path = writeFile(dir + QStringLiteral("ancienne.m3u"), "/m/Caf\xE9.mp3\r\n/m/a.mp3\r\n/m/b.mp3\r\n");
+    EXPECT_EQ(replacePlaylistReferences(dir, QStringLiteral("m3u"), QStringLiteral("/m/a.mp3"), QStringLiteral("/m/Noël.mp3")), 1);
+    EXPECT_EQ(replacePlaylistReferences(dir, QStringLiteral("m3u"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/日本.mp3")), 1);
+    EXPECT_EQ(readFile(path), QByteArray("/m/Caf\xE9.mp3\r\n/m/No\xEBl.mp3\r\n/m/\xE6\x97\xA5\xE6\x9C\xAC.mp3\r\n"));
+    EXPECT_EQ(readPlaylist(path), QStringList({QStringLiteral("/m/Café.mp3"), QStringLiteral("/m/Noël.mp3"),
+                                               QStringLiteral("/m/日本.mp3")}));
+}
+
+TEST_F(PlaylistTest, TwoProgramsAddingToOnePlaylistAtOnceBothKeepTheirLines)
+{
+    const QString path = writeFile(dir + QStringLiteral("commune.m3u"), "/m/depart.mp3\r\n");
+    constexpr int perWriter = 25;
+    // Both writers wait for the parent to close the pipe, then add their lines one at a time.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(gate[1]);
+            char byte;
+            (void)!::read(gate[0], &byte, 1);
+            bool all = true;
+            for (int i = 0; i < perWriter; ++i) {
+                bool ok = false;
+                const QStringList added = appendToPlaylist(path, {QStringLiteral("/m/w%1-%2.mp3").arg(w).arg(i)}, &ok);
+                all = all && ok && added.size() == 1;
+            }
+            ::_exit(all ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t pid : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const QStringList entries = readPlaylist(path);
+    EXPECT_EQ(entries.size(), 1 + 2 * perWriter);
+    EXPECT_EQ(entries.value(0), QStringLiteral("/m/depart.mp3"));
+    for (int w = 0; w < 2; ++w) {
+        QStringList mine;
+        for (const QString &e : entries)
+            if (e.startsWith(QStringLiteral("/m/w%1-").arg(w)))
+                mine << e;
+        QStringList expected;
+        for (int i = 0; i < perWriter; ++i)
+            expected << QStringLiteral("/m/w%1-%2.mp3").arg(w).arg(i);
+        EXPECT_EQ(mine, expected) << "writer " << w;
+    }
 }
