@@ -1,5 +1,6 @@
 #include "fileops/filesystem.h"
 
+#include "base/linkrule.h"
 #include "base/paths.h"
 #include "base/tempname.h"
 #include "fileops/cleanup.h"
@@ -124,6 +125,9 @@ int syncFd(int fd)
 // Opens a source to copy: `st` receives what it was when opened.
 int openSource(const QString &source, Fd &in, struct stat &st)
 {
+    // The content is read through the source's own link, when it is one.
+    if (const int err = checkLinksFollowed(source))
+        return err;
     in.reset(::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
@@ -217,6 +221,15 @@ int commit(OwnTemporary &temp, const QString &target, bool replace, bool *rename
     return syncDirectory(parentOf(target));
 }
 
+// A rename takes a link itself, never what it names; the directories on the way to both names are
+// followed, so their links must pass the rule of shared folders (base/linkrule.h).
+int checkRenamePaths(const QString &from, const QString &to)
+{
+    if (const int err = checkLinksFollowed(from, false))
+        return err;
+    return checkLinksFollowed(to, false);
+}
+
 } // namespace
 
 std::function<void(MoveStage)> &moveStageHook()
@@ -234,6 +247,8 @@ bool sameFile(const QString &a, const QString &b)
 
 int renameNoReplace(const QString &from, const QString &to)
 {
+    if (const int err = checkRenamePaths(from, to))
+        return err;
     const QByteArray f = encoded(from), t = encoded(to);
     if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -252,6 +267,8 @@ int renameNoReplace(const QString &from, const QString &to)
 
 int copyFile(const QString &source, const QString &target, bool replace)
 {
+    if (const int err = checkRenamePaths(source, target))
+        return err;
     OwnTemporary temp;
     if (const int err = copyToTemporary(source, parentOf(target), fileNameOf(target), temp))
         return err;
@@ -260,6 +277,8 @@ int copyFile(const QString &source, const QString &target, bool replace)
 
 int moveFile(const QString &source, const QString &target, bool replace)
 {
+    if (const int err = checkRenamePaths(source, target))
+        return err;
     const QByteArray from = encoded(source);
     int err = replace ? (::rename(from.constData(), encoded(target).constData()) == 0 ? 0 : errno)
                       : renameNoReplace(source, target);

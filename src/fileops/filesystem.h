@@ -1,6 +1,9 @@
 // The file system calls under every change of a media file: a rename that never replaces a file, a move
 // that copies across file systems, a copy that replaces its target only once the new content is whole,
 // and the identity of two paths. Each returns 0 or an errno value; callers turn it into the old numbers.
+// None goes through another user's symbolic link in a shared sticky folder (EACCES, base/linkrule.h): a
+// rename or a move takes such a link itself, a copy (or a move across file systems, which copies) that
+// would read through it is refused, and so is any path whose directories lead through one.
 //
 // Copies are written to a hidden temporary file in the target's directory, named
 // ".auralith-XXXXXX-<name>" like every temporary of the program (base/tempname.h) and locked until it is
