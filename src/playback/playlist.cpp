@@ -31,10 +31,12 @@ QString boxTitle(const QString &kind) { return product::title(kind); }
 
 bool isComment(const QString &trimmed) { return trimmed.startsWith(u'#'); }
 
+// A scheme is an ASCII letter followed by letters, digits, "+", "-" or "." (so "-x://" or "2://" is a
+// name of a file).
 bool isUrl(const QString &entry)
 {
     const qsizetype at = entry.indexOf(QStringLiteral("://"));
-    if (at <= 0)
+    if (at <= 0 || entry[0].unicode() > 127 || !entry[0].isLetter())
         return false;
     for (qsizetype i = 0; i < at; ++i) {
         const QChar c = entry[i];
@@ -174,11 +176,46 @@ RawLine newLine(const QString &text, bool windows1252)
     return RawLine{bytes, QByteArrayLiteral("\r\n"), text};
 }
 
+// The limits of a playlist: a larger file, or a line longer than this, is no list of paths. Refused
+// (6, overflow) before anything is decoded, so that no file can make the program hold gigabytes.
+constexpr qint64 kMaxPlaylistBytes = qint64(64) << 20;
+constexpr qsizetype kMaxPlaylistLine = 32 << 10;
+
+bool withinPlaylistLimits(const QByteArray &bytes)
+{
+    if (bytes.size() > kMaxPlaylistBytes)
+        return false;
+    qsizetype run = 0;
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\r')
+            run = 0;
+        else if (++run > kMaxPlaylistLine)
+            return false;
+    }
+    return true;
+}
+
+// The bytes of a playlist within the limits above; false with the old error number otherwise.
+bool readPlaylistBytes(const QString &path, QByteArray &bytes, int *error)
+{
+    bytes.clear();
+    const bool tooLarge = QFileInfo(path).size() > kMaxPlaylistBytes; // not even read
+    if (!tooLarge && !readFileBytes(path, bytes, error))
+        return false;
+    if (tooLarge || !withinPlaylistLimits(bytes)) {
+        bytes.clear();
+        if (error)
+            *error = 6;
+        return false;
+    }
+    return true;
+}
+
 // The whole file and its lines; false with the old error number when it cannot be read.
 bool readRawPlaylist(const QString &path, QByteArray &bytes, QList<RawLine> &lines, int *error)
 {
     lines.clear();
-    if (!readFileBytes(path, bytes, error))
+    if (!readPlaylistBytes(path, bytes, error))
         return false;
     lines = rawLinesOf(bytes);
     return true;
@@ -401,7 +438,7 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
     }
     QByteArray old;
     int code = 0;
-    if (QFileInfo::exists(path) && !readFileBytes(path, old, &code)) {
+    if (QFileInfo::exists(path) && !readPlaylistBytes(path, old, &code)) {
         raiseError(code ? code : 75);
         reportError(QStringLiteral("EnrExistPlaylist"), QStringLiteral("Fichier: ") + path);
         return {};
@@ -451,7 +488,7 @@ QStringList appendToPlaylist(const QString &path, const QStringList &paths, bool
         QByteArray now;
         if (!lock.locked())
             outcome = Outcome::WriteFailed;
-        else if (QFileInfo::exists(path) && !readFileBytes(path, now, &code))
+        else if (QFileInfo::exists(path) && !readPlaylistBytes(path, now, &code))
             outcome = Outcome::ReadFailed;
         else if (unknownType(now))
             outcome = Outcome::Unknown;
