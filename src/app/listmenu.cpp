@@ -115,6 +115,7 @@ std::vector<ListMenuEntry> listMenu(const ListMenuFacts &f)
         if (!f.associatedProgram.isEmpty()) {
             e(I::OpenWithAssociated).caption = fileNameOf(f.associatedProgram);
             e(I::OpenWithAssociated).target = f.associatedProgram;
+            e(I::OpenWithAssociated).application = f.associatedApplication;
             e(I::OpenWithAssociated).enabled = true;
             if (f.associatedProgram == f.externalPlayer)
                 e(I::OpenWithPlayer).visible = false;
@@ -294,8 +295,12 @@ ListMenuFacts ListMenu::factsFor(MediaList &list, bool external) const
         const QString player = config().text(u"Prog_Player");
         if (isFile(player))
             f.externalPlayer = player;
-        if (Shell *shell = services().shell; shell && f.selectedFileExists)
-            f.associatedProgram = shell->defaultApplicationPath(path);
+        if (Shell *shell = services().shell; shell && f.selectedFileExists) {
+            // The desktop's program is started by its desktop entry; its path names it in the menu.
+            f.associatedApplication = shell->defaultApplicationId(path);
+            if (!f.associatedApplication.isEmpty())
+                f.associatedProgram = shell->defaultApplicationPath(path);
+        }
     }
     f.clipboardExists = isFile(listClipboardFile());
     const QString last = m_session.princip().state().lastPlaylistShown;
@@ -362,7 +367,7 @@ void ListMenu::run(ListMenuItem which)
         break;
     case I::OpenWithPlayer:
     case I::OpenWithAssociated:
-        openWith(e->target);
+        openWith(*e);
         break;
     case I::Cut:
         cut();
@@ -415,17 +420,36 @@ void ListMenu::run(ListMenuItem which)
     }
 }
 
-void ListMenu::openWith(const QString &program)
+void ListMenu::openWith(const ListMenuEntry &entry)
 {
     if (!m_list)
         return;
     const QStringList selected = m_list->selectedPaths();
+    const QString &program = entry.target;
     if (selected.isEmpty() || !isFile(program) || !QFileInfo::exists(selected.first()))
         return;
+    const QString &file = selected.first();
+    const QString title = product::title(QStringLiteral("Ouvrir avec"));
     Shell *shell = services().shell;
-    if (!shell || !shell->launch(program, {selected.first()}))
+    bool started = false;
+    if (entry.item == ListMenuItem::OpenWithAssociated) {
+        // The desktop's program only through its desktop entry: the entry's own arguments come with it
+        // ("env VAR=... program %U", "flatpak run ... %U"), never its bare executable.
+        started = shell && !entry.application.isEmpty() && shell->openWithApplication(entry.application, file);
+    } else if (isCommandRunner(program)) {
+        // A shell, `env` or an interpreter would read the media file as a script.
+        showBox(QStringLiteral("Le programme '") + program
+                    + QStringLiteral("' est un interpréteur de commandes ou un lanceur de programmes : il exécuterait "
+                                     "le fichier au lieu de l'ouvrir. Choisissez le lecteur lui-même dans la "
+                                     "configuration."),
+                Box::OkOnly | Box::Exclamation, title);
+        return;
+    } else {
+        started = shell && shell->launch(program, {file});
+    }
+    if (!started)
         showBox(QStringLiteral("Le programme '") + program + QStringLiteral("' n'a pas pu être démarré."),
-                Box::OkOnly | Box::Exclamation, product::title(QStringLiteral("Ouvrir avec")));
+                Box::OkOnly | Box::Exclamation, title);
 }
 
 void ListMenu::copy()

@@ -50,6 +50,7 @@ struct ListMenuFacts {
     bool selectedFileExists = false;  // with one selected line: its file exists
     QString externalPlayer;           // `Prog_Player` when that program exists, else empty
     QString associatedProgram;        // the desktop's program for the selected file's type, else empty
+    QString associatedApplication;    // the desktop entry that starts it ("vlc.desktop")
     bool clipboardExists = false;     // the list clipboard file exists
     QString lastPlaylist;             // the playlist shown last, when its file exists
     bool playlistDirFixed = true;     // the playlist directory is on a fixed disk
@@ -64,6 +65,7 @@ struct ListMenuEntry {
     ListMenuItem item = ListMenuItem::QuickPlay;
     QString caption;         // empty for a separator
     QString target;          // the program an "Ou&vrir avec" entry starts
+    QString application;     // the desktop entry that starts the desktop's program, with its own arguments
     bool separator = false;
     bool inSubmenu = false;  // an entry of "Ou&vrir avec"
     bool visible = true;
@@ -117,7 +119,7 @@ public:
 private:
     const ListMenuEntry *entry(ListMenuItem item) const;
     void refreshCounts();
-    void openWith(const QString &program);
+    void openWith(const ListMenuEntry &entry);
     void addToLastPlaylist();
     void runMainCommand(const char16_t *name);
 

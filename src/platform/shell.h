@@ -14,9 +14,21 @@ public:
     virtual bool openWithDefault(const QString &path) = 0;
     // Name of that application (empty when the type has none, or the file is itself a program).
     virtual QString defaultApplicationFor(const QString &path) = 0;
-    // Full path of that application's program, to be started with an argument list (empty when the type
-    // has none, the file is itself a program, or the desktop does not tell).
+    // Full path of that application's program, for showing only (empty when the type has none, the file
+    // is itself a program, or the desktop does not tell): the application is started by its desktop entry
+    // through openWithApplication, which keeps the entry's own arguments.
     virtual QString defaultApplicationPath(const QString &path) { (void)path; return QString(); }
+    // The desktop entry of that application ("vlc.desktop"; empty as for defaultApplicationFor).
+    virtual QString defaultApplicationId(const QString &path) { (void)path; return QString(); }
+    // Starts the desktop entry `applicationId` on the file as the entry's command line asks for it (path
+    // or URI, one argument whatever its characters). False when the entry is unknown, would run the file
+    // as a program, the file is itself a program, or the application does not start.
+    virtual bool openWithApplication(const QString &applicationId, const QString &path)
+    {
+        (void)applicationId;
+        (void)path;
+        return false;
+    }
     // The default plain-text editor, as a program to launch (empty when none).
     virtual QString textEditor() = 0;
     virtual bool openInTextEditor(const QString &path) = 0;
@@ -29,5 +41,14 @@ public:
     // The desktop's screen-saver delay in seconds (0: never); -1 when the desktop does not tell it.
     virtual int screenSaverDelay() const { return -1; }
 };
+
+// True when `program` (a path or a bare name) is a command interpreter or a program that starts the
+// program its arguments name: a shell, `env`, `nohup`, `python3`, `perl`... Recognised by its own file
+// name and by the name of the file it links to.
+bool isCommandRunner(const QString &program);
+// True when starting `program` with `arguments` would run an existing file as a program: `program` is a
+// command runner and its first argument that is not a variable assignment (`A=1`) names an existing
+// file. A media file handed so would be read as a script, whatever lines its tags hide.
+bool runsFileAsProgram(const QString &program, const QStringList &arguments);
 
 } // namespace au

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QStringList>
 #include <deque>
+#include <utility>
 
 namespace au::test {
 
@@ -32,8 +33,8 @@ public:
     int beeps = 0;
     bool waitCursor = false;
     QStringList dialogTitles;
-
     QStringList openFileStarts; // where each open-file dialog started
+
     Answer message(const QString &text, int style, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
     QString openFile(const QString &title, const QString &dir, const QStringList &filters) override;
@@ -63,6 +64,8 @@ class FakeShell : public Shell {
 public:
     struct Launch { QString program; QStringList arguments; };
     std::vector<Launch> launches;
+    // Desktop entries started on a file: {entry, path}.
+    std::vector<std::pair<QString, QString>> applicationLaunches;
     QStringList opened, shown, trashed;
     QMap<QString, QString> defaultApps;  // extension (lower case) -> application
     QString editor = QStringLiteral("mousepad");
@@ -76,6 +79,17 @@ public:
     }
     bool openWithDefault(const QString &path) override;
     QString defaultApplicationFor(const QString &path) override;
+    // The desktop entry of the default application "Audacious" is "audacious.desktop".
+    QString defaultApplicationId(const QString &path) override
+    {
+        const QString name = defaultApplicationFor(path);
+        return name.isEmpty() ? QString() : name.toLower() + QStringLiteral(".desktop");
+    }
+    bool openWithApplication(const QString &applicationId, const QString &path) override
+    {
+        applicationLaunches.emplace_back(applicationId, path);
+        return !applicationId.isEmpty();
+    }
     QString textEditor() override { return editor; }
     bool openInTextEditor(const QString &path) override
     {

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeView>
 #include <QMenu>
@@ -31,11 +32,15 @@ using I = ListMenuItem;
 
 namespace {
 
-// The desktop's program for every type is one fixed program.
+// The desktop's program for every type is one fixed program, started by its desktop entry.
 class AssociatingShell : public test::FakeShell {
 public:
     QString program;
     QString defaultApplicationPath(const QString &) override { return program; }
+    QString defaultApplicationId(const QString &) override
+    {
+        return program.isEmpty() ? QString() : QStringLiteral("visionneuse.desktop");
+    }
 };
 
 class ListMenuAssemblyTest : public test::RunningProgram {
@@ -135,11 +140,23 @@ TEST_F(ListMenuAssemblyTest, OpenWithStartsTheProgramWithTheFileAsItsOneArgument
     select({QStringLiteral("d \"$(x)\"; e.mp3")});
     ASSERT_TRUE(choose(I::OpenWithPlayer));
     ASSERT_TRUE(choose(I::OpenWithAssociated));
-    ASSERT_EQ(shell.launches.size(), 2u);
+    ASSERT_EQ(shell.launches.size(), 1u);
     EXPECT_EQ(shell.launches[0].program, player);
     EXPECT_EQ(shell.launches[0].arguments, QStringList{odd});
-    EXPECT_EQ(shell.launches[1].program, shell.program);
-    EXPECT_EQ(shell.launches[1].arguments, QStringList{odd});
+    // The desktop's program by its desktop entry, never its bare executable.
+    ASSERT_EQ(shell.applicationLaunches.size(), 1u);
+    EXPECT_EQ(shell.applicationLaunches[0], std::make_pair(QStringLiteral("visionneuse.desktop"), odd));
+
+    // A player that is a shell under another name would read the media file as a script: refused.
+    const QString shellPlayer = bin + QStringLiteral("lecteur-shell");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sh"), shellPlayer));
+    config().set(u"Prog_Player", shellPlayer);
+    fakes.prompter.boxes.clear();
+    ASSERT_TRUE(choose(I::OpenWithPlayer));
+    EXPECT_EQ(shell.launches.size(), 1u);
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("interpréteur de commandes")))
+        << fakes.prompter.last().text.toStdString();
 }
 
 TEST_F(ListMenuAssemblyTest, AddingTheDirectoryOfAFileConfiguresItAndUpdatesTheSelector)

@@ -1,5 +1,6 @@
 // Desktop services on Linux: programs started with an argument list, freedesktop default applications
-// through GIO, the file manager and the screen saver through D-Bus, the trash through GIO.
+// started through GIO by their desktop entries, the file manager and the screen saver through D-Bus, the
+// trash through GIO.
 #pragma once
 #include "platform/shell.h"
 
@@ -8,10 +9,13 @@ namespace au {
 class DesktopShell final : public Shell {
 public:
     ~DesktopShell() override;
+    // Refuses a shell, `env` or an interpreter whose first argument is an existing file.
     bool launch(const QString &program, const QStringList &arguments) override;
     bool openWithDefault(const QString &path) override;
     QString defaultApplicationFor(const QString &path) override;
     QString defaultApplicationPath(const QString &path) override;
+    QString defaultApplicationId(const QString &path) override;
+    bool openWithApplication(const QString &applicationId, const QString &path) override;
     QString textEditor() override;
     bool openInTextEditor(const QString &path) override;
     bool showInFileManager(const QString &path) override;
