@@ -21,5 +21,8 @@ int similar(const QStringList &args); // auralith-cli similar DIR...
 
 // The follow-up of a rename in a terminal run: the profile's playlists, now-playing file and saved branches.
 void installFileFollowUps();
+// The files of those whose update failed since the last call outside what the updaters return (the
+// saved branches); the list starts again empty.
+QStringList takeStaleFollowUpFiles();
 
 } // namespace au::cli

@@ -11,6 +11,7 @@
 #include "base/err.h"
 #include "base/errors.h"
 #include "base/paths.h"
+#include "base/filelock.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
 #include "config/report.h"
@@ -25,6 +26,7 @@
 #include "selector/savedbranches.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace au::cli {
 
@@ -35,54 +37,93 @@ void say(const QString &command, const QString &text)
     writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : ") + text + u'\n');
 }
 
-// The now-playing file without a running window: its entries and its last view name the new file. A
-// file whose parts cannot both be read is left alone rather than rewritten without them.
-void updateNowPlayingFile(const ReferenceChange &change)
+// The files of the open profile whose follow-up failed in this run, beside those an updater returns:
+// the saved branches, marked stale before each change of a media file.
+QStringList &staleOutsideUpdaters()
+{
+    static QStringList files;
+    return files;
+}
+
+ReferenceOutcome staleFile(const QString &path)
+{
+    ReferenceOutcome outcome;
+    outcome.stale << path;
+    return outcome;
+}
+
+// The now-playing file without a running window: its entries and its last view name the new files (a
+// whole batch in one pass, two exchanged names each taking the other). A file whose parts cannot both be
+// read is left alone rather than rewritten without them.
+ReferenceOutcome updateNowPlayingFile(const ReferenceChange &change)
 {
     const QString path = NowPlaying::filePath();
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
+        return {};
+    QHash<QString, QString> renamed;
+    for (const auto &[oldPath, newPath] : change.pairs())
+        if (!oldPath.isEmpty() && oldPath != newPath)
+            renamed.insert(oldPath, newPath);
+    if (renamed.isEmpty())
+        return {};
+    // Read and rewritten with no other writer of the file in between (base/filelock.h).
+    FileLock lock(path);
     QStringList lines;
-    int error = 0;
-    if (!readTextLines(path, lines, &error)) {
+    int error = lock.error();
+    if (!lock.locked() || !readTextLines(path, lines, &error)) {
         writeTo(stderr, QStringLiteral("auralith-cli : liste en cours non mise à jour (") + errorDescription(error)
-                            + QStringLiteral(") : ") + path + u'\n');
-        return;
+                            + QStringLiteral(") : ") + visibleControls(path) + u'\n');
+        return staleFile(path);
     }
     NowPlayingFile file;
     bool playingRead = false, viewRead = false;
     readNowPlayingFileLines(lines, NowPlaying::capacity(), file, &playingRead, &viewRead);
     int matched = 0;
     for (QStringList *list : {&file.entries, &file.view})
-        for (QString &entry : *list)
-            if (entry == change.oldPath) {
-                entry = change.newPath;
+        for (QString &entry : *list) {
+            const auto found = renamed.constFind(entry);
+            if (found != renamed.constEnd()) {
+                entry = found.value();
                 ++matched;
             }
+        }
     if (!matched)
-        return;
+        return {};
     if (!playingRead || !viewRead) {
-        writeTo(stderr, QStringLiteral("auralith-cli : liste en cours illisible, non mise à jour : ") + path + u'\n');
-        return;
+        writeTo(stderr, QStringLiteral("auralith-cli : liste en cours illisible, non mise à jour : ") + visibleControls(path) + u'\n');
+        return staleFile(path);
     }
     if (!writeTextLinesAtomic(path, nowPlayingFileLines(file), &error)) {
         raiseError(error);
         reportError(QStringLiteral("Renommer fichier média dans les PlayLists"), QStringLiteral("Fichier : <Fichier interne>"));
+        return staleFile(path);
     }
+    return {};
+}
+
+ReferenceOutcome updatePlaylists(const ReferenceChange &change)
+{
+    ReferenceOutcome outcome;
+    replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), change.pairs(), QString(), nullptr,
+                              &outcome.stale);
+    return outcome;
 }
 
 // The follow-up of a terminal run: what exists without a window. The album files join when their part
 // exists.
 void installFollowUps()
 {
-    setReferenceUpdater(ReferenceSlot::NowPlaying, updateNowPlayingFile);
-    setReferenceUpdater(ReferenceSlot::ResumeFile,
-                        [](const ReferenceChange &change) { replaceResumeReferences(change.oldPath, change.newPath); });
-    setReferenceUpdater(ReferenceSlot::Bookmarks, followBookmarkFiles);
-    setReferenceUpdater(ReferenceSlot::Playlists, [](const ReferenceChange &change) {
-        replacePlaylistReferences(config().text(u"Playlist_Path"), QStringLiteral("m3u"), change.oldPath, change.newPath);
+    setReferenceUpdater(ReferenceSlot::NowPlaying, updateNowPlayingFile, true);
+    setReferenceUpdater(ReferenceSlot::ResumeFile, [](const ReferenceChange &change) {
+        return replaceResumeReferences(change.oldPath, change.newPath) ? ReferenceOutcome{} : staleFile(resumeFilePath());
     });
-    fileOpsHooks().branchesStale = [] { SavedBranches().markStale(); };
+    setReferenceUpdater(ReferenceSlot::Bookmarks, followBookmarkFiles);
+    setReferenceUpdater(ReferenceSlot::Playlists, updatePlaylists, true);
+    fileOpsHooks().branchesStale = [] {
+        SavedBranches branches;
+        if (!branches.markStale() && !staleOutsideUpdaters().contains(branches.path()))
+            staleOutsideUpdaters() << branches.path();
+    };
 }
 
 FollowUpFlags followUpFlags() { return FollowUpFlags{true, config().flag(u"SafePlaylist")}; }
@@ -158,6 +199,22 @@ private:
     bool m_profileOpened = false;
 };
 
+// After a change that took effect: true when its follow-up did too; else the files that still name the
+// old path (with the saved branches when they could not be marked) are said, for a status 1.
+bool followUpDone(const QString &command, const QString &source, const QString &done, ReferenceOutcome outcome)
+{
+    ReferenceOutcome outside;
+    outside.stale = takeStaleFollowUpFiles();
+    outcome.add(outside);
+    if (outcome.ok())
+        return true;
+    for (QString &file : outcome.stale)
+        file = visibleControls(file);
+    say(command, visibleControls(source) + QStringLiteral(" : ") + done + QStringLiteral(", mais la mise à jour des listes est incomplète. ")
+                     + staleReferencesText(outcome));
+    return false;
+}
+
 int copyOrMove(const QString &command, const QStringList &args, bool move)
 {
     const Arguments a = parse(command, args, true);
@@ -199,8 +256,12 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
             status = 1;
             continue;
         }
+        ReferenceOutcome followUp;
         if (move)
-            runReferenceUpdates(absolute, joinPath(QFileInfo(dir).absoluteFilePath(), fileNameOf(absolute)), followUpFlags(), true);
+            followUp = runReferenceUpdates(absolute, joinPath(QFileInfo(dir).absoluteFilePath(), fileNameOf(absolute)),
+                                           followUpFlags(), true);
+        if (!followUpDone(command, source, move ? QStringLiteral("déplacé") : QStringLiteral("copié"), followUp))
+            status = 1;
     }
     return status;
 }
@@ -208,6 +269,13 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
 } // namespace
 
 void installFileFollowUps() { installFollowUps(); }
+
+QStringList takeStaleFollowUpFiles()
+{
+    QStringList files;
+    files.swap(staleOutsideUpdaters());
+    return files;
+}
 
 int copy(const QStringList &args) { return copyOrMove(QStringLiteral("copy"), args, false); }
 int move(const QStringList &args) { return copyOrMove(QStringLiteral("move"), args, true); }
@@ -227,19 +295,20 @@ int rename(const QStringList &args)
     const QString newName = a.files[1];
     // A new name, not a path: it stays in the source's directory.
     if (!isValidNewFileName(newName)) {
-        say(command, QStringLiteral("nom de fichier invalide : « ") + newName
+        say(command, QStringLiteral("nom de fichier invalide : « ") + visibleControls(newName)
                          + QStringLiteral(" » (un nom seul, sans / ni \\ : * ? \" < > |, ni . ou ..)"));
         return 1;
     }
     if (!QFileInfo(source).isFile()) {
-        say(command, QStringLiteral("fichier inexistant : ") + a.files[0]);
+        say(command, QStringLiteral("fichier inexistant : ") + visibleControls(a.files[0]));
         return 1;
     }
     if (!mayChangeMediaFiles(command))
         return 1;
-    const int result = renameWithFollowUp(source, directoryOf(source) + newName, followUpFlags(), true);
+    ReferenceOutcome followUp;
+    const int result = renameWithFollowUp(source, directoryOf(source) + newName, followUpFlags(), true, &followUp);
     if (result == 0)
-        return 0;
+        return followUpDone(command, a.files[0], QStringLiteral("renommé"), followUp) ? 0 : 1;
     if (result == -1)
         say(command, QStringLiteral("le nouveau nom de fichier est déjà existant."));
     else if (result == -2)
@@ -266,7 +335,7 @@ int trash(const QStringList &args)
     for (const QString &file : files) {
         QString text;
         if (KillFichier(QFileInfo(file).absoluteFilePath(), false, true, false, &text) != 0) {
-            say(command, file + QStringLiteral(" : ") + text);
+            say(command, visibleControls(file) + QStringLiteral(" : ") + text);
             status = 1;
         }
     }

@@ -109,13 +109,25 @@ int renameByTag(const QStringList &args)
     QList<RenameEntry> entries;
     for (int row = 0; row < batch.rowCount(); ++row)
         entries << batch.entry(row);
-    for (const RenameOutcome &o : runRenames(entries, rows, FollowUpFlags{true, config().flag(u"SafePlaylist")}, true)) {
+    ReferenceOutcome followUp;
+    const QList<RenameOutcome> outcomes =
+        runRenames(entries, rows, FollowUpFlags{true, config().flag(u"SafePlaylist")}, true, {}, &followUp);
+    for (const RenameOutcome &o : outcomes) {
         if (o.result == 0) {
-            writeTo(stdout, o.source + QStringLiteral(" -> ") + o.target + u'\n');
+            writeTo(stdout, visibleControls(o.source) + QStringLiteral(" -> ") + visibleControls(o.target) + u'\n');
         } else {
-            say(o.source + QStringLiteral(" : ") + o.reason);
+            say(visibleControls(o.source) + QStringLiteral(" : ") + o.reason);
             status = 1;
         }
+    }
+    ReferenceOutcome branches;
+    branches.stale = takeStaleFollowUpFiles();
+    followUp.add(branches);
+    if (!followUp.ok()) {
+        for (QString &file : followUp.stale)
+            file = shownName(file);
+        say(QStringLiteral("mise à jour des listes incomplète. ") + staleReferencesText(followUp));
+        status = 1;
     }
     fileOpsHooks() = FileOpsHooks{};
     return status;

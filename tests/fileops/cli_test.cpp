@@ -106,6 +106,51 @@ TEST_F(FileOpsCliTest, RenameAndMoveCarryTheirFollowUp)
     }
 }
 
+// A list that cannot be rewritten (immutable) after a rename or a move that took place: status 1, the
+// file named on standard error and left as it was, every other list brought up to date.
+TEST_F(FileOpsCliTest, AFailedFollowUpGivesStatusOneAndNamesTheFile)
+{
+    TmpfsMount other;
+    for (const char *command : {"rename", "move", "move across file systems"}) {
+        const bool acrossFs = command[4] == ' ';
+        if (acrossFs && !other.ok)
+            continue;
+        for (int lockedList = 0; lockedList < 3; ++lockedList) {
+            SetUp(); // a fresh home for each run
+            const QStringList lists = {h.playlists + QStringLiteral("Rock.m3u"), h.config + QStringLiteral("Auralith.enc"),
+                                       h.config + QStringLiteral("Auralith.tv1")};
+            const QString &locked = lists[lockedList];
+            SCOPED_TRACE(std::string(command) + ", " + QFileInfo(locked).fileName().toStdString());
+            const QString a = media + QStringLiteral("a.mp3");
+            QStringList args{QStringLiteral("move"), a, acrossFs ? other.path : dest};
+            QString newPath = acrossFs ? other.path + QStringLiteral("/a.mp3") : dest + QStringLiteral("a.mp3");
+            if (command == std::string("rename")) {
+                args = {QStringLiteral("rename"), a, QStringLiteral("b.mp3")};
+                newPath = media + QStringLiteral("b.mp3");
+            }
+            QFile::remove(other.path + QStringLiteral("/a.mp3"));
+            const QByteArray before = readFile(locked);
+            ASSERT_TRUE(setImmutable(locked, true));
+            const ChildRun r = runFileOps(h, args);
+            setImmutable(locked, false);
+            EXPECT_EQ(r.status, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("nomme encore l'ancien chemin :\n") + locked)) << r.err.toStdString();
+            EXPECT_EQ(readFile(newPath), "AAAA");
+            EXPECT_EQ(readFile(locked), before);
+            const QByteArray m = media.toUtf8(), n = newPath.toUtf8();
+            if (lockedList != 0) {
+                EXPECT_EQ(readFile(lists[0]), "# liste\r\n" + n + "\r\n" + m + "other.mp3\r\n");
+            }
+            if (lockedList != 1) {
+                EXPECT_EQ(readFile(lists[1]), nowPlaying(newPath));
+            }
+            if (lockedList != 2) {
+                EXPECT_TRUE(stale());
+            }
+        }
+    }
+}
+
 TEST_F(FileOpsCliTest, PlaylistsStayWithoutThePlaylistRight)
 {
     writeProfile(h, true, false);
@@ -230,17 +275,27 @@ TEST_F(FileOpsCliTest, AcrossFileSystemsAndOntoAReadOnlyOne)
     EXPECT_EQ(readFile(h.playlists + QStringLiteral("Rock.m3u")),
               "# liste\r\n" + moved.toUtf8() + "\r\n" + media.toUtf8() + "other.mp3\r\n");
 
-    // A source that cannot be removed once copied (immutable): the copy goes again, the source stays.
+    // A source that cannot be removed once copied (immutable): nothing is undone by deleting, the source
+    // and its whole copy both stay (over the old target with --ecraser), the lists keep the source.
     const QString c = media + QStringLiteral("c.mp3");
-    if (setImmutable(c, true)) {
-        const ChildRun stuck = runFileOps(h, {QStringLiteral("move"), c, other.path});
+    writeFile(h.playlists + QStringLiteral("Calme.m3u"), c.toUtf8() + "\r\n");
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "--ecraser" : "");
+        if (replace)
+            writeFile(other.path + QStringLiteral("/c.mp3"), "OLD!");
+        ASSERT_TRUE(setImmutable(c, true));
+        QStringList args{QStringLiteral("move"), c, other.path};
+        if (replace)
+            args.insert(1, QStringLiteral("--ecraser"));
+        const ChildRun stuck = runFileOps(h, args);
         setImmutable(c, false);
         EXPECT_EQ(stuck.status, 1);
-        EXPECT_TRUE(stuck.err.contains(QStringLiteral("Suppression source impossible, annulation de la destination")))
+        EXPECT_TRUE(stuck.err.contains(QStringLiteral("Suppression source impossible : la source et sa copie sont conservées")))
             << stuck.err.toStdString();
         EXPECT_EQ(readFile(c), "CCCC");
-        EXPECT_FALSE(QFileInfo::exists(other.path + QStringLiteral("/c.mp3")));
-        EXPECT_FALSE(readFile(h.playlists + QStringLiteral("Rock.m3u")).contains("c.mp3"));
+        EXPECT_EQ(readFile(other.path + QStringLiteral("/c.mp3")), "CCCC");
+        EXPECT_EQ(readFile(h.playlists + QStringLiteral("Calme.m3u")), c.toUtf8() + "\r\n");
+        QFile::remove(other.path + QStringLiteral("/c.mp3"));
     }
 
     other.makeReadOnly();

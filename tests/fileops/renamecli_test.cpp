@@ -11,7 +11,12 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace au::test;
 
@@ -194,6 +199,110 @@ TEST_F(RenameCliTest, EachFailingRenameLosesNothing)
         }
     }
     EXPECT_GE(hits, 11);
+}
+
+} // namespace
+
+namespace {
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// A plain rename, an exchange and a chain, with two playlists and the now-playing file naming every file,
+// each of those three files in turn refusing its rewrite: every list that was written names each song
+// where it is now (written once, after the renames: never the same song twice, never a temporary name),
+// and the one refused is left as it was, named on standard error with status 1.
+TEST_F(RenameCliTest, TheListsFollowTheWholeBatchOrTheRunSaysWhichDidNot)
+{
+    struct Set {
+        const char *name;
+        std::vector<std::pair<QString, QByteArray>> files;
+    };
+    const Set sets[] = {
+        {"plain", {{QStringLiteral("p.mp3"), mp3("P", "Q", "1")}}},
+        {"exchange", {{QStringLiteral("S - a.mp3"), mp3("S", "b", "1")}, {QStringLiteral("S - b.mp3"), mp3("S", "a", "2")}}},
+        {"chain", {{QStringLiteral("C - 1.mp3"), mp3("C", "2", "1")}, {QStringLiteral("C - 2.mp3"), mp3("C", "3", "2")}}},
+    };
+    const QString enc = h.config + QStringLiteral("Auralith.enc");
+    const QStringList lists = {QString(), h.playlists + QStringLiteral("Rock.m3u"), h.playlists + QStringLiteral("Calme.m3u"), enc};
+    for (const Set &set : sets) {
+        for (const QString &locked : lists) {
+            SCOPED_TRACE(std::string(set.name) + ", " + QFileInfo(locked).fileName().toStdString());
+            QDir(media).removeRecursively();
+            QDir().mkpath(media);
+            QStringList names;
+            for (const auto &[name, bytes] : set.files) {
+                writeFile(media + name, bytes);
+                names << QStringLiteral("Musique/") + name;
+            }
+            // The lists, written with a path for each file; `where` gives each file's path.
+            const auto rock = [&](const std::function<QString(const QString &)> &where) {
+                QByteArray b = "# liste\r\n";
+                for (const auto &[name, bytes] : set.files)
+                    b += where(name).toUtf8() + "\r\n";
+                return b;
+            };
+            const auto calme = [&](const std::function<QString(const QString &)> &where) {
+                QByteArray b = "#EXTM3U\r\n";
+                for (auto it = set.files.rbegin(); it != set.files.rend(); ++it)
+                    b += "#EXTINF:1,x\r\n" + where(it->first).toUtf8() + "\r\n";
+                return b;
+            };
+            const auto nowPlaying = [&](const std::function<QString(const QString &)> &where) {
+                QByteArray b = QByteArray::number(qsizetype(set.files.size())) + ",1\r\n";
+                for (const auto &[name, bytes] : set.files)
+                    b += '"' + where(name).toUtf8() + "\"\r\n";
+                return b + "\"-------\"\r\n1\r\n\"" + where(set.files.front().first).toUtf8() + "\"\r\n\"/0\"\r\n\"\",\"\"\r\n";
+            };
+            const auto before = [&](const QString &name) { return media + name; };
+            writeFile(h.playlists + QStringLiteral("Rock.m3u"), rock(before));
+            writeFile(h.playlists + QStringLiteral("Calme.m3u"), calme(before));
+            writeFile(enc, nowPlaying(before));
+            const QByteArray lockedBefore = locked.isEmpty() ? QByteArray() : readFile(locked);
+            if (!locked.isEmpty()) {
+                ASSERT_TRUE(setImmutable(locked, true));
+            }
+            const CliRun r = cli(h, names);
+            if (!locked.isEmpty())
+                setImmutable(locked, false);
+
+            // Each song once, under its new name.
+            const auto now = contents();
+            ASSERT_EQ(now.size(), set.files.size());
+            std::map<QString, QString> placeOf;
+            for (const auto &[name, bytes] : set.files)
+                for (const auto &[n2, b2] : now)
+                    if (b2 == bytes)
+                        placeOf[name] = media + n2;
+            ASSERT_EQ(placeOf.size(), set.files.size());
+            for (const auto &[name, place] : placeOf)
+                EXPECT_NE(place, media + name) << name.toStdString();
+            const auto after = [&](const QString &name) { return placeOf.at(name); };
+            EXPECT_EQ(r.status, locked.isEmpty() ? 0 : 1) << r.err.toStdString();
+            if (!locked.isEmpty()) {
+                EXPECT_TRUE(r.err.contains(QStringLiteral("nomme encore l'ancien chemin :\n") + locked)) << r.err.toStdString();
+                EXPECT_EQ(readFile(locked), lockedBefore);
+            }
+            if (locked != lists[1]) {
+                EXPECT_EQ(readFile(lists[1]), rock(after));
+            }
+            if (locked != lists[2]) {
+                EXPECT_EQ(readFile(lists[2]), calme(after));
+            }
+            if (locked != lists[3]) {
+                EXPECT_EQ(readFile(enc), nowPlaying(after));
+            }
+        }
+    }
 }
 
 } // namespace
