@@ -24,6 +24,21 @@ QString g_borrowed;
 QString dateText(const QDateTime &t) { return t.date().toString(QStringLiteral("MM-dd-yyyy")); }
 QString timeText(const QDateTime &t) { return t.time().toString(QStringLiteral("HH:mm:ss")); }
 
+// A field of a record or header line, made unable to end or split it, as the error log does with its
+// own fields: a line end becomes a blank (a record is one line), the field separator "|" becomes "¦",
+// and the record's own marks inside a name lose their angle brackets.
+QString journalField(const QString &s)
+{
+    QString t = s;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(u'\r', u' ');
+    t.replace(u'\n', u' ');
+    t.replace(u'|', u'\u00A6');
+    t.replace(QStringLiteral("</begin>"), QStringLiteral("\u2039/begin\u203A"), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("<begin>"), QStringLiteral("\u2039begin\u203A"), Qt::CaseInsensitive);
+    return t;
+}
+
 // Appends (or, with replace, rewrites) one CR LF line; the current error is set on failure.
 bool putLine(const QString &path, const QString &line, bool replace)
 {
@@ -58,6 +73,7 @@ bool putHeader(const QString &text, bool replace, const QString &procedure, cons
     QString profile = g_profile;
     if (!g_borrowed.isEmpty())
         profile += u'\\' + g_borrowed;
+    profile = journalField(profile);
     const QString line = QStringLiteral("' *** ") + text + dateText(now) + QStringLiteral(" - ") + timeText(now)
                        + QStringLiteral(" [") + profile + QStringLiteral("] ***");
     if (!putLine(path, line, replace)) {
@@ -89,8 +105,9 @@ void writeJournalRecord(const QString &command, const QString &parameters, const
     QString desc = description;
     if (errorCode != 0)
         desc += QStringLiteral(" Erreur n°") + QString::number(errorCode);
-    const QStringList fields{dateText(now), timeText(now), product::versionText(), product::stageSuffix(), command,
-                             QString(), QString(), parameters, desc, QString()};
+    const QStringList fields{dateText(now), timeText(now), product::versionText(), product::stageSuffix(),
+                             journalField(command), QString(), QString(), journalField(parameters), journalField(desc),
+                             QString()};
     const QString path = appDirs().journalFile();
     if (putLine(path, QStringLiteral("<begin>") + fields.join(u'|') + QStringLiteral("</begin>"), false))
         return;

@@ -18,6 +18,8 @@ bool journalExists();
 bool errorLogExists();
 
 // "<begin>date|time|version|suffix|command|||parameters|description[ Erreur n°code]|</begin>"
+// A record is one line whatever the names in it hold: in the command, parameters and description a line
+// end becomes a blank, "|" becomes "¦" and "<begin>" / "</begin>" lose their angle brackets.
 void writeJournalRecord(const QString &command, const QString &parameters, const QString &description, int errorCode = 0);
 // "' *** <text><date> - <time> [<profile>] ***"; replace rewrites the file (only when it exists).
 bool writeJournalHeader(const QString &text, bool replace, const QString &procedure, const QString &context);

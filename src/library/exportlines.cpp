@@ -28,6 +28,37 @@ void appendLine(QByteArray &out, const QString &line)
     out += "\r\n";
 }
 
+// A text between double quotes, a quote inside doubled: the field ends only where the format ends it.
+QString quoted(const QString &text)
+{
+    QString t = text;
+    t.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+// A cell of the delimited table, safe in a spreadsheet: a line end inside becomes a blank (one row a
+// line), and a text that a spreadsheet would take for a formula ("=", "+", "-", "@", or a tab or CR
+// before one) starts with a single quote, which keeps it text.
+QString tableCell(const QString &text)
+{
+    QString t = text;
+    if (!t.isEmpty() && (t[0] == u'=' || t[0] == u'+' || t[0] == u'-' || t[0] == u'@' || t[0] == u'\t' || t[0] == u'\r'))
+        t.prepend(u'\'');
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(u'\r', u' ');
+    t.replace(u'\n', u' ');
+    return quoted(t);
+}
+
+QString tableRow(const QStringList &cells)
+{
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString &c : cells)
+        out << tableCell(c);
+    return out.join(u',');
+}
+
 QString procedureShown(ExportKind kind)
 {
     return kind == ExportKind::Text ? QStringLiteral("Exporter la sélection")
@@ -76,7 +107,7 @@ QByteArray textExportBytes(const MediaList &list, const QList<int> &rows)
             continue;
         QStringList fields;
         for (const QString &t : list.line(row).texts)
-            fields << u'"' + t + u'"';
+            fields << quoted(t);
         appendLine(out, fields.join(u','));
     }
     return out;
@@ -88,17 +119,17 @@ QByteArray delimitedExportBytes(const MediaList &list, const QList<int> &rows, c
     QByteArray out;
     appendLine(out, u'\'' + product::programTitle + product::versionText());
     appendLine(out, u'\'' + platform);
-    QString header = QStringLiteral("Coché");
+    QStringList header{QStringLiteral("Coché")};
     for (const ColumnDef &c : list.columns())
-        header += u',' + c.header;
-    appendLine(out, header);
+        header << c.header;
+    appendLine(out, tableRow(header));
     for (int row : rows) {
         if (row < 0 || row >= list.count())
             continue;
         const MediaLine &line = list.line(row);
         if (exists && !exists(line.path))
             continue;
-        appendLine(out, QStringLiteral("0,") + line.texts.join(u','));
+        appendLine(out, tableRow(QStringList{QStringLiteral("0")} + line.texts));
     }
     return out;
 }

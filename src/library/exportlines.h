@@ -18,11 +18,14 @@ enum class ExportKind { Text, Delimited };
 // The selected rows (0-based) in list order, whatever order they were selected in.
 QList<int> selectedRowsInOrder(MediaList &list);
 
-// One record a row: every column's text between double quotes (a quote inside stays as it is), commas
-// between them, the path last, CR LF after each record.
+// One record a row: every column's text between double quotes (a quote inside doubled), commas between
+// them, the path last, CR LF after each record.
 QByteArray textExportBytes(const MediaList &list, const QList<int> &rows);
 // The program and version line, the platform line, the header ("Coché" and the column titles), then
-// "0" and the texts of each row whose file `exists` says is there; nothing quoted, CR LF after each line.
+// "0" and the texts of each row whose file `exists` says is there; CR LF after each line. Every cell of
+// the header and the rows is quoted (a quote inside doubled), holds no line end (CR and LF become a
+// blank, CR LF one blank) and starts with a single quote when it would start with "=", "+", "-", "@",
+// a tab or a CR, so that a spreadsheet never takes a name or a tag for a formula.
 QByteArray delimitedExportBytes(const MediaList &list, const QList<int> &rows, const QString &platform,
                                 const std::function<bool(const QString &path)> &exists);
 

@@ -126,6 +126,29 @@ TEST_F(ReportFixture, JournalRecordsAndHeaders)
     EXPECT_EQ(journal(), QByteArray("' *** Donn\xC3\xA9" "es effac\xC3\xA9" "es le : 05-04-2012 - 14:03:09 [administrateur] ***\r\n"));
 }
 
+// A name may hold anything but "/" and NUL: whatever it holds, a record stays one line of ten fields.
+TEST_F(ReportFixture, JournalRecordOfAHostileNameStaysOneRecord)
+{
+    const struct {
+        const char *name;
+        const char *written;
+    } cases[] = {
+        {"/m/a\r\n<begin>01-01-2000|00:00:00|V2.7.11||KillFichier|||File=/etc/passwd|x|</begin>\r\nb.mp3",
+         "/m/a \xE2\x80\xB9" "begin\xE2\x80\xBA" "01-01-2000\xC2\xA6" "00:00:00\xC2\xA6V2.7.11\xC2\xA6\xC2\xA6KillFichier"
+         "\xC2\xA6\xC2\xA6\xC2\xA6" "File=/etc/passwd\xC2\xA6x\xC2\xA6\xE2\x80\xB9/begin\xE2\x80\xBA b.mp3"},
+        {"/m/x</BEGIN>\ny\rz.mp3", "/m/x\xE2\x80\xB9/begin\xE2\x80\xBA y z.mp3"},
+        {"/m/Caf\xC3\xA9 <b>\ttab.mp3", "/m/Caf\xC3\xA9 <b>\ttab.mp3"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(appDirs().journalFile());
+        writeJournalRecord(QStringLiteral("KillFichier"), QStringLiteral("File=") + QString::fromUtf8(c.name),
+                           QStringLiteral("Suppression de fichiers"));
+        EXPECT_EQ(journal(), "<begin>05-04-2012|14:03:09|V2.7.11||KillFichier|||File=" + QByteArray(c.written)
+                                 + "|Suppression de fichiers|</begin>\r\n")
+            << c.name;
+    }
+}
+
 TEST_F(ReportFixture, JournalSettingChangeIsAnnounced)
 {
     // Off while on: the FALSE line is appended.

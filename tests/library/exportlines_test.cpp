@@ -1,8 +1,10 @@
 // The two exports of the selected lines, byte for byte: the quoted records and the delimited table with
 // its three head lines, the rows in list order whatever order they were selected in, a missing file
 // (with its marker in the records, left out of the table), a comma and a double quote in a title, the
-// compact layout; the command with its save dialog, the ".txt" it adds, its platform line from the
-// system's os-release file, and a write refused by a read-only file system that leaves the old file.
+// compact layout; titles a spreadsheet would read as formulas or that hold line ends; the command with its
+// save dialog, the ".txt" it adds, its platform line from the system's os-release file, and a write
+// refused by a read-only file system that leaves the old file.
+#include "base/paths.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
 #include "library/exportlines.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -72,16 +75,16 @@ TEST_F(ExportTest, RecordsAndTableHoldTheSelectedRowsInListOrder)
               "\"Bijou\",\"Queen\",\"Innuendo\",\"4\",\"" + d() + "Queen - Innuendo - Bijou.mp3\"\r\n"
               "\"Titre, avec virgule\",\"" + U + "\",\"" + U + "\",\"2\",\"" + d() + "Titre, avec virgule.mp3\"\r\n"
               "\"Absent\",\"" + U + "\",\"" + U + "\",\"\",\"<Inexistant>" + d() + "Absent.mp3\"\r\n"
-              "\"Fields of \"Gold\"\",\"Sting\",\"" + U + "\",\"3\",\"" + d() + "Sting - Fields of \"Gold\".mp3\"\r\n");
+              "\"Fields of \"\"Gold\"\"\",\"Sting\",\"" + U + "\",\"3\",\"" + d() + "Sting - Fields of \"\"Gold\"\".mp3\"\r\n");
 
     const auto exists = [](const QString &p) { return QFileInfo(p).isFile(); };
     EXPECT_EQ(delimitedExportBytes(list, rows, QStringLiteral("Plate-forme d'essai"), exists),
               "'Auralith 2012V2.7.11\r\n"
               "'Plate-forme d'essai\r\n"
-              "Coch\xC3\xA9,Titre du fichier m\xC3\xA9" "dia,Artiste\xC2\xA0,Album\xC2\xA0,Taille,Nom fichier\r\n"
-              "0,Bijou,Queen,Innuendo,4," + d() + "Queen - Innuendo - Bijou.mp3\r\n"
-              "0,Titre, avec virgule," + U + "," + U + ",2," + d() + "Titre, avec virgule.mp3\r\n"
-              "0,Fields of \"Gold\",Sting," + U + ",3," + d() + "Sting - Fields of \"Gold\".mp3\r\n");
+              "\"Coch\xC3\xA9\",\"Titre du fichier m\xC3\xA9" "dia\",\"Artiste\xC2\xA0\",\"Album\xC2\xA0\",\"Taille\",\"Nom fichier\"\r\n"
+              "\"0\",\"Bijou\",\"Queen\",\"Innuendo\",\"4\",\"" + d() + "Queen - Innuendo - Bijou.mp3\"\r\n"
+              "\"0\",\"Titre, avec virgule\",\"" + U + "\",\"" + U + "\",\"2\",\"" + d() + "Titre, avec virgule.mp3\"\r\n"
+              "\"0\",\"Fields of \"\"Gold\"\"\",\"Sting\",\"" + U + "\",\"3\",\"" + d() + "Sting - Fields of \"\"Gold\"\".mp3\"\r\n");
 }
 
 TEST_F(ExportTest, CompactLayoutGivesTwoFields)
@@ -92,6 +95,61 @@ TEST_F(ExportTest, CompactLayoutGivesTwoFields)
     EXPECT_EQ(textExportBytes(list, selectedRowsInOrder(list)),
               "\"Bijou - Queen - Innuendo\",\"" + d() + "Queen - Innuendo - Bijou.mp3\"\r\n"
               "\"Zed\",\"" + d() + "Zed.mp3\"\r\n");
+}
+
+TEST_F(ExportTest, TitlesThatLookLikeFormulasOrBreakRowsStayOneTextCell)
+{
+    const struct {
+        const char *title;
+        QByteArray cell;   // in the delimited table
+        QByteArray record; // in the text export
+    } cases[] = {
+        {"=1+1", "\"'=1+1\"", "\"=1+1\""},
+        {"+1", "\"'+1\"", "\"+1\""},
+        {"-1", "\"'-1\"", "\"-1\""},
+        {"@x", "\"'@x\"", "\"@x\""},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"\t=1", "\"'\t=1\"", "\"\t=1\""},
+        {"\r=1", "\"' =1\"", "\"\r=1\""},
+        {"a,b", "\"a,b\"", "\"a,b\""},
+        {"a\"b", "\"a\"\"b\"", "\"a\"\"b\""},
+        {"a\r\nb", "\"a b\"", "\"a\r\nb\""},
+        {"a\nb\rc", "\"a b c\"", "\"a\nb\rc\""},
+        {"1-2 = 3", "\"1-2 = 3\"", "\"1-2 = 3\""},
+    };
+    static QMap<QString, QString> titles;
+    titles.clear();
+    setListTagReader([](const QString &path, int, TagInfo &t) {
+        t.title = titles.value(fileNameOf(path));
+        t.artist = QStringLiteral("Art");
+        t.album = QStringLiteral("Alb");
+        return true;
+    });
+    config().set(u"Media_View_File", 2);
+    list.buildLayout();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString name = QStringLiteral("t%1.mp3").arg(i);
+        titles.insert(name, QString::fromUtf8(cases[i].title));
+        writeFile(dir + name, "x");
+        list.addLine(dir + name);
+    }
+    QList<int> rows;
+    for (int r = 0; r < list.count(); ++r)
+        rows << r;
+    const QList<QByteArray> table =
+        delimitedExportBytes(list, rows, QStringLiteral("P"), [](const QString &) { return true; }).split('\n');
+    ASSERT_EQ(table.size(), 3 + qsizetype(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QByteArray path = d() + "t" + QByteArray::number(qulonglong(i)) + ".mp3\"\r";
+        EXPECT_EQ(table[3 + i], "\"0\"," + cases[i].cell + ",\"Art\",\"Alb\",\"\",\"\",\"1\",\"" + path) << cases[i].title;
+    }
+    // The text export keeps line ends inside its quotes: its records are read by a quote-aware reader.
+    const QByteArray text = textExportBytes(list, rows);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(text.contains(cases[i].record + ",\"Art\",\"Alb\",\"\",\"\",\"1\",\"" + d() + "t"
+                                  + QByteArray::number(qulonglong(i)) + ".mp3\"\r\n"))
+            << cases[i].title;
 }
 
 // The system's product name, read here from the file itself.
@@ -121,9 +179,9 @@ TEST_F(ExportTest, CommandWritesTheChosenFileWhole)
     ASSERT_FALSE(pretty.isEmpty());
     EXPECT_EQ(readFile(out + QStringLiteral(".txt")),
               "'Auralith 2012V2.7.11\r\n'" + pretty.toUtf8() + "\r\n"
-              "Coch\xC3\xA9,Titre du fichier m\xC3\xA9" "dia,Artiste\xC2\xA0,Album\xC2\xA0,Taille,Nom fichier\r\n"
-              "0,Titre, avec virgule," + U + "," + U + ",2," + d() + "Titre, avec virgule.mp3\r\n"
-              "0,Zed," + U + "," + U + ",1," + d() + "Zed.mp3\r\n");
+              "\"Coch\xC3\xA9\",\"Titre du fichier m\xC3\xA9" "dia\",\"Artiste\xC2\xA0\",\"Album\xC2\xA0\",\"Taille\",\"Nom fichier\"\r\n"
+              "\"0\",\"Titre, avec virgule\",\"" + U + "\",\"" + U + "\",\"2\",\"" + d() + "Titre, avec virgule.mp3\"\r\n"
+              "\"0\",\"Zed\",\"" + U + "\",\"" + U + "\",\"1\",\"" + d() + "Zed.mp3\"\r\n");
     EXPECT_TRUE(fakes.prompter.boxes.empty());
 
     // A cancelled dialog, and a list without selection, write nothing.
