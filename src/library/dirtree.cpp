@@ -1,4 +1,5 @@
 #include "library/dirtree.h"
+#include "base/text.h"
 
 #include "base/paths.h"
 #include "library/disksearch.h"
@@ -202,6 +203,7 @@ QVariant DirTreeModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return n->text;
     case Qt::ToolTipRole:
+        return plainToolTip(n->path);
     case PathRole:
         return n->path;
     case KindRole:

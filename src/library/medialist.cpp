@@ -59,8 +59,9 @@ QVariant MediaList::data(const QModelIndex &index, int role) const
     const MediaLine &l = m_lines[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return index.column() < l.texts.size() ? l.texts[index.column()] : QString();
+    case Qt::ToolTipRole: // never taken for markup, whatever the tag holds
+        return index.column() < l.texts.size() ? plainToolTip(l.texts[index.column()]) : QString();
     case Qt::ForegroundRole: {
         const QColor c = listColour(l.color);
         return c.isValid() ? QVariant(c) : QVariant();

@@ -41,8 +41,10 @@ Demarre::Demarre(QWidget *parent)
     auto *loading = new QLabel(QStringLiteral("Chargement en cours..."), this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("LblStatus"));
-    for (QLabel *l : {version, platform, loading, m_status})
+    for (QLabel *l : {version, platform, loading, m_status}) {
         l->setAlignment(Qt::AlignCenter);
+        l->setTextFormat(Qt::PlainText); // the start-up steps name files
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{icon, name, version, platform, loading, m_status})
         layout->addWidget(w);
     resize(420, 240);

@@ -1,6 +1,7 @@
 #include "ui/fileinfodialog.h"
 
 #include "base/product.h"
+#include "base/text.h"
 #include "config/id3v2settings.h"
 #include "tags/genres.h"
 #include "tags/id3v2frames.h"
@@ -143,6 +144,9 @@ FileInfoDialog::FileInfoDialog(FileInfo &state, QWidget *parent)
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
     resize(980, 620);
+    // Names and tags are shown as they are: a file named like HTML never becomes markup.
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
@@ -441,7 +445,7 @@ void FileInfoDialog::refreshTagPage(InfoPage p, TagWidgets &w)
                 e->setCursorPosition(0);
             }
             if (f == InfoField::Comment)
-                e->setToolTip(page.commentLanguage);
+                e->setToolTip(plainToolTip(page.commentLanguage));
         }
         if (QCheckBox *b = w.boxes[size_t(f)])
             b->setChecked(page.ticked[size_t(f)]);
@@ -463,17 +467,17 @@ void FileInfoDialog::refreshTagPictures()
                                               Qt::SmoothTransformation));
     else
         m_tagPicture->setText(pic.data.isEmpty() ? QStringLiteral("Pas d'image de ce type") : QStringLiteral("Image illisible"));
-    m_pictureMime->setText(pic.mime);
-    m_pictureDescription->setText(pic.description);
+    m_pictureMime->setText(visibleControls(pic.mime));
+    m_pictureDescription->setText(visibleControls(pic.description));
     m_pictureSize->setText(pic.sizeText);
-    m_nextPicture->setToolTip(pic.position);
+    m_nextPicture->setToolTip(plainToolTip(pic.position));
     m_pictureModified->setText(m_state.picturesModifiedText());
 }
 
 void FileInfoDialog::refresh()
 {
     m_refreshing = true;
-    m_path->setText(m_state.currentPath());
+    m_path->setText(visibleControls(m_state.currentPath()));
     // The list of files, rebuilt only when it changed.
     const QStringList &files = m_state.files();
     bool same = m_files->count() == files.size();
@@ -482,9 +486,10 @@ void FileInfoDialog::refresh()
     if (!same) {
         m_files->clear();
         for (int i = 0; i < files.size(); ++i) {
-            auto *item = new QListWidgetItem(categoryIcon(style(), m_state.categoryOf(i)), files[i].section(u'/', -1), m_files);
+            auto *item = new QListWidgetItem(categoryIcon(style(), m_state.categoryOf(i)),
+                                             visibleControls(files[i].section(u'/', -1)), m_files);
             item->setData(Qt::UserRole, files[i]);
-            item->setToolTip(files[i]);
+            item->setToolTip(plainToolTip(files[i]));
         }
     }
     m_files->setCurrentRow(m_state.current());
@@ -502,7 +507,7 @@ void FileInfoDialog::refresh()
     const QString general[10] = {g.name, g.type, g.location, g.program, g.programDescription, g.size, g.created,
                                  g.modified, g.accessed, g.drive};
     for (int i = 0; i < 10; ++i)
-        m_general[size_t(i)]->setText(general[i]);
+        m_general[size_t(i)]->setText(visibleControls(general[i]));
     m_kindLabel->setToolTip(m_state.supplements ? QStringLiteral("Double-cliquez pour montrer le fichier dans le gestionnaire de fichiers")
                                                 : QString());
 
@@ -535,7 +540,7 @@ void FileInfoDialog::refresh()
     m_playlistKind->setText(m_state.playlistKind());
     m_playlist->setPlainText(m_state.playlistContent());
     m_lyrics->setPlainText(m_state.lyricsText());
-    m_lyrics->setToolTip(m_state.lyricsLanguage());
+    m_lyrics->setToolTip(plainToolTip(m_state.lyricsLanguage()));
     m_pictureFileSize->setText(m_state.pictureFileSize());
     QPixmap pixmap;
     if (m_state.pageShown(InfoPage::Picture) && pixmap.load(m_state.currentPath()))

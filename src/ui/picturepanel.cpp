@@ -1,4 +1,5 @@
 #include "ui/picturepanel.h"
+#include "base/text.h"
 
 #include "app/picturecommands.h"
 
@@ -36,6 +37,7 @@ PicturePanel::PicturePanel(PictureCommands &commands, QWidget *parent) : QWidget
     missing->addWidget(caption);
     for (QLabel *&line : m_lines) {
         line = new QLabel(m_missing);
+        line->setTextFormat(Qt::PlainText);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setWordWrap(true);
         line->setMinimumWidth(1);
@@ -74,10 +76,10 @@ void PicturePanel::refresh()
         if (!image.isNull())
             m_original = QPixmap::fromImage(image);
     }
-    m_picture->setToolTip(s.isDefault ? QString() : s.path);
+    m_picture->setToolTip(s.isDefault ? QString() : plainToolTip(s.path));
     m_missing->setVisible(s.panelVisible);
     for (int i = 0; i < 5; ++i)
-        m_lines[i]->setText(s.tried.value(i));
+        m_lines[i]->setText(visibleControls(s.tried.value(i)));
     scale();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/playerarea.h"
+#include "base/text.h"
 
 #include "app/commands.h"
 #include "app/mainsession.h"
@@ -41,7 +42,7 @@ int modifierBits(Qt::KeyboardModifiers m)
 }
 } // namespace
 
-InfoLine::InfoLine(QWidget *parent) : QLabel(parent) {}
+InfoLine::InfoLine(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void InfoLine::mousePressEvent(QMouseEvent *event)
 {
@@ -286,7 +287,7 @@ void PlayerArea::syncPanel()
         return;
     m_syncing = true;
     const PlayerPanel &panel = m_controller->panel();
-    m_info->setText(panel.infoLine);
+    m_info->setText(visibleControls(panel.infoLine));
     m_elapsed->setText(panel.elapsedText);
     m_total->setText(panel.totalText.isEmpty() ? QString() : QStringLiteral("/ ") + panel.totalText);
     // A range of 0..0 would turn the bar into a busy indicator: without a file it stays empty and still.

@@ -39,6 +39,7 @@ PlaylistCompareDialog::PlaylistCompareDialog(PlaylistComparison &state, QWidget 
         m_list[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
         sides->addWidget(m_list[i], 1, i);
         m_count[i] = new QLabel(this);
+        m_count[i]->setTextFormat(Qt::PlainText);
         sides->addWidget(m_count[i], 2, i);
         connect(m_choose[i], &QPushButton::clicked, this, [this, i] {
             m_state.choose(i);
@@ -48,6 +49,7 @@ PlaylistCompareDialog::PlaylistCompareDialog(PlaylistComparison &state, QWidget 
     }
     layout->addLayout(sides, 1);
     m_progress = new QLabel(this);
+    m_progress->setTextFormat(Qt::PlainText);
     layout->addWidget(m_progress);
 
     auto *buttons = new QHBoxLayout;

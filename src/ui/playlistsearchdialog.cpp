@@ -89,6 +89,7 @@ PlaylistSearchDialog::PlaylistSearchDialog(PlaylistSearch &state, QWidget *paren
     auto *contentRow = new QHBoxLayout;
     contentRow->addWidget(new QLabel(QStringLiteral("Contenu de la playlist"), this));
     m_contentLabel = new QLabel(this);
+    m_contentLabel->setTextFormat(Qt::PlainText);
     m_contentLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     contentRow->addWidget(m_contentLabel, 1);
     layout->addLayout(contentRow);

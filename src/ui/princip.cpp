@@ -1,4 +1,5 @@
 #include "ui/princip.h"
+#include "base/text.h"
 #include "ui/hotkeyshortcuts.h"
 #include "ui/consolewindow.h"
 
@@ -250,6 +251,7 @@ void PrincipWindow::buildStatusBar()
     for (int i = 0; i < 5; ++i) {
         auto *label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        label->setTextFormat(Qt::PlainText); // panels name files and tags
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->installEventFilter(this);
         // Panels 1 and 2 fit their text, 3 has a fixed width, 4 and 5 share what is left.
@@ -289,10 +291,10 @@ void PrincipWindow::buildList()
     };
     connect(m_list, &MediaList::statusPanelChanged, this, [this](int index, const QString &text) {
         if (index >= 1 && index <= 5)
-            m_panels[index - 1]->setText(text);
+            m_panels[index - 1]->setText(visibleControls(text));
     });
     for (int i = 1; i <= 5; ++i)
-        m_panels[i - 1]->setText(m_list->panel(i));
+        m_panels[i - 1]->setText(visibleControls(m_list->panel(i)));
     // Escape stops a listing between two files; what is listed so far stays.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, &m_session.lists(), &ListCoordinator::cancelListing);

@@ -1,4 +1,5 @@
 #include "ui/renamedialog.h"
+#include "base/text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,8 @@ RenameBatchDialog::RenameBatchDialog(RenameBatch &batch, QWidget *parent)
       m_rename(new QPushButton(RenameBatch::renameCaption(), this))
 {
     setObjectName(QStringLiteral("RenFMLot_FRM"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_progress->setTextFormat(Qt::PlainText);
     setWindowTitle(batch.caption());
     m_list->setObjectName(QStringLiteral("LV_RenFMLot"));
     m_list->setHeaderLabels({RenameBatch::sourceHeader(), RenameBatch::targetHeader()});
@@ -51,7 +54,7 @@ RenameBatchDialog::RenameBatchDialog(RenameBatch &batch, QWidget *parent)
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, batch.checked(row) ? Qt::Checked : Qt::Unchecked);
         }
-        item->setToolTip(1, batch.entry(row).target);
+        item->setToolTip(1, plainToolTip(batch.entry(row).target));
     }
     m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->setColumnWidth(0, 330);
@@ -103,7 +106,7 @@ void RenameBatchDialog::renameAll()
     m_progress->show();
     m_rename->setEnabled(false);
     const bool ran = m_batch.renameAll([this](int index, int count, const QString &file) {
-        m_progress->setText(QString::number(index) + u'/' + QString::number(count) + QStringLiteral("  ") + file);
+        m_progress->setText(QString::number(index) + u'/' + QString::number(count) + QStringLiteral("  ") + visibleControls(file));
         m_progress->repaint();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
@@ -122,7 +125,7 @@ void RenameBatchDialog::renameAll()
 SingleRenameDialog::SingleRenameDialog(SingleRename &rename, QWidget *parent)
     : QDialog(parent), m_rename(rename), m_title(new QLineEdit(rename.titleField(), this)),
       m_artist(new QLineEdit(rename.artistField(), this)), m_album(new QLineEdit(rename.albumField(), this)),
-      m_preview(new QLabel(rename.preview(), this)), m_playlists(new QCheckBox(SingleRename::playlistCaption(), this)),
+      m_preview(new QLabel(visibleControls(rename.preview()), this)), m_playlists(new QCheckBox(SingleRename::playlistCaption(), this)),
       m_save(new QPushButton(SingleRename::saveCaption(), this))
 {
     setObjectName(QStringLiteral("RenFichierSon"));
@@ -133,6 +136,7 @@ SingleRenameDialog::SingleRenameDialog(SingleRename &rename, QWidget *parent)
     m_artist->setEnabled(rename.artistEnabled());
     m_album->setEnabled(rename.albumEnabled());
     m_preview->setObjectName(QStringLiteral("NouveauNom"));
+    m_preview->setTextFormat(Qt::PlainText);
     m_preview->setWordWrap(true);
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_playlists->setChecked(rename.playlists());
@@ -142,7 +146,8 @@ SingleRenameDialog::SingleRenameDialog(SingleRename &rename, QWidget *parent)
     auto *cancel = new QPushButton(SingleRename::cancelCaption(), this);
     cancel->setObjectName(QStringLiteral("Annuler"));
 
-    auto *old = new QLabel(rename.oldPath(), this);
+    auto *old = new QLabel(visibleControls(rename.oldPath()), this);
+    old->setTextFormat(Qt::PlainText);
     old->setWordWrap(true);
     old->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *form = new QFormLayout;
@@ -186,7 +191,7 @@ void SingleRenameDialog::takeFields()
     m_rename.setArtistField(m_artist->text());
     m_rename.setAlbumField(m_album->text());
     m_rename.refreshPreview();
-    m_preview->setText(m_rename.preview());
+    m_preview->setText(visibleControls(m_rename.preview()));
 }
 
 // ---- Pictures ----
@@ -197,6 +202,7 @@ PictureFollowUpDialog::PictureFollowUpDialog(PictureFollowUp &followUp, QWidget 
       m_ok(new QPushButton(PictureFollowUp::okCaption(), this))
 {
     setObjectName(QStringLiteral("RenFichierImg_FRM"));
+    m_status->setTextFormat(Qt::PlainText);
     setWindowTitle(PictureFollowUp::title());
     auto *text = new QLabel(PictureFollowUp::explanation(), this);
     text->setWordWrap(true);

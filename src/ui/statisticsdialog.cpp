@@ -26,6 +26,7 @@ StatisticsDialog::StatisticsDialog(CollectionStatistics &statistics, QWidget *pa
         grid->addWidget(new QLabel(CollectionStatistics::caption(r), this), r, 0);
         auto *value = new QLabel(m_stats.value(r), this);
         value->setObjectName(QStringLiteral("valeur%1").arg(r));
+        value->setTextFormat(Qt::PlainText);
         value->setMinimumWidth(180);
         m_values[size_t(r)] = value;
         grid->addWidget(value, r, 1);

@@ -1,6 +1,7 @@
 // The drawn "Info fichier(s)" over its controller: the pages of the file chosen in the list, edits and
 // ticks reaching the controller, the "+" fields, a frame marked by a double click drawn in magenta, the
-// buttons of a file that is not an MP3, and the page chosen kept from file to file.
+// buttons of a file that is not an MP3, the page chosen kept from file to file, and a file named like
+// HTML drawn as text.
 #include "app/fileinfo.h"
 #include "config/configuration.h"
 #include "config/id3v2settings.h"
@@ -10,10 +11,12 @@
 #include "ui/fileinfodialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -87,4 +90,33 @@ t.save(sys.argv[1], v2_version=3)
     EXPECT_EQ(d.shownPage(), InfoPage::TagV2);
     EXPECT_TRUE(d.button(QStringLiteral("EnrV1V2"))->isVisibleTo(&d));
     config().resetDefaults();
+}
+
+// A file named like HTML, with a right-to-left override: every label draws text as it is, the name
+// shows the override as an escape, and the list's tooltip is the name, not markup.
+TEST(FileInfoDialogView, AFileNamedLikeHtmlStaysText)
+{
+    test::FakeServices fakes;
+    config().resetDefaults();
+    const QString dir = test::freshDir(QStringLiteral("html")) + u'/';
+    const QString name = QStringLiteral("<font size=7 color=red>ALERTE<img src=x>\u202E3pm.mp3");
+    const QString path = test::writeFile(dir + name, "pas du son");
+    FileInfo state({path});
+    FileInfoDialog d(state);
+
+    const QList<QLabel *> labels = d.findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel *l : labels)
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString() << " " << l->text().toStdString();
+    const QString shown = QStringLiteral("<font size=7 color=red>ALERTE<img src=x>\\u202e3pm.mp3");
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](const QLabel *l) { return l->text().startsWith(shown.chopped(4)); })); // the name
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("NomFichier"))->text(), dir + shown);
+    ASSERT_EQ(d.fileList()->count(), 1);
+    EXPECT_EQ(d.fileList()->item(0)->text(), shown);
+    QTextDocument tip;
+    tip.setHtml(d.fileList()->item(0)->toolTip());
+    EXPECT_EQ(tip.toPlainText(), dir + shown);
+    EXPECT_TRUE(Qt::mightBeRichText(d.fileList()->item(0)->toolTip())); // so Qt reads its escapes
+    EXPECT_FALSE(tip.toHtml().contains(QStringLiteral("<img")));
 }

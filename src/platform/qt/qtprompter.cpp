@@ -1,5 +1,7 @@
 #include "platform/qt/qtprompter.h"
 
+#include "base/text.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -77,7 +79,10 @@ Answer QtPrompter::message(const QString &text, int style, const QString &title)
     const SplashAside aside;
     QMessageBox box(parentWindow());
     box.setWindowTitle(title);
-    box.setText(text);
+    // A box names files and quotes tags: its text is shown as it is, never as markup, and the controls
+    // that would turn a name around or hide part of it are shown.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(visibleControls(text, true));
     switch (style & Box::IconMask) {
     case Box::Critical: box.setIcon(QMessageBox::Critical); break;
     case Box::Question: box.setIcon(QMessageBox::Question); break;
@@ -125,11 +130,13 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
     QInputDialog box(parentWindow());
     box.setWindowTitle(title);
     box.setInputMode(QInputDialog::TextInput);
-    box.setLabelText(prompt);
+    box.setLabelText(visibleControls(prompt, true));
     box.setTextValue(initial);
     // A long prompt wraps instead of stretching the box across the screen.
-    for (QLabel *label : box.findChildren<QLabel *>())
+    for (QLabel *label : box.findChildren<QLabel *>()) {
         label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+    }
     box.setMinimumWidth(420);
     ok = box.exec() == QDialog::Accepted;
     if (!ok)
