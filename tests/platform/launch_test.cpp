@@ -41,7 +41,8 @@ TEST(DesktopLaunch, AMediaFileReachesTheEntrysProgramWholeAndNeverRunsAsAProgram
     QDir().mkpath(records);
     // Each fake program writes how it was started into traces/<its name>, NUL between words.
     const QByteArray recorder = "#!/bin/sh\nout='" + QFile::encodeName(records) + "'\"$(basename \"$0\")\"\n"
-                                "printf '%s\\0' \"$(basename \"$0\")\" \"$@\" \"A=$A\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
+                                "printf '%s\\0' \"$(basename \"$0\")\" \"$@\" \"A=$A\" > \"$out.part\"\n"
+                                "mv \"$out.part\" \"$out\"\n";
     for (const char *name : {"lecteur", "lecteur-env", "sh", "flatpak", "bash"})
         QFile::setPermissions(test::writeFile(bin + QString::fromLatin1(name), recorder), kRunnable);
 
@@ -72,6 +73,11 @@ TEST(DesktopLaunch, AMediaFileReachesTheEntrysProgramWholeAndNeverRunsAsAProgram
                             + "\nMimeType=" + c.type + ";\n");
         defaults += QByteArray(c.type) + '=' + c.entry + ".desktop\n";
     }
+    // The text editor, started later by path with a file as its one argument.
+    test::writeFile(apps + QStringLiteral("essai-editeur.desktop"),
+                    "[Desktop Entry]\nType=Application\nName=Editeur\nExec=env A=1 " + b
+                        + "lecteur %F\nMimeType=text/plain;\n");
+    defaults += "text/plain=essai-editeur.desktop\n";
     test::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"), defaults);
 
     // A name made to break a command line, starting with '-'; an MP3 header, then lines a shell would run.
@@ -92,8 +98,9 @@ TEST(DesktopLaunch, AMediaFileReachesTheEntrysProgramWholeAndNeverRunsAsAProgram
         EXPECT_EQ(shell.defaultApplicationId(file), c.program ? id : QString());
         EXPECT_EQ(shell.openWithApplication(id, file), c.program != nullptr);
     }
-    // What is shown for "env A=1 <program> %U" is the program, not env.
+    // What is shown for "env A=1 <program> %U" is the program, not env; so is the editor.
     EXPECT_EQ(shell.defaultApplicationPath(mediaFile(cases[3])), bin + QStringLiteral("lecteur-env"));
+    EXPECT_EQ(shell.textEditor(), bin + QStringLiteral("lecteur"));
 
     for (const Case &c : cases) {
         if (!c.program)
@@ -146,7 +153,8 @@ TEST(DesktopLaunch, AShellEnvOrInterpreterNeverGetsAnExistingFileAsItsFirstArgum
         {QStringLiteral("envoyer"), {media}, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(runsFileAsProgram(c.program, c.arguments), c.refused) << c.program.toStdString() << ' ' << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(runsFileAsProgram(c.program, c.arguments), c.refused)
+            << c.program.toStdString() << ' ' << c.arguments.join(u' ').toStdString();
     DesktopShell shell;
     EXPECT_FALSE(shell.launch(QStringLiteral("/usr/bin/env"), {media}));
 }
