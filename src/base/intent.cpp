@@ -294,6 +294,8 @@ int OperationIntent::begin(const QString &label, const QList<IntentEntry> &entri
     const QString dir = intentDirectory();
     if (!QDir().mkpath(dir))
         return oldErrorFromErrno(errno ? errno : EACCES);
+    // The records name the user's files: for the user alone.
+    ::chmod(encoded(dir).constData(), 0700);
     const QByteArray bytes = serialise(label, entries, rollback, createdDir);
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QString name = dir + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-'
