@@ -394,8 +394,12 @@ TEST_F(ConfigControllerTest, ProfileFormsNeverShowPasswordsAndEmptyKeepsTheStore
     EXPECT_FALSE(f.okEnabled());
     f.confirmation = QStringLiteral("Secret");
     f.level = 2;
+    fakes.prompter.boxes.clear();
     ASSERT_TRUE(c.createProfile(f));
     EXPECT_EQ(host.calls.count(QStringLiteral("profiles")), 1);
+    // A restricted profile while "administrateur" has no password: said plainly that anyone lifts it.
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_TRUE(fakes.prompter.last().text.contains(restrictionsCanBeLiftedText()));
     const QList<ProfileRow> rows = c.profileRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].name, QStringLiteral("administrateur"));
@@ -415,6 +419,12 @@ TEST_F(ConfigControllerTest, ProfileFormsNeverShowPasswordsAndEmptyKeepsTheStore
     e.password = e.confirmation = QStringLiteral("Autre");
     ASSERT_TRUE(c.editProfile(e));
     EXPECT_TRUE(profileSession().checkPassword(QStringLiteral("Léa"), QStringLiteral("Autre")));
+    // Once the administrator has a password, nothing more is said.
+    ProfileForm admin = ProfileForm::forEdit(profileSession().table().entries[0]);
+    admin.password = admin.confirmation = QStringLiteral("Racine");
+    fakes.prompter.boxes.clear();
+    ASSERT_TRUE(c.editProfile(admin));
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
     EXPECT_TRUE(ProfileForm::forEdit(profileSession().table().entries[0]).levelLocked());
 
     ProfileForm dup = ProfileForm::forNew();
