@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace au;
@@ -254,6 +255,47 @@ TEST_F(RenameByTagTest, ExchangedChainedAndTakenNamesLoseNothing)
     for (const QString &p : std::as_const(pictures))
         EXPECT_FALSE(p.contains(QStringLiteral("BPY_REN"))) << p.toStdString();
     EXPECT_TRUE(pictures.contains(dir + QStringLiteral("A - p.mp3>") + dir + QStringLiteral("A - q.mp3")));
+}
+
+// A list that takes whole batches hears of the run once, after the renames, each old name with the name
+// its file ended under (an exchange and a chain as they are, no temporary name); one it could not
+// rewrite is said in a box that names it.
+TEST_F(RenameByTagTest, AListThatTakesBatchesHearsTheWholeRunOnce)
+{
+    const std::vector<std::pair<QString, TagInfo>> tags = {
+        {QStringLiteral("A - p.mp3"), tag("A", "", "q")}, {QStringLiteral("A - q.mp3"), tag("A", "", "p")},
+        {QStringLiteral("A - c1.mp3"), tag("A", "", "c2")}, {QStringLiteral("A - c2.mp3"), tag("A", "", "c3")},
+        {QStringLiteral("A - x.mp3"), tag("A", "", "y")},
+    };
+    for (const auto &[name, t] : tags)
+        writeFile(dir + name, name.toUtf8());
+    std::vector<PathChanges> heard;
+    setReferenceUpdater(
+        ReferenceSlot::Playlists,
+        [&heard](const ReferenceChange &c) {
+            heard.push_back(c.pairs());
+            ReferenceOutcome o;
+            o.stale << QStringLiteral("/listes/Rock.m3u");
+            return o;
+        },
+        true);
+    RenameBatch batch(entriesFor(tags), 2, true);
+    fakes.prompter.boxes.clear();
+    ASSERT_TRUE(batch.renameAll());
+    ASSERT_EQ(heard.size(), 1u);
+    const auto pair = [this](const char *from, const char *to) {
+        return std::pair{dir + QString::fromLatin1(from), dir + QString::fromLatin1(to)};
+    };
+    PathChanges expected = {pair("A - p.mp3", "A - q.mp3"), pair("A - q.mp3", "A - p.mp3"), pair("A - c1.mp3", "A - c2.mp3"),
+                            pair("A - c2.mp3", "A - c3.mp3"), pair("A - x.mp3", "A - y.mp3")};
+    PathChanges got = heard.front();
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(batch.staleReferences().stale, QStringList{QStringLiteral("/listes/Rock.m3u")});
+    ASSERT_FALSE(fakes.prompter.boxes.empty());
+    EXPECT_TRUE(fakes.prompter.last().text.endsWith(QStringLiteral("nomme encore l'ancien chemin :\n/listes/Rock.m3u")))
+        << fakes.prompter.last().text.toStdString();
 }
 
 TEST_F(RenameByTagTest, AnUncheckedRowKeepsTheNameItsNeighbourWanted)
