@@ -1,13 +1,18 @@
 // The files that say what a person plays are theirs alone: the configuration and state directories are
-// made 0700 (one of ours left open by an older version is closed again); the resume positions, the
-// journal and the error log are created 0600; a rewrite keeps the mode a file already has.
+// made 0700 (one of ours left open by an older version is closed again); the now-playing list, the
+// resume positions, the journal and the error log are created 0600; a rewrite keeps the mode a file
+// already has.
 #include "app/program.h"
 #include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "config/journal.h"
 #include "config/report.h"
+#include "library/medialist.h"
+#include "playback/nowplaying.h"
+#include "playback/playercontroller.h"
 #include "playback/resume.h"
+#include "support/fakeengine.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
 
@@ -108,7 +113,7 @@ TEST(PrivateFiles, NewPrivateFilesAre0600AndRewritesKeepTheirMode)
     ::umask(umaskWas);
 }
 
-TEST(PrivateFiles, ResumePositionsJournalAndLogAreCreated0600)
+TEST(PrivateFiles, NowPlayingResumePositionsJournalAndLogAreCreated0600)
 {
     const mode_t umaskWas = ::umask(022);
     FakeServices fakes;
@@ -123,6 +128,18 @@ TEST(PrivateFiles, ResumePositionsJournalAndLogAreCreated0600)
     EXPECT_EQ(modeOf(dir + QStringLiteral("Auralith.rsm")), 0600u);
 
     setJournalRight(true);
+    {
+        FakeEngineFactory factory;
+        PlayerController player(factory, nullptr, PlayerHooks{});
+        MediaList list;
+        NowPlaying np(player, list);
+        player.setQueue(&np);
+        np.setEntries({film}, 1);
+        EXPECT_TRUE(np.save(true, false));
+        EXPECT_EQ(modeOf(NowPlaying::filePath()), 0600u);
+        player.setQueue(nullptr);
+    }
+
     setConfigWriteJournalCmd(true, false);
     writeJournalRecord(QStringLiteral("Test"), QStringLiteral("File=") + film, QStringLiteral("essai"));
     EXPECT_EQ(modeOf(appDirs().journalFile()), 0600u);
