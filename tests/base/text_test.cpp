@@ -30,6 +30,32 @@ TEST(Text, TrimKeepsNoBreakSpace)
     EXPECT_EQ(trimBlanksRight(QStringLiteral("  a ")), QStringLiteral("  a"));
 }
 
+// The controls a terminal or a label would obey, shown as escapes; the characters around them, and the
+// tab, LF and CR LF of a text's own layout when asked, pass as they are.
+TEST(Text, ControlsShownVisibly)
+{
+    const struct {
+        const char16_t *in;
+        const char *plain;  // every control shown
+        const char *layout; // tab, LF and CR LF kept
+    } cases[] = {
+        {u"\x1b]0;t\x07", "\\x1b]0;t\\x07", "\\x1b]0;t\\x07"},
+        {u"a\tb\nc", "a\\x09b\\x0ac", "a\tb\nc"},
+        {u"a\r\nb\rc", "a\\x0d\\x0ab\\x0dc", "a\r\nb\\x0dc"},
+        {u"\u007e\u007f\u0080\u009f\u00a0", "~\\x7f\\x80\\x9f\u00a0", "~\\x7f\\x80\\x9f\u00a0"},
+        {u"\u202a\u202e\u202f\u2066\u2069\u206a", "\\u202a\\u202e\u202f\\u2066\\u2069\u206a",
+         "\\u202a\\u202e\u202f\\u2066\\u2069\u206a"},
+        {u"\u061c\u200d\u200e\u200f", "\\u061c\u200d\\u200e\\u200f", "\\u061c\u200d\\u200e\\u200f"},
+        {u"Été à Paris \\x1b", "Été à Paris \\x1b", "Été à Paris \\x1b"},
+    };
+    for (const auto &c : cases) {
+        const QString in = QString::fromUtf16(c.in);
+        EXPECT_EQ(visibleControls(in), QString::fromUtf8(c.plain)) << c.plain;
+        EXPECT_EQ(visibleControls(in, true), QString::fromUtf8(c.layout)) << c.layout;
+        EXPECT_EQ(hasHiddenControls(in), in != QString::fromUtf8(c.plain)) << c.plain;
+    }
+}
+
 TEST(Text, BasicValAndRounding)
 {
     struct { const char16_t *in; double out; } cases[] = {
