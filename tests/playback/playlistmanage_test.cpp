@@ -459,8 +459,8 @@ TEST_F(PlaylistManageTest, RemovalFromEveryPlaylistPassesOverTheProtectedOnes)
 
     EXPECT_EQ(removeFromAllPlaylists(dir, {a}, QStringLiteral("Effacer/Supprimer fichiers sélectionnés")), 2);
     EXPECT_EQ(readFile(soir), QByteArray("/musique/b.mp3\r\n"));
-    // The "#EXTINF:" line of a removed entry stays.
-    EXPECT_EQ(readFile(matin), QByteArray("#EXTM3U\r\n#EXTINF:1,A\r\n#EXTINF:1,B\r\n/musique/b.mp3\r\n"));
+    // The "#EXTINF:" line of a removed entry stays; the lines kept keep their LF.
+    EXPECT_EQ(readFile(matin), QByteArray("#EXTM3U\n#EXTINF:1,A\n#EXTINF:1,B\n/musique/b.mp3\n"));
     EXPECT_EQ(readFile(archive), standard);
     EXPECT_EQ(removeFromPlaylist(archive, {a, b}, QStringLiteral("x")), 0);
     EXPECT_EQ(readFile(archive), standard);

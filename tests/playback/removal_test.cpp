@@ -203,7 +203,7 @@ TEST_F(RemovalTest, FromTheShownPlaylistOnlyKeepsItsOtherLinesAndComments)
 {
     config().set(u"SafePlaylist", true);
     // An extended playlist with LF ends and a relative entry: the lines of b and d go, their "#EXTINF"
-    // lines and everything else stay, in order; the rewrite ends every line with CR LF.
+    // lines and everything else stay, in order, byte for byte with their LF.
     const QByteArray before = "#EXTM3U\n#EXTINF:10,A\n" + files[0].toUtf8() + "\n#EXTINF:10,B\n../b.mp3\n#EXTINF:10,C\n"
                               + files[2].toUtf8() + "\n#EXTINF:10,D\n" + files[3].toUtf8() + "\n";
     const QString soir = writeFile(lists + QStringLiteral("soir.m3u"), before);
@@ -214,8 +214,8 @@ TEST_F(RemovalTest, FromTheShownPlaylistOnlyKeepsItsOtherLinesAndComments)
 
     ASSERT_TRUE(removeSelection(*np, *list, request));
     EXPECT_EQ(shownFirst, QStringLiteral("Effacer la sélection dans cette playlist uniquement"));
-    EXPECT_EQ(readFile(soir), "#EXTM3U\r\n#EXTINF:10,A\r\n" + files[0].toUtf8() + "\r\n#EXTINF:10,B\r\n#EXTINF:10,C\r\n"
-                                  + files[2].toUtf8() + "\r\n#EXTINF:10,D\r\n");
+    EXPECT_EQ(readFile(soir), "#EXTM3U\n#EXTINF:10,A\n" + files[0].toUtf8() + "\n#EXTINF:10,B\n#EXTINF:10,C\n"
+                                  + files[2].toUtf8() + "\n#EXTINF:10,D\n");
     EXPECT_EQ(readFile(autre), other); // only the shown playlist
     EXPECT_EQ(list->paths(), QStringList({files[0], files[2]}));
     EXPECT_EQ(selectedRow(), 1); // the line at the first removed position
