@@ -405,7 +405,7 @@ QString Console::query(const QString &upper, bool *handled)
     if (is("MenuSupplements.Visible")) return boolForm(label, m_host->supplementsVisible());
     if (is("StatEcran_Def")) return textForm(label, m_host->windowReport(m_margin));
     if (is("Form_Espace_H")) return numberForm(label, m_margin);
-    if (is("Utili.Presenta")) return numberForm(label, m_presentation);
+    if (is("Utili.Presenta")) return numberForm(label, config().number(u"Utili.Presenta"));
     if (is("Utili.Nom")) return textForm(label, m_host->profileName());
     for (int i = 1; i <= 4; ++i)
         if (n == QStringLiteral("VarArgument") + QString::number(i))
@@ -525,7 +525,11 @@ QString Console::setCommand(const QString &entry, const QString &value)
         const qint64 r = roundHalfEven(v);
         if (r < -32768 || r > 32767)
             return kError;
-        (margin ? m_margin : m_presentation) = int(r);
+        // The presentation is read by the profile dialogs from the running configuration.
+        if (margin)
+            m_margin = int(r);
+        else
+            config().set(u"Utili.Presenta", int(r));
         return numberForm(name, r);
     }
     for (int i = 1; i <= 4; ++i) {
@@ -638,11 +642,17 @@ QString Console::routine(const QString &upper, bool *handled)
     return QString();
 }
 
-QString Console::runProgramFile(const QString &path)
+QString Console::runProgramFile(const QString &path) { return runFile(path, false); }
+
+QString Console::runEarlyPass(const QString &path) { return runFile(path, true); }
+
+QString Console::runFile(const QString &path, bool earlyPass)
 {
     m_running = true;
     m_runError = 0;
-    m_host->startupStatus(QStringLiteral("Lecture du fichier de programmation..."));
+    if (!earlyPass)
+        m_host->startupStatus(QStringLiteral("Lecture du fichier de programmation..."));
+    bool started = !earlyPass;
     QStringList lines;
     int err = 0;
     if (!readTextLines(path, lines, &err)) {
@@ -657,9 +667,16 @@ QString Console::runProgramFile(const QString &path)
         line = line.mid(tabs);
         if (line.startsWith(u'\'') || line.startsWith(u';'))
             line.clear();
+        // The early pass starts at the first line that sets the presentation of the profile dialogs.
+        if (!started) {
+            if (line.size() < 20 || !upperSameLength(line).startsWith(QStringLiteral("SET UTILI.PRESENTA=")))
+                continue;
+            started = true;
+        }
         execute(line);
     }
-    m_host->startupStatus(QString());
+    if (!earlyPass)
+        m_host->startupStatus(QString());
     m_running = false;
     return m_runError ? errorText(m_runError) : QString();
 }

@@ -67,6 +67,9 @@ public:
 
     // Runs a program file; empty, or "Erreur n°" and the number of the last error met.
     QString runProgramFile(const QString &path);
+    // The early pass of start-up, before the profile is chosen: the lines from the first one that sets
+    // `Utili.Presenta` on, without status text.
+    QString runEarlyPass(const QString &path);
     // `Auralith.prg` of the user configuration directory.
     static QString programFilePath();
     // Starts the program-file editor on a file; empty, or the error text. Below level 1 nothing starts
@@ -109,6 +112,7 @@ private:
     QString setCommand(const QString &entry, const QString &value);
     QString routine(const QString &upper, bool *handled);
     QString callProgram(const QString &name);
+    QString runFile(const QString &path, bool earlyPass);
     QString setSetting(const QString &label, const char *setting, const QString &value);
 
     ConsoleHost *m_host;
@@ -122,7 +126,6 @@ private:
     QString m_programDir;
     QString m_editor;
     int m_margin = 50;
-    int m_presentation = 0;
     QString m_emptyArtist;
     QString m_emptyAlbum;
     bool m_running = false;

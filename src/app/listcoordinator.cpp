@@ -275,11 +275,21 @@ void ListCoordinator::showFiles(const QStringList &paths, const QString &counter
         listingHooks().storeScreen();
 }
 
+void ListCoordinator::applyProfileLayout()
+{
+    // The profile has been read since the list was made: its columns, mode and widths apply now. Lines a
+    // program file showed meanwhile are kept, rebuilt in the new columns.
+    if (m_list.count() == 0) {
+        m_list.buildLayout();
+    } else {
+        m_list.snapshot();
+        m_list.rebuild();
+    }
+    m_list.setPanel(3, MediaList::displayModeWord(m_list.displayMode()));
+}
+
 void ListCoordinator::restoreLastList(const QString &mediaFile)
 {
-    // The profile has been read since the list was made: its columns, mode and widths apply now.
-    m_list.buildLayout();
-    m_list.setPanel(3, MediaList::displayModeWord(m_list.displayMode()));
     if (m_list.count() == 0) {
         m_princip.setListMode(QStringLiteral("/0"));
         listCurrentDirectory();

@@ -20,8 +20,11 @@ public:
 
     MediaList &list() { return m_list; }
 
-    // The start-up restore of the last list. `mediaFile`: an audio or video file of the command line,
-    // shown and selected after the listing, then handed to the command-line player.
+    // The columns, display mode and widths of the profile just read, before the last list is shown.
+    void applyProfileLayout();
+    // The end of the start-up restore of the last list, once the last view (if any) is shown: an empty
+    // list shows the current media directory ("/0"). `mediaFile`: an audio or video file of the command
+    // line, shown and selected, then handed to the command-line player.
     void restoreLastList(const QString &mediaFile);
     void setCommandLinePlayer(std::function<void(const QString &)> play) { m_playCommandLine = std::move(play); }
     // Makes `dir` the current media directory and lists it as "Répertoire" does.

@@ -312,7 +312,12 @@ void MainSession::selectorClicked(const QModelIndex &index)
 
 bool MainSession::playFile(const QString &path)
 {
-    return m_player->JouePlayer(path, true, false, false, true);
+    // The file itself, not the now-playing list's current entry: the list goes on after it at its end.
+    const int current = m_nowPlaying->current();
+    m_nowPlaying->setCurrent(0);
+    const bool played = m_player->JouePlayer(path, true, false, false, true);
+    m_nowPlaying->setCurrent(current);
+    return played;
 }
 
 void MainSession::profileCommand()
@@ -400,14 +405,46 @@ void MainSession::showOpenedProfile()
     buildSelector(false);
     m_lists->cancelListing();
     m_list->clear();
-    m_nowPlaying->load();
-    m_lists->restoreLastList(QString());
+    restoreLastList(QString());
     syncPlaylistDirectory();
     syncResumeFile();
+    refreshScreenStates();
+}
+
+void MainSession::restoreLastList(const QString &mediaFile, const QString &playlistFile)
+{
+    m_lists->applyProfileLayout();
+    // The list mode names the playlist shown last when it is a file name of the playlist directory.
+    const QString mode = m_list->listMode();
+    const QString lastPlaylist = mode.size() >= 5 && !mode.contains(u'/') ? playlistDirectory() + mode : QString();
+    const bool playlistView = !lastPlaylist.isEmpty() && QFileInfo(lastPlaylist).isFile();
+    const bool emptyList = m_list->count() == 0;
+    // The list is read in every case, so that the exit writes back the list it read and not an empty one.
+    m_nowPlaying->load(!playlistView && emptyList);
+    if (playlistView) {
+        m_showPlaylist(lastPlaylist);
+        m_list->setPanel(4, baseNameOf(lastPlaylist));
+        // Its node, when the tree lists the playlists.
+        m_selectorCommands->reselect(baseNameOf(lastPlaylist), seltext::playlists());
+    }
+    m_lists->restoreLastList(mediaFile);
+    // The list shown is the first screen of a screen memory that starts again.
     m_screens->reset();
     if (m_list->count() > 0)
         storeScreen();
-    refreshScreenStates();
+    if (!playlistFile.isEmpty()) {
+        if (!QFileInfo(playlistFile).isFile())
+            showBox(QStringLiteral("Fichier '") + playlistFile + QStringLiteral("' inexistant !"), Box::Exclamation,
+                    product::title(QStringLiteral("Opération impossible")));
+        else
+            playPlaylist(*m_nowPlaying, *m_list, playlistFile);
+    }
+}
+
+void MainSession::setWindowShown()
+{
+    m_windowShown = true;
+    m_nowPlaying->setViewShown();
 }
 
 void MainSession::installActions()
@@ -1085,6 +1122,9 @@ void MainSession::installHooks()
     installWizard(*this);
     h.mediaDirectoriesUnder = [](const QString &folder) { return mediaDirectoriesUnder(folder); };
     h.refreshWindow = [this] {
+        // The list mode just read is the window's (its rules would otherwise write their old one back).
+        if (m_princip->state().listMode != m_list->listMode())
+            m_princip->setListMode(m_list->listMode());
         m_princip->refreshCommands();
         if (m_window)
             m_window->refresh();
@@ -1093,9 +1133,12 @@ void MainSession::installHooks()
         if (m_window)
             m_window->applyLayout();
     };
-    h.liveWindowState = [this] { return m_window ? m_window->liveWindowState() : std::nullopt; };
-    h.liveSelectorWidth = [this] { return m_window ? m_window->liveSelectorWidth() : std::nullopt; };
+    // Until the window has shown the profile's geometry and columns, they stay as the profile file holds them.
+    h.liveWindowState = [this] { return m_window && m_windowShown ? m_window->liveWindowState() : std::nullopt; };
+    h.liveSelectorWidth = [this] { return m_window && m_windowShown ? m_window->liveSelectorWidth() : std::nullopt; };
     h.captureWindowForSave = [this] {
+        if (!m_windowShown)
+            return;
         if (m_window)
             m_window->captureGeometry();
         m_list->readBackWidths();

@@ -111,6 +111,15 @@ public:
     // After another profile's configuration was read: the window laid out again, the selector rebuilt, the
     // profile's now-playing list and last list shown, the screen memory started again with that list.
     void showOpenedProfile();
+    // The last list of start-up, each file read once: the now-playing list from its file; then the view,
+    // the playlist the list mode names when it exists, else (an empty list) the file's last view, else the
+    // current media directory; `mediaFile` (an audio or video file of the command line) appended, selected
+    // and played; `playlistFile` (a playlist of the command line) played as the now-playing list.
+    void restoreLastList(const QString &mediaFile, const QString &playlistFile = QString());
+    // The main window shows its first view: until then the exit keeps the window's geometry, state and
+    // column widths and the now-playing file's view as the profile's files hold them.
+    void setWindowShown();
+    bool windowShown() const { return m_windowShown; }
 
     void attachWindow(SessionWindow *window) { m_window = window; }
     SessionWindow *window() const { return m_window; }
@@ -230,6 +239,7 @@ private:
     std::function<bool(const QStringList &)> m_deleteFiles;
     QString m_replaceReferenceDir; // the directory the replace-reference browse dialog used last
     SessionWindow *m_window = nullptr;
+    bool m_windowShown = false;
     std::unique_ptr<PlayerKeys> m_playerKeys;
     std::unique_ptr<PlayerRemote> m_remote;
 };

@@ -17,6 +17,7 @@
 #include "app/quietprompter.h"
 #include "app/session.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "base/product.h"
 #include "config/appdirs.h"
 #include "config/cfgobject_shortname.h"
@@ -107,6 +108,7 @@ const std::vector<Program::Step> &Program::startupSteps()
         {"Mise en veille de l'écran", &Program::switchScreenSaverOff},
         {"Listes des types de fichiers", &Program::buildTypeLists},
         {"Titre de la fenêtre principale", &Program::setCaptionAndLoading},
+        {"Passe anticipée du fichier de programmation", &Program::runProgramFileEarlyPass},
         {"Choix du profil", &Program::chooseProfile},
         {"Configuration du profil", &Program::openProfileConfiguration},
         {"Droit au journal des commandes", &Program::decideJournalRight},
@@ -153,6 +155,8 @@ bool Program::runSteps(const std::vector<Step> &steps)
             m_stepRefused = true;
             return false;
         }
+        if (m_stepListener)
+            m_stepListener(QString::fromUtf8(s.name));
         if (m_starting && m_endRequested)
             return false; // start-up goes no further: start() ends the program
     }
@@ -396,6 +400,7 @@ bool Program::readCommonSettings()
 {
     // The kinds of settings objects the common settings file may hold, before it is read.
     registerFileTypeKind();
+    registerSelectorIconKind();
     registerShortNameKind();
     registerConfigV3Kind();
     registerId3v2SettingsKind();
@@ -446,7 +451,6 @@ bool Program::chooseProfile()
     const ProfileDialogRequest request = profileDialogRequest(ProfileDialogRequest::Kind::Startup);
     const auto answer = ask(request, [&request](const QString &n, const QString &p) {
         return checkProfileDialog(n, p, request.listPresentation);
-    registerSelectorIconKind();
     });
     if (!answer) {
         quit(true); // cancelled: the program ends, saving nothing
@@ -462,10 +466,14 @@ bool Program::chooseProfile()
 bool Program::openProfileConfiguration()
 {
     // A first start has no file: the automatic configuration sets the first-run values.
-    if (QFileInfo(NomFichierCfg()).isFile())
-        OpenFichierInit();
-    else
+    m_profileAsRead.clear();
+    bool readWhole = false;
+    if (QFileInfo(NomFichierCfg()).isFile()) {
+        const OpenFichierInitResult r = OpenFichierInit();
+        readWhole = r.read && !r.autoConfigured;
+    } else {
         ConfigurationAutomatique();
+    }
     if (m_profileNoAutoSearch)
         config().set(u"Start_User_SearchPathFMAuto", false);
     if (m_profileFileNameMode)
@@ -473,6 +481,12 @@ bool Program::openProfileConfiguration()
     // The profile's level holds whatever its file says.
     profileSession().applyOpenRights();
     m_profileOpened = true;
+    // The file as this run read it: an end before the window shows anything writes it only when a
+    // setting changed since.
+    if (readWhole) {
+        m_listModeAsRead = config().text(u"ModeListe");
+        m_profileAsRead = configFileLines(RepertoireProfil(openProfileName(), false));
+    }
     return true;
 }
 
@@ -522,6 +536,16 @@ bool Program::announceMainWindow()
     return true;
 }
 
+// The lines of the program file from its first "SET UTILI.PRESENTA=" on, before the profile is chosen,
+// so that the start-up profile dialog takes the presentation they set.
+bool Program::runProgramFileEarlyPass()
+{
+    const QString path = Console::programFilePath();
+    if (m_session && QFileInfo(path).isFile())
+        m_session->console().runEarlyPass(path);
+    return true;
+}
+
 bool Program::runStartupProgramFile()
 {
     // Once per start, after the profile's rights are applied: the file cannot raise them.
@@ -536,8 +560,10 @@ bool Program::runStartupProgramFile()
 
 bool Program::buildToolBar()
 {
-    if (m_session)
+    if (m_session) {
         m_session->princip().restoreToolBar();
+        m_toolBarRestored = true;
+    }
     return true;
 }
 
@@ -568,23 +594,17 @@ bool Program::restoreLastList()
 {
     if (!m_session)
         return true;
-    ListCoordinator *p = &m_session->lists();
-    // A media file of the command line joins the list; a playlist is not shown here.
-    QString mediaFile;
+    // A media file of the command line joins the list and plays; a playlist plays as the now-playing list.
+    QString mediaFile, playlistFile;
     if (!m_cl.mediaPath.isEmpty()) {
-        const QString ext = extensionOf(m_cl.mediaPath);
+        const QString path = QFileInfo(m_cl.mediaPath).absoluteFilePath();
+        const QString ext = extensionOf(path);
         if (EstAudio(ext) || EstVideo(ext))
-            mediaFile = QFileInfo(m_cl.mediaPath).absoluteFilePath();
+            mediaFile = path;
+        else if (sameNoCase(ext, u"m3u"))
+            playlistFile = path;
     }
-    // The now-playing file gives the list and the last view; without a view the list is restored from the
-    // current media directory (the last playlist comes first once it can be shown). The player plays
-    // `mediaFile` through ListCoordinator::setCommandLinePlayer.
-    if (p->list().count() == 0)
-        m_session->nowPlaying().load();
-    p->restoreLastList(mediaFile);
-    // The first content shown is the first screen of the screen memory.
-    if (p->list().count() > 0)
-        m_session->storeScreen();
+    m_session->restoreLastList(mediaFile, playlistFile);
     return true;
 }
 
@@ -604,6 +624,8 @@ bool Program::layoutWindow()
 bool Program::showMainWindow()
 {
     m_ui.showMainWindow();
+    if (m_session)
+        m_session->setWindowShown();
     return true;
 }
 
@@ -694,6 +716,13 @@ bool Program::releasePlayer()
 // so a session manager or a script knows the user's files were not all written.
 bool Program::saveConfiguration()
 {
+    // An end before the window showed anything: the list mode start-up was about to show is not the
+    // user's, and a profile file whose settings did not change since they were read stays as it is.
+    if (!quitWithoutSaving() && !m_profileAsRead.isEmpty() && !(m_session && m_session->windowShown())) {
+        config().set(u"ModeListe", m_listModeAsRead);
+        if (configFileLines(RepertoireProfil(openProfileName(), false)) == m_profileAsRead)
+            return true;
+    }
     if (!saveConfigurationAtExit()) // skipped when quitting without saving
         m_exitCode = 1;
     return true;
@@ -714,7 +743,8 @@ bool Program::saveSelectorBranches()
 
 bool Program::saveToolBar()
 {
-    if (m_session && !quitWithoutSaving() && !m_session->princip().saveToolBarLayout())
+    // Before start-up read the layout, the tool bar holds the defaults, not the user's layout.
+    if (m_session && m_toolBarRestored && !quitWithoutSaving() && !m_session->princip().saveToolBarLayout())
         m_exitCode = 1;
     return true;
 }

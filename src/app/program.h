@@ -6,6 +6,8 @@
 #include "app/cmdline.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +87,9 @@ public:
     bool terminating() const { return m_terminating; }
     const CommandLine &commandLine() const { return m_cl; }
 
+    // Called with the name of each step once it has run (tests follow the sequences with it).
+    void setStepListener(std::function<void(const QString &step)> listener) { m_stepListener = std::move(listener); }
+
     static const std::vector<Step> &entrySteps();
     static const std::vector<Step> &startupSteps();
     static const std::vector<Step> &shutdownSteps();
@@ -110,6 +115,7 @@ public:
     bool showSplash();
     bool clearStaleTemporaries();
     bool announceMainWindow();
+    bool runProgramFileEarlyPass();
     bool runStartupProgramFile();
     bool buildToolBar();
     bool searchMediaDirectories();
@@ -143,6 +149,12 @@ private:
     MediaEngineFactory *m_engines = nullptr;
     std::unique_ptr<MainSession> m_session;
     bool m_selectorBuilt = false;
+    bool m_toolBarRestored = false;
+    // The profile file's records as this run read them, and its list mode: while the window has shown
+    // nothing, an end writes the file only when a setting changed since.
+    QStringList m_profileAsRead;
+    QString m_listModeAsRead;
+    std::function<void(const QString &)> m_stepListener;
     QStringList m_arguments;
     CommandLine m_cl;
     int m_exitCode = 0;

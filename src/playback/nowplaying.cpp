@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
+#include "base/filelock.h"
 #include "base/textfile.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
@@ -956,11 +957,29 @@ bool NowPlaying::save(bool playing, bool view)
         reportError(QStringLiteral("SaveFichierEnCours"), context);
         return false;
     }
+    // The part not saved is read again under the lock, so that another program's change to it stays.
+    FileLock lock(path);
+    if (!lock.locked()) {
+        const int busy = lock.error();
+        lock.release();
+        raiseError(busy);
+        reportError(QStringLiteral("SaveFichierEnCours"), context);
+        return false;
+    }
     NowPlayingFile f;
     if (!playing || !view) {
+        // The part kept comes from the file: one that cannot be read is not written over with nothing.
         QStringList old;
-        if (QFileInfo(path).isFile() && readTextLines(path, old))
+        if (QFileInfo(path).isFile()) {
+            int readError = 0;
+            if (!readTextLines(path, old, &readError)) {
+                lock.release();
+                raiseError(readError);
+                reportError(QStringLiteral("SaveFichierEnCours"), context);
+                return false;
+            }
             readNowPlayingFileLines(old, capacity(), f);
+        }
     }
     if (playing) {
         f.entries = m_globList;
@@ -979,12 +998,14 @@ bool NowPlaying::save(bool playing, bool view)
     if (setting(u"ConfigEncBak", true) && QFileInfo(path).isFile()) {
         QByteArray old;
         if (!readFileBytes(path, old, &error) || !writeFileAtomic(path + QStringLiteral(".bak"), old, &error, NewFile::Private)) {
+            lock.release();
             raiseError(error);
             reportError(QStringLiteral("SaveFichierEnCours"), path + QStringLiteral(" -> ") + path + QStringLiteral(".bak"));
             return false;
         }
     }
     if (!writeTextLinesAtomic(path, nowPlayingFileLines(f), &error, NewFile::Private)) {
+        lock.release();
         raiseError(error);
         reportError(QStringLiteral("SaveFichierEnCours"), context);
         return false;
@@ -996,12 +1017,16 @@ bool NowPlaying::saveAtExit()
 {
     if (!setting(u"Play_RSM_SaveFileScreen", true))
         return true;
-    return save(true, true);
+    const bool playing = m_listRead && (m_viewShown || m_globList != m_listAsRead || m_current != m_currentAsRead);
+    if (!playing && !m_viewShown)
+        return true;
+    return save(playing, m_viewShown);
 }
 
-bool NowPlaying::load()
+bool NowPlaying::load(bool showView)
 {
     const QString path = filePath();
+    m_listRead = false;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         // A profile opened during the run without a now-playing file of its own starts with none.
         if (!m_globList.isEmpty() || !m_globSelect.isEmpty()) {
@@ -1011,6 +1036,9 @@ bool NowPlaying::load()
             m_player.setListKeys(false);
             Q_EMIT changed();
         }
+        m_listRead = !path.isEmpty();
+        m_listAsRead.clear();
+        m_currentAsRead = 0;
         return false;
     }
     m_list.setPanel(4, QStringLiteral("Lecture du fichier 'En cours'..."));
@@ -1024,15 +1052,18 @@ bool NowPlaying::load()
         m_list.setPanel(4, QStringLiteral("Lecture du fichier 'En cours'\\Lecture en cours..."));
         readNowPlayingFileLines(lines, capacity(), f);
         m_list.setPanel(4, QStringLiteral("Lecture du fichier 'En cours'\\Dernière vue affichée..."));
+        m_listRead = true;
     }
     m_globList = f.entries;
     m_current = std::clamp(f.current, 0, count());
     m_globSelect = f.view;
-    if (selectNode && !f.node.isEmpty())
+    m_listAsRead = m_globList;
+    m_currentAsRead = m_current;
+    if (showView && selectNode && !f.node.isEmpty())
         selectNode(f.node, f.parentNode);
     m_player.setListKeys(count() > 0);
     Q_EMIT changed();
-    if (m_globSelect.isEmpty()) {
+    if (m_globSelect.isEmpty() || !showView) {
         m_list.setPanel(4, QString());
         return false;
     }
@@ -1044,7 +1075,7 @@ bool NowPlaying::load()
 
 void NowPlaying::loadIntoPlayer()
 {
-    if (m_current == 0 || count() == 0)
+    if (m_current == 0 || count() == 0 || !m_player.MonPlayer().Filename().isEmpty())
         return;
     const QString path = pathWithoutMarker(trimBlanks(entry(m_current)));
     if (!QFileInfo(path).isFile())

@@ -154,11 +154,19 @@ public:
     // file goes to ".enc.bak" first when `ConfigEncBak` is on. A failure is reported and leaves the old
     // file as it was.
     bool save(bool playing, bool view);
-    // The exit's save: both parts, unless `Play_RSM_SaveFileScreen` is off.
+    // The exit's save, unless `Play_RSM_SaveFileScreen` is off. It writes only what this run has read or
+    // shown: the list once load() has read it (or found no file), the view once the window has shown one
+    // (setViewShown()). Before the window is shown, a list unchanged since it was read is not written
+    // again, so an end during start-up leaves the file as it is.
     bool saveAtExit();
-    // Start-up: reads the file. Returns true when the view part gave lines (then shown as a selection).
-    bool load();
-    // Start-up: the current entry's file loaded into the player without playing.
+    // Start-up: reads the file. A read error is reported and leaves the list empty (and the file to be
+    // kept at exit). With `showView`, the last view the file keeps is shown as a selection and its node of
+    // the selector selected again. Returns true when that view was shown with lines.
+    bool load(bool showView = true);
+    // The window has shown its first view: from now on the exit writes the view too.
+    void setViewShown() { m_viewShown = true; }
+    // Start-up: the current entry's file loaded into the player without playing, unless the player already
+    // holds a file (one of the command line).
     void loadIntoPlayer();
 
     // The selector's node (text, parent text) for the file, and its restore at start-up.
@@ -193,6 +201,10 @@ private:
     bool m_sleepTimer = false;
     int m_sleepMinutes = 0;
     QDateTime m_sleepTarget;
+    bool m_listRead = false;  // the file's list is this run's (read, or no file)
+    bool m_viewShown = false;
+    QStringList m_listAsRead;
+    int m_currentAsRead = 0;
 };
 
 } // namespace au

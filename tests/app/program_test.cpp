@@ -1,5 +1,7 @@
 #include "app/cmdline.h"
+#include "app/console.h"
 #include "app/fileinfo.h"
+#include "app/mainsession.h"
 #include "app/program.h"
 #include "app/quietprompter.h"
 #include "app/session.h"
@@ -412,6 +414,108 @@ TEST_F(ProgramFixture, TerminationDuringAStartUpBoxEndsOnceAtTheNextStep)
             removeSessionDir(live);
         services().prompter = &fakes.prompter;
     }
+}
+
+// An end asked while a box of start-up is open, at each step from the profile's opening to the restore of
+// the last list: the profile file and the now-playing file are left byte for byte, whatever start-up had
+// read of them. A start that showed its window writes them as every end does.
+TEST_F(ProgramFixture, EndDuringStartUpLeavesTheProfileAndNowPlayingFilesAsTheyAre)
+{
+    {
+        Program first(ui, {}, appDir);
+        ASSERT_TRUE(first.start());
+        first.quit(false);
+    }
+    const QString cfg = appDirs().userCfgDir + "Auralith.cfg";
+    const QString enc = appDirs().userCfgDir + "Auralith.enc";
+    const QByteArray profile = test::readFile(cfg);
+    ASSERT_FALSE(profile.isEmpty());
+    // Two entries, the second current; the window showed the now-playing list.
+    const QByteArray nowPlaying = "2,2\r\n\"/m/a.mp3\"\r\n\"/m/b.mp3\"\r\n\"-------\"\r\n2\r\n\"/m/a.mp3\"\r\n\"/m/b.mp3\"\r\n"
+                                  "\"/3\"\r\n\"\",\"\"\r\n";
+    QStringList steps;
+    for (const Program::Step &step : Program::startupSteps()) {
+        const QString name = QString::fromUtf8(step.name);
+        if (name == "Configuration du profil" || !steps.isEmpty())
+            steps << name;
+        if (name == "Restauration de la dernière liste")
+            break;
+    }
+    ASSERT_GE(steps.size(), 8);
+    for (const QString &step : steps) {
+        SCOPED_TRACE(step.toStdString());
+        test::writeFile(cfg, profile);
+        test::writeFile(enc, nowPlaying);
+        ui = RecordingUi{};
+        InterruptingPrompter prompter;
+        services().prompter = &prompter;
+        {
+            Program p(ui, {}, appDir);
+            prompter.onBox = [&](const QString &) { p.terminate(); };
+            p.setStepListener([&](const QString &done) {
+                if (done == step)
+                    showBox(QStringLiteral("Une boîte de démarrage"), Box::Exclamation, QStringLiteral("Auralith 2012"));
+            });
+            EXPECT_FALSE(p.start());
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_EQ(ui.calls.count("end"), 1);
+            EXPECT_FALSE(ui.calls.contains("showMainWindow"));
+        }
+        EXPECT_EQ(test::readFile(cfg), profile);
+        EXPECT_EQ(test::readFile(enc), nowPlaying);
+        services().prompter = &fakes.prompter;
+    }
+
+    ui = RecordingUi{};
+    {
+        Program p(ui, {}, appDir);
+        ASSERT_TRUE(p.start());
+        p.quit(false);
+    }
+    // The list read back, and the view as the window showed it: a selection.
+    const QByteArray after = test::readFile(enc);
+    EXPECT_TRUE(after.startsWith("2,2\r\n\"/m/a.mp3\"\r\n\"/m/b.mp3\"\r\n\"-------\"\r\n2\r\n\"/m/a.mp3\"\r\n\"/m/b.mp3\"\r\n"
+                                 "\"/1\"\r\n"))
+        << after.constData();
+}
+
+// The program file's lines from its first "SET UTILI.PRESENTA=" with a value run before the profile is
+// chosen: the start-up dialog lists the profiles sorted. The whole file runs later.
+TEST_F(ProgramFixture, ProgramFileEarlyPassGivesTheStartUpDialogItsSortedList)
+{
+    {
+        Program first(ui, {}, appDir);
+        ASSERT_TRUE(first.start());
+        ASSERT_EQ(profileSession().create(QStringLiteral("zoé"), QString(), 1), ProfileSession::Refusal::None);
+        ASSERT_EQ(profileSession().create(QStringLiteral("Bruno"), QString(), 2), ProfileSession::Refusal::None);
+        first.quit(false);
+    }
+    test::writeFile(Console::programFilePath(), "SET VARARGUMENT1=avant\r\n"
+                                                "' SET UTILI.PRESENTA=1 (en commentaire)\r\n"
+                                                "SET UTILI.PRESENTA=\r\n"
+                                                "\tSET Utili.Presenta=1\r\n"
+                                                "SET VARARGUMENT2=après\r\n");
+    std::optional<ProfileDialogRequest> asked;
+    QStringList argumentsThen;
+    setProfileDialogAsker([&](const ProfileDialogRequest &r, const ProfileCheckFn &) -> std::optional<ProfileDialogAnswer> {
+        asked = r;
+        argumentsThen = {runConsole()->variable(1), runConsole()->variable(2)};
+        return ProfileDialogAnswer{QStringLiteral("administrateur")};
+    });
+    {
+        Program p(ui, {}, appDir);
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_TRUE(asked->listPresentation);
+        EXPECT_EQ(asked->names, (QStringList{"administrateur", "Bruno", "zoé"}));
+        EXPECT_EQ(argumentsThen, (QStringList{"", "après"}));
+        EXPECT_EQ(p.session()->console().variable(1), "avant");
+        EXPECT_EQ(p.session()->console().execute("? Utili.Presenta"), "Utili.Presenta = 1");
+        p.quit(true);
+    }
+    setProfileDialogAsker({});
+    for (const char *name : {"zoé", "Bruno"})
+        profileSession().remove(QString::fromUtf8(name));
 }
 
 TEST_F(ProgramFixture, UnderTerminationTheShutDownBoxesGoToTheErrorLog)

@@ -523,6 +523,7 @@ TEST_F(NowPlayingTest, LoadShowsTheLastViewAndLoadsTheCurrentEntryWithoutPlaying
 
 TEST_F(NowPlayingTest, SaveAtExitFollowsTheSetting)
 {
+    EXPECT_FALSE(np->load()); // no file yet: the list of this run starts empty
     config().set(u"Play_RSM_SaveFileScreen", false);
     np->setEntries({files[0]}, 1);
     EXPECT_TRUE(np->saveAtExit());
@@ -530,6 +531,45 @@ TEST_F(NowPlayingTest, SaveAtExitFollowsTheSetting)
     config().set(u"Play_RSM_SaveFileScreen", true);
     EXPECT_TRUE(np->saveAtExit());
     EXPECT_TRUE(readFile(NowPlaying::filePath()).startsWith("1,1\r\n\"" + files[0].toUtf8() + "\"\r\n"));
+}
+
+// The exit writes what the run read or showed: a list never read stays as the file holds it; before the
+// window shows a view, the view part stays and an unchanged list is not written again.
+TEST_F(NowPlayingTest, ExitWritesOnlyTheListReadAndTheViewShown)
+{
+    const QString path = NowPlaying::filePath();
+    const QByteArray old = "1,1\r\n\"/old.mp3\"\r\n\"-------\"\r\n1\r\n\"/view.mp3\"\r\n\"/1\"\r\n\"n\",\"p\"\r\n";
+    const QByteArray newList = "1,1\r\n\"" + files[0].toUtf8() + "\"\r\n";
+    struct Case {
+        const char *name;
+        bool read, change, shown;
+        QByteArray expected; // empty: the old file
+    } cases[] = {
+        {"never read", false, true, false, {}},
+        {"read, unchanged", true, false, false, {}},
+        {"read, changed", true, true, false, newList + "\"-------\"\r\n1\r\n\"/view.mp3\"\r\n\"/1\"\r\n\"n\",\"p\"\r\n"},
+        {"read, view shown", true, false, true,
+         "1,1\r\n\"/old.mp3\"\r\n\"-------\"\r\n1\r\n\"" + files[1].toUtf8() + "\"\r\n\"/1\"\r\n\"\",\"\"\r\n"},
+    };
+    config().set(u"ConfigEncBak", false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        player->setQueue(nullptr);
+        np = std::make_unique<NowPlaying>(*player, *list);
+        player->setQueue(np.get());
+        writeFile(path, old);
+        if (c.read)
+            np->load(false);
+        if (c.change)
+            np->setEntries({files[0]}, 1);
+        if (c.shown) {
+            showAndSelectAll({files[1]});
+            list->setListMode(QStringLiteral("/1"));
+            np->setViewShown();
+        }
+        EXPECT_TRUE(np->saveAtExit());
+        EXPECT_EQ(readFile(path), c.expected.isEmpty() ? old : c.expected);
+    }
 }
 
 TEST_F(NowPlayingTest, PlayingTheSelection)

@@ -161,6 +161,8 @@ TEST(ProfileSafetyRun, FullDiskAtExitKeepsEveryFileAndLogsTheFailures)
         ASSERT_FALSE(before[n].isEmpty()) << n.toStdString();
     }
     QFile::remove(errorLog());
+    // A setting changed during the start (an end during start-up writes the profile only then).
+    writeFile(profileDir() + QStringLiteral("Auralith.prg"), "SET CONFIGMSGBOXEFENCOUR=FAUX\r\n");
 
     ProgramRun run;
     run.start(QStringLiteral("write:ENOSPC:1+"));

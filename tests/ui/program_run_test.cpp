@@ -212,3 +212,43 @@ TEST(ProgramRun, SessionKilledOutrightCountsNoMoreAtTheNextStart)
     EXPECT_EQ(next.p.exitCode(), 0);
     EXPECT_TRUE(sessionDirs().isEmpty());
 }
+
+// The user's profile and now-playing list, then a box during start-up (the saved branches of the selector
+// cannot be written: a directory holds their name) and the end of the session: the profile, with its
+// window geometry, and the now-playing file stay byte for byte.
+TEST(ProgramRun, TerminationDuringAStartUpBoxLeavesTheProfileAndTheNowPlayingList)
+{
+    if (!QFileInfo(program()).isExecutable())
+        GTEST_SKIP() << "auralith not built";
+    QDir(base()).removeRecursively();
+    QDir(profileDir()).removeRecursively();
+    {
+        au::test::FakeServices fakes;
+        au::ConfigHooks saved = std::exchange(au::configHooks(), au::ConfigHooks{});
+        au::config().resetDefaults();
+        au::ConfigurationAutomatique();
+        const std::pair<const char16_t *, int> geometry[] = {
+            {u"Left1", 600}, {u"Top1", 450}, {u"Width1", 11000}, {u"Height1", 7200}, {u"WindowState1", 2}};
+        for (const auto &[name, value] : geometry)
+            au::config().set(name, value);
+        QDir().mkpath(profileDir());
+        ASSERT_TRUE(au::writeTextLinesAtomic(profileDir() + QStringLiteral("Auralith.cfg"), au::configFileLines(profileDir())));
+        au::configHooks() = std::move(saved);
+        au::config().resetDefaults();
+    }
+    const QByteArray profile = au::test::readFile(profileDir() + QStringLiteral("Auralith.cfg"));
+    const QByteArray nowPlaying = "3,2\r\n\"/m/a.mp3\"\r\n\"/m/b.mp3\"\r\n\"/m/c.mp3\"\r\n\"-------\"\r\n1\r\n\"/m/b.mp3\"\r\n"
+                                  "\"/3\"\r\n\"\",\"\"\r\n";
+    au::test::writeFile(profileDir() + QStringLiteral("Auralith.enc"), nowPlaying);
+    QDir().mkpath(profileDir() + QStringLiteral("Auralith.tv1"));
+
+    TracedRun run;
+    run.start();
+    ASSERT_TRUE(run.waitFor([&] { return !run.boxes().isEmpty(); }, 60000)) << run.err.constData();
+    EXPECT_TRUE(run.boxes().first().contains(QStringLiteral("Auralith.tv1"))) << run.err.constData();
+    ASSERT_TRUE(run.end(SIGTERM)) << run.err.constData();
+    EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(run.steps().contains(QStringLiteral("Affichage de la fenêtre principale")));
+    EXPECT_EQ(au::test::readFile(profileDir() + QStringLiteral("Auralith.cfg")), profile);
+    EXPECT_EQ(au::test::readFile(profileDir() + QStringLiteral("Auralith.enc")), nowPlaying);
+}
