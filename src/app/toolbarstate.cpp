@@ -170,7 +170,18 @@ void ToolBarState::runExternalProgram()
             prompter->beep();
         return;
     }
-    services().shell->launch(program, {m_p.m_state.selectedPath});
+    Shell *shell = services().shell;
+    const QString file = m_p.m_state.selectedPath;
+    // The desktop's program for the file's type starts through its desktop entry, with the entry's own
+    // arguments: never as a bare executable handed the file.
+    if (shell->defaultApplicationPath(file) == program) {
+        if (const QString entry = shell->defaultApplicationId(file); !entry.isEmpty()) {
+            if (!shell->openWithApplication(entry, file) && prompter)
+                prompter->beep();
+            return;
+        }
+    }
+    shell->launch(program, {file});
 }
 
 } // namespace au

@@ -227,7 +227,7 @@ QString ProgrammeAssocie(const QString &fileName)
     Shell *shell = services().shell;
     if (!shell || trimBlanks(fileName).isEmpty() || isProgramFile(fileName))
         return QString();
-    return shell->defaultApplicationFor(fileName);
+    return shell->defaultApplicationPath(fileName);
 }
 
 QString ProgrammeExterne(const QString &fileName)

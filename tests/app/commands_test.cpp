@@ -351,6 +351,16 @@ TEST_F(CommandsTest, ExternalProgramButton)
     ASSERT_EQ(fakes.shell.launches.size(), 1u);
     EXPECT_EQ(fakes.shell.launches[0].program, program);
     EXPECT_EQ(fakes.shell.launches[0].arguments, QStringList{song});
+    EXPECT_TRUE(fakes.shell.applicationLaunches.empty());
+
+    // The desktop's program for the type starts through its desktop entry.
+    fakes.shell.defaultApps.insert(QStringLiteral("mp3"), program);
+    p.runToolKey(p.externalButtonKey());
+    EXPECT_EQ(fakes.shell.launches.size(), 1u);
+    ASSERT_EQ(fakes.shell.applicationLaunches.size(), 1u);
+    EXPECT_EQ(fakes.shell.applicationLaunches[0].first, program.toLower() + QStringLiteral(".desktop"));
+    EXPECT_EQ(fakes.shell.applicationLaunches[0].second, song);
+    fakes.shell.defaultApps.clear();
 
     // This program itself, or a program that vanished, beeps instead.
     for (const QString &other : {QCoreApplication::applicationFilePath(), dir + QStringLiteral("/bin/parti")}) {

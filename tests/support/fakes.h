@@ -79,6 +79,7 @@ public:
     }
     bool openWithDefault(const QString &path) override;
     QString defaultApplicationFor(const QString &path) override;
+    QString defaultApplicationPath(const QString &path) override { return defaultApplicationFor(path); }
     // The desktop entry of the default application "Audacious" is "audacious.desktop".
     QString defaultApplicationId(const QString &path) override
     {
