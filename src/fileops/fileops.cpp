@@ -308,8 +308,8 @@ QString copyStatusText(int status)
     case -7: return QStringLiteral("Suppression source impossible : la source et sa copie sont conservées");
     case -8: return QStringLiteral("Copie interrompu par l'utilisateur");
     case -9: return QStringLiteral("Le chemin complet du fichier de destination est un nom non valide");
-    case -10: return QStringLiteral("Fichier source modifié pendant la copie : rien n'a été déplacé");
-    case -11: return QStringLiteral("Fichier source remplacé pendant le déplacement : le nouveau fichier source et la copie sont conservés");
+    case -10: return QStringLiteral("Fichier source modifié ou remplacé pendant la copie : rien n'a été déplacé");
+    case -11: return QStringLiteral("Fichier source modifié ou remplacé pendant le déplacement : la source et sa copie sont conservées");
     default: return status > 0 ? QStringLiteral("Erreur compilateur") : QString();
     }
 }

@@ -67,7 +67,7 @@ enum CopyStatus : int {
     CopyCancelledByUser = -8,
     CopyTargetInvalid = -9,
     CopySourceChanged = -10,  // a move: the source changed while it was copied, nothing moved
-    CopySourceReplaced = -11, // a move: another file took the source's name, both kept
+    CopySourceReplaced = -11, // a move: the source changed once its copy stood in place, both kept
 };
 QString copyStatusText(int status);
 

@@ -23,8 +23,8 @@ constexpr int kSourceNotRemoved = -7;
 // Returned by moveFile() across file systems when the source changed or its name was given to another
 // file while it was copied: the copy went again, nothing changed (the old target stays too).
 constexpr int kSourceChanged = -10;
-// Returned by moveFile() across file systems when the source's name was given to another file after the
-// copy took its place: that file is not removed, both stay.
+// Returned by moveFile() across file systems when the source changed, or its name was given to another
+// file, after the copy took its place: that file is not removed, both stay.
 constexpr int kSourceReplaced = -11;
 
 // Same device and inode (both must exist). Symbolic links are followed.

@@ -66,6 +66,8 @@ TEST(CrossFileSystemMove, TheOldTargetOrTheWholeSourceAlwaysSurvives)
         {"source removed while copied", Event::Removed, MoveStage::Copied, CopyOk, "", original},
         {"source removed once the copy is in place", Event::Removed, MoveStage::InPlace, CopyOk, "", original},
         {"source changed in place while copied", Event::ChangedInPlace, MoveStage::Copied, CopySourceChanged, changed, keep},
+        {"source changed in place once the copy is in place", Event::ChangedInPlace, MoveStage::InPlace,
+         CopySourceReplaced, changed, original},
         {"source replaced while copied", Event::Replaced, MoveStage::Copied, CopySourceChanged, newer, keep},
         {"source replaced once the copy is in place", Event::Replaced, MoveStage::InPlace, CopySourceReplaced, newer,
          original},
