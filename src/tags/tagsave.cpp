@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "base/fileinuse.h"
 #include "base/intent.h"
+#include "base/linkrule.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/tempname.h"
@@ -221,6 +222,16 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
     if (IsFichierUtilise1({path}, QStringLiteral("SaveMp3TagV2"))) {
         beep();
         return TagRefused;
+    }
+    // Another user's link in a shared folder: the file it names is neither copied aside nor rewritten.
+    if (const int refused = checkLinksFollowed(path)) {
+        const int code = oldErrorFromErrno(refused);
+        raiseError(code);
+        reportError(QStringLiteral("SaveMp3TagV2"),
+                    QStringLiteral("Fichier : ") + path
+                        + QStringLiteral("\nContexte : Lien symbolique d'un autre utilisateur dans un dossier partagé,"
+                                         " il n'est pas suivi."));
+        return code;
     }
     if (write && !holdsMpegAudio(path)) {
         standardMessage(QStringLiteral("Ecriture du Tag"),

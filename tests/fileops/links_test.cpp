@@ -6,8 +6,11 @@
 // Links of another user need root (lchown to nobody); those cases are skipped otherwise.
 #include "base/textfile.h"
 #include "fileops/filesystem.h"
+#include "config/configuration.h"
+#include "support/fakes.h"
 #include "support/testenv.h"
 #include "tags/tagrewrite.h"
+#include "tags/tagsave.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +28,9 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 const QByteArray kVictim = "notes personnelles\n";
+// An ID3v2.3 tag of one title frame in front of the same bytes: the file a deletion of the tag rewrites.
+const QByteArray kTagged = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0F", 10) + QByteArray("TIT2\x00\x00\x00\x05\x00\x00\x00" "abcd", 15)
+                           + kVictim;
 
 QByteArray id3v1Block()
 {
@@ -109,6 +115,24 @@ bool runTable(bool rootCases)
             if (c.link) {
                 EXPECT_TRUE(QFileInfo(c.throughDirectory ? QFileInfo(s.media).path() : s.media).isSymLink());
             }
+        }
+        { // the deletion of an ID3v2 tag, which copies the file aside first
+            FakeServices fakes;
+            config().resetDefaults();
+            config().set(u"GlobSecuEnrTagMP3V2", true);
+            const Setup s = prepare(c);
+            writeFile(s.victim, kTagged);
+            const QString shared = QFileInfo(c.link ? s.media : s.victim).path();
+            const QStringList before = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_EQ(SaveMp3TagV2(s.media, TagInfo(), false), c.refused ? 70 : int(TagSaved));
+            EXPECT_EQ(readFile(s.victim), c.refused ? kTagged : kVictim);
+            // No copy of the file was left anywhere near the link.
+            EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+            if (c.refused) {
+                EXPECT_TRUE(!fakes.prompter.boxes.empty()
+                            && fakes.prompter.last().text.contains(QStringLiteral("Lien symbolique d'un autre utilisateur")));
+            }
+            config().resetDefaults();
         }
         { // any checked rewrite
             const Setup s = prepare(c);
