@@ -621,17 +621,22 @@ bool addChangeablePlaylist(const QString &fileName)
         return false;
     const QString list = profileFile(QString(), QStringLiteral(".plb"));
     QDir().mkpath(directoryOf(list)); // a failure shows in the write below
-    FileLock lock(list);
-    QStringList lines;
-    if (!lock.locked() || (QFileInfo(list).isFile() && !readTextLines(list, lines)))
-        return false;
-    for (const QString &l : lines)
-        if (sameNoCase(fileNameOf(trimBlanks(l)), name))
-            return true;
-    lines.append(name);
     int code = 0;
-    if (writeTextLinesAtomic(list, lines, &code))
-        return true;
+    {
+        FileLock lock(list);
+        code = lock.error();
+        QStringList lines;
+        if (lock.locked() && QFileInfo(list).isFile() && !readTextLines(list, lines))
+            return false;
+        if (lock.locked()) {
+            for (const QString &l : lines)
+                if (sameNoCase(fileNameOf(trimBlanks(l)), name))
+                    return true;
+            lines.append(name);
+            if (writeTextLinesAtomic(list, lines, &code))
+                return true;
+        }
+    }
     raiseError(code ? code : 75);
     reportError(QStringLiteral("AddListPlaylistModif"), QStringLiteral("Fichier: ") + list);
     return false;
