@@ -281,24 +281,30 @@ std::shared_ptr<CfgTypeFileV1_CLS> typeIconSettings() { return iconSettings(); }
 
 void setTypeIconSettings(std::shared_ptr<CfgTypeFileV1_CLS> settings) { iconSettings() = std::move(settings); }
 
-TypeIconPlan AppliqueIconesTypes()
+TypeIconPlan iconSetPlan(qint16 width, qint16 height, bool useMaskColor, qint32 maskColor,
+                         std::initializer_list<std::pair<int, QString>> candidates)
 {
     TypeIconPlan plan;
-    const auto s = iconSettings();
-    if (!s)
-        return plan;
     plan.apply = true;
-    if (s->ImgList_ImageWidth > 0 && s->ImgList_ImageHeight > 0) {
-        plan.width = s->ImgList_ImageWidth;
-        plan.height = s->ImgList_ImageHeight;
+    if (width > 0 && height > 0) {
+        plan.width = width;
+        plan.height = height;
     }
-    plan.useMaskColor = s->ImgList_UseMaskColor;
-    plan.maskColor = s->ImgList_MaskColor;
-    const std::pair<int, QString> candidates[] = {{CatAudio, s->Audio_Picture}, {CatVideo, s->Video_Picture}};
+    plan.useMaskColor = useMaskColor;
+    plan.maskColor = maskColor;
     for (const auto &[position, picture] : candidates)
         if (!trimBlanks(picture).isEmpty() && QFileInfo(picture).isFile())
             plan.pictures.insert(position, picture);
     return plan;
+}
+
+TypeIconPlan AppliqueIconesTypes()
+{
+    const auto s = iconSettings();
+    if (!s)
+        return {};
+    return iconSetPlan(s->ImgList_ImageWidth, s->ImgList_ImageHeight, s->ImgList_UseMaskColor, s->ImgList_MaskColor,
+                       {{CatAudio, s->Audio_Picture}, {CatVideo, s->Video_Picture}});
 }
 
 } // namespace au

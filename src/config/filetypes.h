@@ -8,7 +8,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace au {
 
@@ -111,5 +113,9 @@ struct TypeIconPlan {
     QMap<int, QString> pictures; // icon position (category) -> picture file
 };
 TypeIconPlan AppliqueIconesTypes();
+// The plan of any icon set's settings (the selector's too): the size when both are given, the mask, and
+// the candidates {icon position, picture} whose picture names an existing file.
+TypeIconPlan iconSetPlan(qint16 width, qint16 height, bool useMaskColor, qint32 maskColor,
+                         std::initializer_list<std::pair<int, QString>> candidates);
 
 } // namespace au

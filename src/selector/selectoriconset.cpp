@@ -1,9 +1,5 @@
 #include "selector/selectoriconset.h"
 
-#include "base/text.h"
-
-#include <QFileInfo>
-
 namespace au {
 
 namespace {
@@ -76,22 +72,13 @@ void setSelectorIconSettings(std::shared_ptr<CfgTV1V1_CLS> settings) { current()
 
 SelectorIconPlan selectorIconPlan()
 {
-    SelectorIconPlan plan;
     const auto s = current();
     if (!s)
-        return plan;
-    if (s->ImgList_ImageWidth > 0 && s->ImgList_ImageHeight > 0) {
-        plan.width = s->ImgList_ImageWidth;
-        plan.height = s->ImgList_ImageHeight;
-    }
-    plan.useMaskColor = s->ImgList_UseMaskColor;
-    plan.maskColor = s->ImgList_MaskColor;
-    for (int n = 1; n <= 12; ++n) {
-        const QString picture = s->picture(n);
-        if (!trimBlanks(picture).isEmpty() && QFileInfo(picture).isFile())
-            plan.pictures.insert(n, picture);
-    }
-    return plan;
+        return {};
+    return iconSetPlan(s->ImgList_ImageWidth, s->ImgList_ImageHeight, s->ImgList_UseMaskColor, s->ImgList_MaskColor,
+                       {{1, s->picture(1)}, {2, s->picture(2)}, {3, s->picture(3)}, {4, s->picture(4)},
+                        {5, s->picture(5)}, {6, s->picture(6)}, {7, s->picture(7)}, {8, s->picture(8)},
+                        {9, s->picture(9)}, {10, s->picture(10)}, {11, s->picture(11)}, {12, s->picture(12)}});
 }
 
 } // namespace au

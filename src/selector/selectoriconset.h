@@ -3,8 +3,8 @@
 // names an existing file takes the place of the drawn icon of its number.
 #pragma once
 #include "config/cfgobject.h"
+#include "config/filetypes.h"
 
-#include <QMap>
 #include <memory>
 
 namespace au {
@@ -46,14 +46,8 @@ std::shared_ptr<CfgTV1V1_CLS> selectorIconSettings();
 void setSelectorIconSettings(std::shared_ptr<CfgTV1V1_CLS> settings);
 
 // What the selector's icons become: the size (0: the view's own), the mask colour (a Basic colour,
-// 0x00BBGGRR) and the existing picture files by icon number.
-struct SelectorIconPlan {
-    int width = 0;
-    int height = 0;
-    bool useMaskColor = false;
-    qint32 maskColor = 0;
-    QMap<int, QString> pictures;
-};
+// 0x00BBGGRR) and the existing picture files by icon number (1..12).
+using SelectorIconPlan = TypeIconPlan;
 SelectorIconPlan selectorIconPlan();
 
 } // namespace au
