@@ -632,10 +632,9 @@ QString Console::routine(const QString &upper, bool *handled)
         const QString dir = m_vars[0];
         if (isEmptyValue(dir) || !QFileInfo(dir).isDir())
             return reply("Sub Princip.LV.Select.Deplace", QStringLiteral("Chemin incorrect"));
-        // The same right as the window's moves.
+        // The same right, and the same answer, as the window's moves.
         if (!config().flag(u"SafeFileFM"))
-            return reply("Sub Princip.LV.Select.Deplace",
-                         QStringLiteral("Autorisation non accordée : le profil ne permet pas de modifier les fichiers média."));
+            return reply("Sub Princip.LV.Select.Deplace", QStringLiteral("Autorisation non accordée : commande annulée"));
         return reply("Sub Princip.LV.Select.Deplace", m_host->moveSelectedTo(dir));
     }
     *handled = false;

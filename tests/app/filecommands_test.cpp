@@ -211,7 +211,8 @@ TEST_F(FileCommandsTest, ExportAndStatisticsFromTheMenu)
 {
     list().addLine(a);
     selectAll();
-    const QString out = target + QStringLiteral("liste.txt");
+    // The fixture keeps its error log in the root of its folders: exports go elsewhere.
+    const QString out = freshDir(QStringLiteral("exports")) + QStringLiteral("/liste.txt");
     fakes.prompter.files = {out};
     ASSERT_TRUE(session->princip().run(u"MNFichierExportSelect"));
     EXPECT_EQ(readFile(out), "\"Bijou\",\"Queen\",\"<Inconnu>\xC2\xA0\",\"" + a.toUtf8() + "\"\r\n");
