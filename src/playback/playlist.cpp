@@ -306,9 +306,18 @@ bool readPlaylist(const QString &path, QStringList &entries, PlaylistType *type,
     bool ok = true;
     if (info.exists() && !info.isDir()) {
         QStringList lines;
-        if (!readPlaylistLines(path, lines, error)) {
+        int code = 0;
+        if (!readPlaylistLines(path, lines, &code)) {
             t = PlaylistType::Unknown;
             ok = false;
+            // A caller that does not take the error (the window's views) has it reported here: a
+            // playlist past the limits, or one that cannot be read, never shows as silently empty.
+            if (error) {
+                *error = code;
+            } else {
+                raiseError(code ? code : 75);
+                reportError(QStringLiteral("LitPlaylist"), QStringLiteral("Fichier: ") + path);
+            }
         } else {
             t = isPlaylistExtension(path) ? playlistTypeOfLines(lines) : PlaylistType::Unknown;
             entries = playlistEntriesOfLines(lines, t, absoluteDirOf(path));

@@ -33,7 +33,8 @@ QStringList playlistEntriesOfLines(const QStringList &lines, PlaylistType type, 
 // The type of a file on disk (Missing when it does not exist; Unknown for another extension).
 PlaylistType playlistTypeOf(const QString &path);
 // Reads a playlist. Returns false with the old error number in `error` when the file exists but cannot be
-// read; a missing file or a type without entries gives true and no entries.
+// read (or is past the limits of a playlist); without `error` the failure is reported here. A missing
+// file or a type without entries gives true and no entries.
 bool readPlaylist(const QString &path, QStringList &entries, PlaylistType *type = nullptr, int *error = nullptr);
 QStringList readPlaylist(const QString &path);
 

@@ -79,6 +79,11 @@ TEST(PlaylistLimits, LongLinesAndLargeFilesAreRefused)
             EXPECT_EQ(QFileInfo(path).size(), before);
             ASSERT_FALSE(fakes.prompter.boxes.empty());
             EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Dépassement de capacité")));
+            // The window's views read without taking the error: it is said, never a silently empty list.
+            fakes.prompter.boxes.clear();
+            EXPECT_TRUE(readPlaylist(path).isEmpty());
+            ASSERT_FALSE(fakes.prompter.boxes.empty());
+            EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Dépassement de capacité")));
         } else {
             EXPECT_EQ(error, 0);
             EXPECT_FALSE(entries.isEmpty());
