@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace au;
@@ -41,7 +42,9 @@ TEST(CliConsole, AnswersAreSavedAndARefusalGivesStatusOne)
 TEST(CliConsole, TwoSetsOfDifferentSettingsRunAtOnceBothStay)
 {
     const QString home = test::freshDir(QStringLiteral("home"));
-    ASSERT_EQ(console({"set configecriturelog=true"}, home).status, 0); // the profile file exists
+    // A value other than the default, so that the profile file exists before the rounds.
+    ASSERT_EQ(console({"set configecriturelog=false"}, home).status, 0);
+    ASSERT_TRUE(QFileInfo::exists(home + QStringLiteral("/.config/auralith/Auralith.cfg")));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
