@@ -3,6 +3,7 @@
 // branches, and each refusal (same file, name taken, "../" in a new name, no right even to copy, read-only target,
 // a source gone from a batch) with its French message, status 1 and every file as it was.
 #include "fileops/fileopshome.h"
+#include "support/immutable.h"
 #include "support/qtprint.h"
 
 #include <QDateTime>
@@ -18,18 +19,6 @@
 using namespace au::test;
 
 namespace {
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
 
 class FileOpsCliTest : public ::testing::Test {
 protected:

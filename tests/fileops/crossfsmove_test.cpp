@@ -7,6 +7,7 @@
 #include "fileops/fileops.h"
 #include "fileops/filesystem.h"
 #include "fileops/fileopshome.h"
+#include "support/immutable.h"
 #include "support/qtprint.h"
 
 #include <QDateTime>
@@ -23,18 +24,6 @@ using namespace au;
 using namespace au::test;
 
 namespace {
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
 
 enum class Event { None, RemovalFails, Removed, ChangedInPlace, Replaced };
 

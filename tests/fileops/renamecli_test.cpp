@@ -4,6 +4,7 @@
 // every rename of a run failing in turn (the fault library) loses no file and leaves the playlist naming
 // each file where it is.
 #include "fileops/fileopshome.h"
+#include "support/immutable.h"
 #include "support/faultrun.h"
 #include "support/qtprint.h"
 #include "support/tagfixtures.h"
@@ -204,18 +205,6 @@ TEST_F(RenameCliTest, EachFailingRenameLosesNothing)
 } // namespace
 
 namespace {
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
 
 // A plain rename, an exchange and a chain, with two playlists and the now-playing file naming every file,
 // each of those three files in turn refusing its rewrite: every list that was written names each song
