@@ -94,6 +94,7 @@ void CtlPlayer_CLS::setFilename(const QString &path)
 bool CtlPlayer_CLS::OuvrirFichierDShow(const QString &path)
 {
     releaseEngine();
+    ++m_generation;
     m_filename = path;
     m_failure = {};
     m_failureSeen = false;
@@ -261,6 +262,7 @@ void CtlPlayer_CLS::Cancel()
 {
     Stop1();
     releaseEngine();
+    ++m_generation;
     m_state = StateClosed;
     m_filename.clear();
     m_duration = -1;
@@ -273,7 +275,12 @@ bool CtlPlayer_CLS::isEndPlaying()
 {
     switch (m_state) {
     case StatePaused: return decodeFailed();
-    case StatePlaying: return Duration() <= CurrentPosition() || decodeFailed();
+    case StatePlaying: {
+        // A duration not known yet reads as 0: the file has only begun.
+        const double total = Duration();
+        const double position = CurrentPosition();
+        return (total > 0 && total <= position) || decodeFailed();
+    }
     default: return true;
     }
 }

@@ -50,8 +50,12 @@ public:
     void Pause();
     void Stop1();
     void Cancel();
-    // True at the end of the file, and once its stream failed to decode.
+    // True at the end of the file, and once its stream failed to decode. A playing file whose duration
+    // the engine does not know yet is not at its end, whatever its position.
     bool isEndPlaying();
+    // Changes each time a file is opened or the player closed: what was read under another value belongs
+    // to a file that is no longer the player's.
+    quint64 generation() const { return m_generation; }
 
     // A stream that broke after it started: every read failed since, so the file is over where it was.
     bool decodeFailed() const { return !m_failure.ok(); }
@@ -139,6 +143,7 @@ private:
     quintptr m_hostWindow = 0;
     QSize m_hostSize;
     bool m_visible = false;
+    quint64 m_generation = 0;
 };
 
 } // namespace au

@@ -448,10 +448,24 @@ void ExternalWindows::close(int slot)
         f->dispose();
     }
     gone->release();
-    if (m_active == slot)
+    const bool wasActive = m_active == slot;
+    if (wasActive)
         m_active = 0;
     gone.reset();
+    // The main window paused for this window plays again once the window is gone: it is the active
+    // window again, or no window is left to keep it paused.
+    if (m_mainAutoPaused && (wasActive || openCount() == 0))
+        resumeMain();
     Q_EMIT windowsChanged();
+}
+
+void ExternalWindows::resumeMain()
+{
+    if (!m_mainAutoPaused)
+        return;
+    m_mainAutoPaused = false;
+    if (m_main.MonPlayer().PlayState() == StatePaused)
+        m_main.PlayNorm();
 }
 
 void ExternalWindows::closeAll()
@@ -463,6 +477,12 @@ void ExternalWindows::closeAll()
 void ExternalWindows::activated(int slot)
 {
     m_active = busy(slot) ? slot : 0;
+    // The main window paused automatically comes back with its activation, even after the last window
+    // closed.
+    if (m_active == 0 && openCount() == 0) {
+        resumeMain();
+        return;
+    }
     if (!config().flag(u"FenVideo_ForceLecturePause") || openCount() == 0)
         return;
     const auto pauseIfPlaying = [](PlayerController &p) {
@@ -475,10 +495,7 @@ void ExternalWindows::activated(int slot)
         for (auto &w : m_slots)
             if (w && pauseIfPlaying(w->player()))
                 w->setAutoPaused(true);
-        if (m_main.MonPlayer().PlayState() == StatePaused && m_mainAutoPaused) {
-            m_main.PlayNorm();
-            m_mainAutoPaused = false;
-        }
+        resumeMain();
         return;
     }
     if (pauseIfPlaying(m_main))

@@ -222,6 +222,9 @@ Q_SIGNALS:
     void windowsChanged(); // a window opened or closed
 
 private:
+    // The main player paused automatically plays again (when it is still paused) and loses its mark.
+    void resumeMain();
+
     MediaEngineFactory &m_engines;
     PlayerController &m_main;
     FrameFactory m_frames;

@@ -349,6 +349,11 @@ void NowPlaying::stopped()
         m_current = count() > 0 ? 1 : 0;
         Q_EMIT changed();
     }
+    // Nothing plays: no line of the view is marked as playing.
+    if (m_markedRow != -1) {
+        m_markedRow = -1;
+        Q_EMIT markChanged(-1);
+    }
 }
 
 void NowPlaying::markCurrent()
@@ -475,10 +480,11 @@ void NowPlaying::appendSelection()
     if (count() >= 2)
         m_player.setListKeys(true);
     Q_EMIT changed();
+    // Nothing in the player: the list plays from its first entry.
     if (!m_player.MonPlayer().Filename().isEmpty())
         refreshInfoLine();
     else
-        playEntry(m_current, true);
+        playEntry(1, true);
 }
 
 void NowPlaying::refreshInfoLine() { m_player.refreshListLine(); }

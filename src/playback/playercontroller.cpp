@@ -7,6 +7,7 @@
 #include "config/configuration.h"
 #include "config/filetypes.h"
 #include "config/report.h"
+#include "library/medialine.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -81,11 +82,33 @@ void PlayerController::applySettings()
     p.Video_BackColor = quint32(c.number(u"Play_Video_BackColor"));
 }
 
+PlayerController::Labels PlayerController::fileLabels(const QString &path)
+{
+    // The line the list would build for the file, in its title and artist columns.
+    ListSettings s = ListSettings::current();
+    s.compact = false;
+    const QList<ColumnDef> columns{{ListColumn::Title, QString(), 0}, {ListColumn::Artist, QString(), 0}};
+    MediaLine line;
+    Labels l;
+    if (buildLine(path, columns, false, s.displayMode, s, line) && line.texts.size() == 2) {
+        l.title = line.texts[0];
+        l.artist = line.texts[1];
+    }
+    if (l.title.isEmpty())
+        l.title = baseNameOf(path);
+    return l;
+}
+
 QString PlayerController::lineFor(const QString &prefix, const QString &path) const
 {
-    const QString artist = m_hooks.artistOf ? m_hooks.artistOf(path) : QString();
-    const QString title = m_hooks.titleOf ? m_hooks.titleOf(path) : baseNameOf(path);
-    return prefix + QStringLiteral(" / ") + artist + QStringLiteral(" - ") + title;
+    Labels l;
+    if (m_hooks.artistOf || m_hooks.titleOf) {
+        l.artist = m_hooks.artistOf ? m_hooks.artistOf(path) : QString();
+        l.title = m_hooks.titleOf ? m_hooks.titleOf(path) : baseNameOf(path);
+    } else {
+        l = fileLabels(path);
+    }
+    return prefix + QStringLiteral(" / ") + l.artist + QStringLiteral(" - ") + l.title;
 }
 
 bool PlayerController::JouePlayer(const QString &NomFichierEntier, bool Timer, bool UneChanson, bool ForceProgExt,
@@ -214,6 +237,16 @@ void PlayerController::PlayNorm(const QString &selectedPath, bool mediaListEmpty
         const QString again = hasCurrentEntry() ? m_queue->entry(m_queue->current()) : p.Filename();
         JouePlayer(again, true, false, false, true);
     } else if (state == StateWaiting) {
+        // A file loaded without playing (the now-playing list's entry at start-up): its line is written
+        // now, as for any file that starts.
+        if (m_panel.infoLine.isEmpty()) {
+            const bool entry = hasCurrentEntry()
+                && pathWithoutMarker(trimBlanks(m_queue->entry(m_queue->current()))) == p.Filename();
+            m_panel.infoLine = lineFor(entry ? QString::number(m_queue->current()) + u'-' + QString::number(m_queue->count())
+                                             : QStringLiteral("1-1"),
+                                       p.Filename());
+        }
+        m_panel.keys[QStringLiteral("NoFileMPL")] = true;
         p.Play();
     }
     if (!m_player->hasEngine())
@@ -234,9 +267,11 @@ void PlayerController::PauseNorm()
     Q_EMIT changed();
 }
 
-void PlayerController::StopNorm()
+void PlayerController::StopNorm() { stopPlayback(m_panel.infoLine.startsWith(QStringLiteral("...")), true); }
+
+void PlayerController::stopPlayback(bool letListGoOn, bool tellQueue)
 {
-    if (m_panel.infoLine.startsWith(QStringLiteral("..."))) {
+    if (letListGoOn) {
         // A file played quickly while a now-playing list waits: jump to its end so the list goes on.
         m_player->setCurrentPosition(m_player->Duration());
         setKeys({{"Play", true}, {"Pause", false}});
@@ -245,7 +280,7 @@ void PlayerController::StopNorm()
         setKeys({{"Play", true}, {"Pause", false}});
         m_panel.timerOn = false;
         m_player->Stop1();
-        if (m_queue)
+        if (m_queue && tellQueue)
             m_queue->stopped();
     }
     // The picture is gone: a full screen left up would show its last frame.
@@ -350,11 +385,14 @@ void PlayerController::stopKey()
 void PlayerController::NoFileMPL()
 {
     const bool mute = m_player->Mute();
+    // Released during a quick play, the player lets go of its file: the now-playing list waiting behind
+    // it neither starts nor loses its place.
+    const bool quick = m_panel.infoLine.startsWith(QStringLiteral("..."));
     m_player->Stop1();
     m_panel.timerOn = false;
     Q_EMIT commandStatesChanged();
     m_panel.statusPanel4.clear();
-    StopNorm();
+    stopPlayback(false, !quick);
     m_player->Cancel();
     m_player = newPlayer();
     // Mute belongs to the window, not to the released file.
@@ -369,19 +407,40 @@ void PlayerController::updateTimes()
     const double p = m_player->CurrentPosition();
     m_panel.totalText = timeText(d);
     m_panel.elapsedText = timeText(p);
+    // A duration the engine learnt after the start.
+    if (d > 0)
+        m_panel.progressMax = int(roundHalfEven(d));
     if (p > 0 && p < m_panel.progressMax)
         m_panel.progressValue = int(roundHalfEven(p));
 }
 
 void PlayerController::tick()
 {
+    // A box shown by this tick lets the timer in again; the tick under way finishes first.
+    if (m_ticking)
+        return;
+    m_ticking = true;
+    const struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_ticking};
+    // What this tick reads belongs to the file the player holds now. When another file takes its place
+    // meanwhile (a box of this tick lets "Suivant" in), the rest of the readings are dropped: the end of
+    // the previous file must not move the list on from the new one.
+    const CtlPlayer_CLS *player = m_player.get();
+    const quint64 generation = m_player->generation();
+    const auto stale = [&] { return m_player.get() != player || m_player->generation() != generation; };
     updateTimes();
     MediaStatus failure;
     if (m_player->takeDecodeFailure(failure))
         reportDecodeFailure(failure);
+    if (stale())
+        return;
     if (m_queue)
         m_queue->markCurrent();
     Q_EMIT changed();
+    if (stale())
+        return;
     const int state = m_player->PlayState();
     // A list without a current entry is not in progress: what plays then ends as a file alone.
     if (hasCurrentEntry()) {

@@ -49,7 +49,8 @@ struct PlayerPanel {
     bool key(const QString &name) const { return keys.value(name, false); }
 };
 
-// What the window fills in from other parts: the labels of a file and its resume position.
+// What the window fills in from other parts: the labels of a file and its resume position. Without
+// `artistOf` and `titleOf`, the information line reads the file's own artist and title (fileLabels()).
 struct PlayerHooks {
     std::function<QString(const QString &path)> artistOf;
     std::function<QString(const QString &path)> titleOf;
@@ -73,6 +74,15 @@ public:
     PlayerController(MediaEngineFactory &factory, PlayQueue *queue = nullptr, PlayerHooks hooks = {},
                      QObject *parent = nullptr);
     ~PlayerController() override;
+
+    // The artist and the title of a file as the media file list shows them in the current display mode
+    // (file name, or the tag of that mode), read from the file itself; the title is the file's name when
+    // it has none.
+    struct Labels {
+        QString artist;
+        QString title;
+    };
+    static Labels fileLabels(const QString &path);
 
     CtlPlayer_CLS &MonPlayer() { return *m_player; }
     const PlayerPanel &panel() const { return m_panel; }
@@ -142,6 +152,9 @@ Q_SIGNALS:
 
 private:
     void prepareControls(bool video);
+    // `StopNorm`; `letListGoOn`: a quick play jumps to its end so the now-playing list goes on after it;
+    // `tellQueue`: the list goes back to its first entry.
+    void stopPlayback(bool letListGoOn, bool tellQueue);
     void reportDecodeFailure(const MediaStatus &failure);
     void applySettings();
     void updateTimes();
@@ -157,6 +170,7 @@ private:
     PlayerPanel m_panel;
     quintptr m_hostWindow = 0;
     QSize m_hostSize;
+    bool m_ticking = false;  // a tick runs (a box it shows lets the events in, the timer's among them)
 };
 
 } // namespace au
