@@ -120,12 +120,8 @@ MainSession::MainSession(MediaEngineFactory *engines, QObject *parent) : QObject
     m_screens = std::make_unique<ScreenMemory>(appDirs().sessionTempFile(3));
     m_screens->reset();
 
+    // The information line reads the played file's artist and title from the file, whatever the list shows.
     PlayerHooks hooks;
-    hooks.artistOf = [this](const QString &path) { return lineField(path, int(ListColumn::Artist)); };
-    hooks.titleOf = [this](const QString &path) {
-        const QString title = lineField(path, int(ListColumn::Title));
-        return title.isEmpty() ? baseNameOf(path) : title;
-    };
     // A video starts where the resume file says it was left.
     hooks.resumePosition = [](const QString &path) { return RSM_Position(path); };
     // The played file's associated picture goes to the window's picture area.

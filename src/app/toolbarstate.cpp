@@ -141,7 +141,13 @@ void ToolBarState::runToolKey(const QString &key)
     const CommandDef *d = findCommandByToolKey(tool::commandKey(key));
     if (!d || !toolEnabled(key))
         return;
-    m_p.run(d->name);
+    if (m_p.run(d->name))
+        return;
+    // A button whose own rule is wider than its menu entry's acts whenever it shows enabled: showing the
+    // now-playing list needs no selection, though its menu entry does.
+    if (buttonKey(key) == u"AffichePlayListEnCour")
+        if (auto it = m_p.m_actions.constFind(d->name); it != m_p.m_actions.constEnd() && *it)
+            (*it)();
 }
 
 void ToolBarState::setExternalProgram(const QString &program)
