@@ -60,15 +60,38 @@ QString variableForm(const QString &label, const QString &value)
     return label + QStringLiteral(" = ") + (value.isEmpty() ? QStringLiteral("\"\"") : value);
 }
 
-// "TRUE", "FALSE", else a leading number above 0.
+// "TRUE" or "VRAI", "FALSE" or "FAUX" (the words the answers print), else a leading number above 0.
 bool consoleBoolean(const QString &value)
 {
     const QString v = upperSameLength(trimBlanks(value));
-    if (v == QStringLiteral("TRUE"))
+    if (v == QStringLiteral("TRUE") || v == QStringLiteral("VRAI"))
         return true;
-    if (v == QStringLiteral("FALSE"))
+    if (v == QStringLiteral("FALSE") || v == QStringLiteral("FAUX"))
         return false;
     return basicVal(v) > 0;
+}
+
+// The process's command line, the program as it was started then its arguments, each between double
+// quotes when it is empty or holds a blank or a quote (an inner quote doubled), so that the text reads
+// back as the same words; control characters are shown, never sent to a terminal.
+QString processCommandLine()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    QStringList words;
+    for (const QString &a : QCoreApplication::arguments()) {
+        QString w = visibleControls(a);
+        if (w.isEmpty() || w.contains(u' ') || w.contains(u'"'))
+            w = u'"' + w.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        words << w;
+    }
+    return words.join(u' ');
+}
+
+WindowMeasurer &measurer()
+{
+    static WindowMeasurer m;
+    return m;
 }
 
 bool isEmptyValue(const QString &value) { return trimBlanks(value).isEmpty(); }
@@ -219,13 +242,27 @@ void openConsoleWindow(Console &console, bool programsWindow)
 Console *runConsole() { return g_console; }
 void setRunConsole(Console *console) { g_console = console; }
 
-QString ConsoleHost::windowReport(int margin) const
+void setWindowMeasurer(WindowMeasurer m) { measurer() = std::move(m); }
+
+QString windowMeasurementReport(const WindowMeasures &m, int margin)
 {
     const QString nl = QStringLiteral("\r\n");
-    return QStringLiteral("Princip.ScaleMode=1") + nl + QStringLiteral("Princip.Width=0") + nl + QStringLiteral("Princip.ScaleWidth=0") + nl + nl
-           + QStringLiteral("Princip.TVMedia.Left=0") + nl + QStringLiteral("Princip.TVMedia.Width=0") + nl + nl + QStringLiteral("Princip.LVFichierMedia.Left=0")
-           + nl + QStringLiteral("Princip.LVFichierMedia.Width=0") + nl + nl + QStringLiteral("Form_Espace_H theorique=") + QString::number(margin)
-           + nl + QStringLiteral("Form_Espace_H reel=0") + nl + QStringLiteral("Form_Espace_H reel(Scale)=0") + nl;
+    auto line = [&](const char *label, qint64 value) { return QString::fromUtf8(label) + QString::number(value) + nl; };
+    const qint64 listRight = qint64(m.listLeft) + m.listWidth;
+    return line("Princip.ScaleMode=", 1) + line("Princip.Width=", m.width) + line("Princip.ScaleWidth=", m.innerWidth) + nl
+           + line("Princip.TVMedia.Left=", m.selectorLeft) + line("Princip.TVMedia.Width=", m.selectorWidth) + nl
+           + line("Princip.LVFichierMedia.Left=", m.listLeft) + line("Princip.LVFichierMedia.Width=", m.listWidth) + nl
+           + line("Form_Espace_H theorique=", margin) + line("Form_Espace_H reel=", m.width - listRight)
+           + line("Form_Espace_H reel(Scale)=", m.innerWidth - listRight);
+}
+
+// The main window's measures when a window draws it; without one every measure is 0.
+QString ConsoleHost::windowReport(int margin) const
+{
+    std::optional<WindowMeasures> m;
+    if (measurer())
+        m = measurer()();
+    return windowMeasurementReport(m.value_or(WindowMeasures{}), margin);
 }
 
 QString ConsoleHost::profileName() const { return profileSession().openProfile(); }
@@ -330,10 +367,8 @@ QString Console::execute(const QString &command)
         m_commandStart = 0;
         return QStringLiteral("Cls : OK");
     }
-    if (upper == QStringLiteral("? COMMAND$")) {
-        const QStringList args = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
-        return textForm(QStringLiteral("Command$"), args.mid(1).join(u' '));
-    }
+    if (upper == QStringLiteral("? COMMAND$"))
+        return textForm(QStringLiteral("Command$"), processCommandLine());
     bool handled = false;
     QString reply = query(upper, &handled);
     if (handled)
@@ -397,7 +432,7 @@ QString Console::query(const QString &upper, bool *handled)
     if (is("TimerLecteur.Enabled")) return boolForm(label, m_host->playbackTimerRunning());
     if (is("NbMaxiChansons") || is("GlobNbMaxiAfficheChansons")) return numberForm(label, maxMediaFiles());
     if (is("GlobNbMaxiAfficheReps")) return numberForm(label, mediaDirectoryCapacity(int(config().mediaPaths().size())));
-    if (is("ErreurMessage")) return textForm(label, currentError().description);
+    if (is("ErreurMessage")) return textForm(label, lastErrorMessage());
     if (is("GlobPlayListEnCours")) return textForm(label, m_host->currentPlaylist());
     if (is("GlobTlBOutils.Customize")) return boolForm(label, m_host->toolBarCustomizable());
     if (is("GlobEditeurTexteSimple")) return textForm(label, m_editor);
@@ -657,6 +692,10 @@ QString Console::runFile(const QString &path, bool earlyPass)
     if (!readTextLines(path, lines, &err)) {
         m_runError = err ? err : 53;
         lines.clear();
+        // Into the error log and the last error message ("? ERREURMESSAGE"), without a box: the caller
+        // shows the error text.
+        raiseError(m_runError);
+        reportError(QStringLiteral("LectureFichierProgramme"), QStringLiteral("Fichier '") + path + u'\'', false, true);
     }
     for (const QString &raw : std::as_const(lines)) {
         QString line = trimBlanks(raw);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace au {
 
@@ -132,6 +133,23 @@ private:
     int m_runError = 0;
     bool m_configChanged = false;
 };
+
+// The main window's measures in twips, for the window-measurement report ("? STATECRAN_DEF"): its outer
+// and inner widths, and the left edges (in its inner area) and widths of the selector and the list.
+struct WindowMeasures {
+    int width = 0;
+    int innerWidth = 0;
+    int selectorLeft = 0;
+    int selectorWidth = 0;
+    int listLeft = 0;
+    int listWidth = 0;
+};
+// Installed by the window that draws the main window; without it, or when it answers nothing, every
+// measure is 0.
+using WindowMeasurer = std::function<std::optional<WindowMeasures>()>;
+void setWindowMeasurer(WindowMeasurer measurer);
+// The report's lines, each ending with CR LF.
+QString windowMeasurementReport(const WindowMeasures &measures, int margin);
 
 // The console window ("Sonavex Command") and the programs window ("Liste des programmes"), drawn by the
 // windows, which install the opener; without one the commands do nothing.

@@ -53,6 +53,9 @@ int console(const QStringList &args)
 
     if (!loadUserSettings(profile))
         return 1;
+    // What the opening itself settled (the list mode of a start, widths brought within bounds) is not
+    // this command's change: a save writes only what the commands set, over what the file holds then.
+    config().markLoaded();
 
     if (commands.isEmpty()) {
         QTextStream in(stdin);

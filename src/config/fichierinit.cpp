@@ -602,8 +602,9 @@ QString keepDamagedFileAside(const QString &file)
 }
 
 // The lines to write over the profile file `cfg`, read again under its lock: the settings this program
-// changed since it read the file, the others as the file holds them now. The whole running configuration
-// when it was never read from the file, or when the file is not one of this version that reads whole.
+// changed since it read the file (or since it found none there), the others as the file holds them now.
+// The whole running configuration when there is no file yet, when the values are another profile's, or
+// when the file is not one of this version that reads whole.
 QStringList linesOverFile(const QString &cfg, const QString &dir)
 {
     const Configuration &c = config();
@@ -647,6 +648,11 @@ void settleLoadedSettings()
 void ConfigurationAutomatique()
 {
     Configuration &c = config();
+    // No file was read: what this program sets from here on (the automatic configuration included) is
+    // its change, written over a file that another program may write meanwhile; while there is still
+    // no file, a save writes every setting.
+    c.markLoaded();
+    fileOfLoadedValues() = QDir::cleanPath(NomFichierCfg());
     for (const char16_t *n : {u"SafeFileFM", u"GlobSecuRepAlbum_Cree", u"SafeImg", u"SafePlaylist", u"SafeConfig",
                               u"SafeDelInProgress"})
         c.set(n, true);

@@ -40,7 +40,9 @@ void ConfigurationAutomatique();
 // failed (reported through the error report; the old files stay whole).
 // The file is read again under its lock (base/filelock.h) and only the settings changed since it was
 // opened are written over what it holds (Configuration::markLoaded): a SET of another program meanwhile
-// stays. A file of another version, unreadable, or a configuration never read from it is written whole.
+// stays. When no file was there to read (the automatic configuration), a file another program wrote since
+// gets only this program's changes the same way. A missing file, a file of another version or unreadable,
+// or one whose profile was never opened is written whole.
 bool SaveFichierInit();
 
 // The version text of a profile's file; "<Fichier absent>" when it is missing.

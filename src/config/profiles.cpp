@@ -49,26 +49,48 @@ void appendCode(QByteArray &out, int code)
     out.append(char(code / 100)).append(char(code / 10 % 10)).append(char(code % 10));
 }
 
-// `length` characters' room: the UTF-8 bytes of the text, then blanks.
-QByteArray encodeField(const QByteArray &utf8, int length)
+// `length` characters' room: the bytes of the text, then blanks.
+QByteArray encodeField(const QByteArray &bytes, int length)
 {
     QByteArray out;
     out.reserve(length * 3);
     for (int i = 0; i < length; ++i)
-        appendCode(out, i < utf8.size() ? uchar(utf8[i]) : BlankCode);
+        appendCode(out, i < bytes.size() ? uchar(bytes[i]) : BlankCode);
     return out;
 }
 
-// The longest start of the text whose UTF-8 bytes fit: a character is never cut.
-QByteArray utf8Fitting(const QString &text, int length)
+// The bytes a text is stored as: one a character in Windows-1252 (the character set of the older files,
+// which holds every letter of French) when it has them all and they read back as this text; otherwise
+// UTF-8, which takes two bytes or more for each character outside ASCII.
+QByteArray storedBytes(const QString &text)
 {
-    QString t = text;
-    while (t.toUtf8().size() > length)
-        t.chop(t.size() >= 2 && t.at(t.size() - 1).isLowSurrogate() ? 2 : 1);
-    return t.toUtf8();
+    if (fitsCp1252(text)) {
+        const QByteArray single = encodeCp1252(text);
+        if (!isValidUtf8(single) || single == text.toUtf8())
+            return single;
+    }
+    return text.toUtf8();
 }
 
-QByteArray encodeText(const QString &text, int length) { return encodeField(utf8Fitting(text, length), length); }
+// The longest start of the text whose stored bytes fit: a character is never cut.
+QString storedFitting(const QString &text, int length)
+{
+    QString t = text;
+    while (storedBytes(t).size() > length)
+        t.chop(t.size() >= 2 && t.at(t.size() - 1).isLowSurrogate() ? 2 : 1);
+    return t;
+}
+
+QByteArray encodeText(const QString &text, int length) { return encodeField(storedBytes(storedFitting(text, length)), length); }
+
+// The first `count` characters (a character outside the basic plane counts once), trimmed.
+QString firstCharacters(const QString &text, int count)
+{
+    qsizetype end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(end).trimmed();
+}
 
 // The bytes of a field, or false when it is not made of codes.
 bool decodeField(const char *p, int length, QByteArray &out)
@@ -106,7 +128,7 @@ QString fieldText(const QByteArray &bytes)
 
 bool isUsableName(const QString &name)
 {
-    return isSafeComponent(name) && name.toUtf8().size() <= ProfileFieldLength;
+    return isSafeComponent(name) && storedBytes(name).size() <= ProfileFieldLength;
 }
 
 struct Authorisations {
@@ -241,7 +263,13 @@ ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped, bool *dam
 
 QString fitProfileName(const QString &name)
 {
-    return QString::fromUtf8(utf8Fitting(name.trimmed().left(ProfileFieldLength), ProfileFieldLength));
+    return storedFitting(firstCharacters(name.trimmed(), ProfileFieldLength), ProfileFieldLength).trimmed();
+}
+
+bool profileNameFits(const QString &name)
+{
+    const QString wanted = firstCharacters(name.trimmed(), ProfileFieldLength);
+    return fitProfileName(name) == wanted;
 }
 
 bool profileNameHasForbiddenCharacter(const QString &name)
@@ -589,6 +617,9 @@ ProfileSession::Refusal ProfileSession::create(const QString &name, const QStrin
     const QString n = fitProfileName(name);
     if (n.isEmpty())
         return Refusal::EmptyName;
+    // Never a shorter name than the one typed, made without a word.
+    if (!profileNameFits(name))
+        return Refusal::TooLong;
     if (profileNameHasForbiddenCharacter(n))
         return Refusal::ForbiddenCharacter;
     if (m_table.indexOfIgnoringCase(n) >= 0)
@@ -892,6 +923,13 @@ void showProfileRefusal(ProfileSession::Refusal refusal, const QString &name)
     case ProfileSession::Refusal::Exists:
         showBox(QStringLiteral("Procédure : Création d'un nouveau profil\r\nLe profil '") + fitProfileName(name)
                     + QStringLiteral("' existe déjà."),
+                Box::Information, impossible);
+        break;
+    case ProfileSession::Refusal::TooLong:
+        showBox(QStringLiteral("Procédure : Création d'un nouveau profil\r\nLe nom '") + firstCharacters(name.trimmed(), ProfileFieldLength)
+                    + QStringLiteral("' est trop long pour être enregistré : un nom tient en ") + QString::number(ProfileFieldLength)
+                    + QStringLiteral(" caractères, et en moins quand il en contient d'autres que ceux de l'alphabet latin "
+                                     "(lettres accentuées comprises).\r\nRaccourcissez-le."),
                 Box::Information, impossible);
         break;
     case ProfileSession::Refusal::None:

@@ -49,8 +49,13 @@ ProfileTable defaultProfileTable();
 QByteArray encodeProfileTable(const ProfileTable &table);
 ProfileTable decodeProfileTable(const QByteArray &bytes, int *dropped = nullptr, bool *damaged = nullptr);
 
-// A name's text as it is stored: trimmed, cut to the characters whose UTF-8 bytes fit the 50 of the field.
+// A name's text as it is stored: trimmed, cut to 50 characters, then to those whose stored bytes fit the
+// 50 of the field (one byte a character in Windows-1252, which holds every French letter; UTF-8 for a
+// name with other characters).
 QString fitProfileName(const QString &name);
+// False when the stored name would be shorter than the name's first 50 characters (a name with
+// characters outside Windows-1252 whose UTF-8 form takes more than 50 bytes).
+bool profileNameFits(const QString &name);
 // Why a new profile name is refused, or empty when it can be one.
 bool profileNameHasForbiddenCharacter(const QString &name);
 
@@ -116,7 +121,7 @@ public:
 
     // Profile management. Each returns an empty text on success, else the box to show ("title\ntext" is not
     // used: see the functions' own boxes); beeps are the caller's.
-    enum class Refusal { None, ForbiddenCharacter, Exists, NoDirectory, EmptyName, Protected };
+    enum class Refusal { None, ForbiddenCharacter, Exists, NoDirectory, EmptyName, Protected, TooLong };
     Refusal create(const QString &name, const QString &password, int level);
     // The password is never shown to be edited: nullopt keeps the stored one, a text (even empty) replaces it.
     Refusal edit(const QString &name, const std::optional<QString> &password, int level);

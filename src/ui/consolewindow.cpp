@@ -1,6 +1,7 @@
 #include "ui/consolewindow.h"
 
 #include "app/console.h"
+#include "app/princip.h"
 #include "base/product.h"
 #include "platform/services.h"
 
@@ -19,6 +20,28 @@ namespace au {
 namespace {
 QString fromModel(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 QString toModel(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
+
+// The main window's measures for the console's report, in twips: the selector and the list by the areas
+// that hold them, their left edges in the window's own coordinates.
+std::optional<WindowMeasures> measure(const QWidget *window)
+{
+    if (!window)
+        return std::nullopt;
+    const auto *selector = window->findChild<const QWidget *>(QStringLiteral("SelectorArea"));
+    const auto *list = window->findChild<const QWidget *>(QStringLiteral("ListArea"));
+    WindowMeasures m;
+    m.width = window->frameGeometry().width() * twipsPerPixel;
+    m.innerWidth = window->width() * twipsPerPixel;
+    if (selector) {
+        m.selectorLeft = selector->mapTo(window, QPoint(0, 0)).x() * twipsPerPixel;
+        m.selectorWidth = selector->width() * twipsPerPixel;
+    }
+    if (list) {
+        m.listLeft = list->mapTo(window, QPoint(0, 0)).x() * twipsPerPixel;
+        m.listWidth = list->width() * twipsPerPixel;
+    }
+    return m;
+}
 } // namespace
 
 ConsoleWindow::ConsoleWindow(Console &console, QWidget *parent)
@@ -133,6 +156,7 @@ ProgramsWindow::ProgramsWindow(Console &console, QWidget *parent)
 void installConsoleWindows(QWidget *parent)
 {
     QPointer<QWidget> owner(parent);
+    setWindowMeasurer([owner] { return measure(owner.data()); });
     setConsoleWindowOpener([owner](Console &console, bool programs) {
         QWidget *p = owner && owner->isVisible() ? owner.data() : nullptr;
         if (programs) {
@@ -151,6 +175,10 @@ void installConsoleWindows(QWidget *parent)
     });
 }
 
-void uninstallConsoleWindows() { setConsoleWindowOpener({}); }
+void uninstallConsoleWindows()
+{
+    setConsoleWindowOpener({});
+    setWindowMeasurer({});
+}
 
 } // namespace au

@@ -11,6 +11,8 @@
 #include "support/fakes.h"
 #include "support/testenv.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -113,6 +115,36 @@ TEST_F(SharedFilesTest, TheRunningProgramsSaveKeepsWhatAnotherProgramSetMeanwhil
     EXPECT_EQ(readBack(u"Media_File_SepField"), QStringLiteral(" + "));
     EXPECT_EQ(readBack(u"Img_Filter"), QStringLiteral("*.png"));
     EXPECT_EQ(readBack(u"Playlist_Path"), dir);
+}
+
+// Two programs start on a profile that has no file yet: each takes the automatic configuration. The
+// other program saves first and makes the file; this one's save keeps what the other one set.
+TEST_F(SharedFilesTest, AFileMadeByAnotherProgramSinceAFirstStartKeepsItsChange)
+{
+    const QString cfg = dir + QStringLiteral("Auralith.cfg");
+    ASSERT_FALSE(QFileInfo::exists(cfg));
+    ConfigurationAutomatique(); // this program's start
+    ASSERT_TRUE(inChildren(1, [](int) {
+        config().resetDefaults();
+        ConfigurationAutomatique();
+        config().set(u"Img_Filter", QStringLiteral("*.png"));
+        return SaveFichierInit();
+    }));
+    ASSERT_TRUE(QFileInfo::exists(cfg));
+    config().set(u"Media_File_SepField", QStringLiteral(" ~ "));
+    ASSERT_TRUE(SaveFichierInit());
+    EXPECT_EQ(readBack(u"Img_Filter"), QStringLiteral("*.png"));
+    EXPECT_EQ(readBack(u"Media_File_SepField"), QStringLiteral(" ~ "));
+    EXPECT_EQ(readBack(u"Media_File_Filter"), QStringLiteral("*.mp3")); // both programs' automatic value
+
+    // With the file still missing at the save, the whole configuration is written.
+    QFile::remove(cfg);
+    config().resetDefaults();
+    ConfigurationAutomatique();
+    config().set(u"Img_Filter", QStringLiteral("*.gif"));
+    ASSERT_TRUE(SaveFichierInit());
+    EXPECT_EQ(readBack(u"Img_Filter"), QStringLiteral("*.gif"));
+    EXPECT_EQ(readBack(u"Media_File_Filter"), QStringLiteral("*.mp3"));
 }
 
 TEST_F(SharedFilesTest, ProgramsSavingDifferentSettingsAtOnceKeepEveryChange)

@@ -122,7 +122,7 @@ TEST_F(ProfilesFixture, TheListFileNeverHoldsThePasswordAndIsPrivate)
     EXPECT_TRUE(password.startsWith("$P2$600000$"));
     EXPECT_FALSE(password.contains("Secret42"));
     EXPECT_FALSE(bytes.contains(field("Secret42", 8).left(24)));
-    EXPECT_EQ(unfield(bytes, 1104 + 30, 50), QByteArray("L\xC3\xA9" "a")) << "the name's UTF-8 bytes";
+    EXPECT_EQ(unfield(bytes, 1104 + 30, 50), QByteArray("L\xE9" "a")) << "one Windows-1252 byte a letter";
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(profileListFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -268,12 +268,56 @@ TEST_F(ProfilesFixture, NewNamesAreCheckedAndCut)
     ASSERT_EQ(s.create(QString(60, u'n'), QString(), 2), R::None);
     EXPECT_GE(s.table().indexOf(QString(50, u'n')), 0);
     EXPECT_TRUE(QDir(RepertoireProfil(QString(50, u'n'), false)).exists());
-    // 30 "é" are 60 bytes: the name keeps the 25 whose bytes fit the field.
-    EXPECT_EQ(fitProfileName(QString(30, u'é')), QString(25, u'é'));
     showProfileRefusal(R::ForbiddenCharacter, QStringLiteral("a.b"));
     ASSERT_FALSE(fakes.prompter.boxes.empty());
     EXPECT_EQ(fakes.prompter.boxes.back().text,
               QStringLiteral("Vous ne pouvez pas utiliser les caractères suivants :\r\n\\ / : * ? \" < > | ."));
+}
+
+TEST_F(ProfilesFixture, ANameKeepsItsFiftyCharactersOrIsRefusedWithAMessage)
+{
+    using R = ProfileSession::Refusal;
+    // 48 "é" and "ŒŸ" (in Windows-1252 too); 49 "é" and one Greek letter; 20 ideographs (60 UTF-8 bytes).
+    const QString french = QString(48, u'é') + QStringLiteral("ŒŸ");
+    const QString greek = QString(49, u'é') + QStringLiteral("λ");
+    const QString cjk = QString(20, QChar(0x97F3));
+    const struct {
+        QString typed;
+        R expected;
+        QString stored;      // the name in the table and its directory
+        QByteArray inFile;   // the name's bytes in the list file, by hand
+    } cases[] = {
+        {french, R::None, french, QByteArray(48, '\xE9') + "\x8C\x9F"},
+        {french + QStringLiteral("xyz"), R::Exists, QString(), QByteArray()}, // cut to the 50 above
+        {QStringLiteral("Zoé ") + QString(10, QChar(0x97F3)), R::None, QStringLiteral("Zoé ") + QString(10, QChar(0x97F3)),
+         QByteArray("Zo\xC3\xA9 ") + QByteArray("\xE9\x9F\xB3").repeated(10)}, // 35 bytes of UTF-8
+        {greek, R::TooLong, QString(), QByteArray()},
+        {cjk, R::TooLong, QString(), QByteArray()},
+    };
+    ProfileSession &s = profileSession();
+    for (const auto &c : cases) {
+        const auto boxes = fakes.prompter.boxes.size();
+        const R r = s.create(c.typed, QString(), 2);
+        EXPECT_EQ(r, c.expected) << c.typed.toStdString();
+        if (r == R::TooLong) {
+            showProfileRefusal(r, c.typed);
+            ASSERT_EQ(fakes.prompter.boxes.size(), boxes + 1);
+            EXPECT_TRUE(fakes.prompter.boxes.back().text.contains(QStringLiteral("est trop long"))) << c.typed.toStdString();
+            EXPECT_EQ(s.table().indexOfIgnoringCase(c.typed), -1);
+            EXPECT_EQ(s.table().entries.size(), 3) << "nothing shorter was made instead";
+        }
+        if (c.stored.isEmpty())
+            continue;
+        const int i = s.table().indexOf(c.stored);
+        ASSERT_GE(i, 0) << c.typed.toStdString();
+        EXPECT_TRUE(QDir(RepertoireProfil(c.stored, false)).exists());
+        EXPECT_EQ(unfield(readAll(profileListFile()), 1104 * i + 30, 50), c.inFile) << c.typed.toStdString();
+    }
+    // Read back as they were typed.
+    ProfileSession again;
+    ASSERT_TRUE(again.load());
+    EXPECT_GE(again.table().indexOf(french), 0);
+    EXPECT_GE(again.table().indexOf(QStringLiteral("Zoé ") + QString(10, QChar(0x97F3))), 0);
 }
 
 TEST_F(ProfilesFixture, TheLastOpenedMarkFollowsTheName)
