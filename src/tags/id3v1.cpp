@@ -138,8 +138,53 @@ Id3v1Fixed buildId3v1Fixed(const TagInfo &info)
     // "07/12" gives 7: the first three characters, read as the leading number.
     f.trackNumber = roundHalfEven(basicVal(trimBlanks(info.track).left(3)));
     f.genreName = info.genre.left(30);
-    f.genreNumber = qint16(genreNumberExact(f.genreName));
+    const QString genre = trimBlanks(f.genreName);
+    if (genre.isEmpty()) {
+        // No genre: the byte that says so, not the first genre of the table.
+        f.genreNumber = kNoId3v1Genre;
+    } else if (info.genreNumber >= 0 && info.genreNumber <= 255 && genreName(info.genreNumber) == genre) {
+        // The genre as read, written back unchanged (a number outside the table reads as "Other").
+        f.genreNumber = qint16(info.genreNumber);
+    } else {
+        f.genreNumber = qint16(genreNumberExact(genre));
+    }
     return f;
+}
+
+QList<Id3v1Loss> id3v1Losses(const TagInfo &info)
+{
+    struct Source {
+        Id3v1Loss::Field field;
+        QString text; // as the block is built from it: title, artist and album cut first, comment trimmed first
+        int width;
+    };
+    const Source sources[] = {
+        {Id3v1Loss::Title, info.title, 30},
+        {Id3v1Loss::Artist, info.artist, 30},
+        {Id3v1Loss::Album, info.album, 30},
+        {Id3v1Loss::Comment, trimBlanks(info.comment), 28},
+    };
+    QList<Id3v1Loss> losses;
+    for (const Source &s : sources) {
+        Id3v1Loss loss;
+        loss.field = s.field;
+        loss.cutOff = trimBlanks(QStringView(s.text).mid(s.width));
+        // The characters kept in the field that the code page has not, each named once (a character
+        // outside the 16-bit range is one character, not two halves).
+        const QString kept = s.text.left(s.width);
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            qsizetype n = 1;
+            if (kept.at(i).isHighSurrogate() && i + 1 < kept.size() && kept.at(i + 1).isLowSurrogate())
+                n = 2;
+            const QStringView c = QStringView(kept).mid(i, n);
+            if (!fitsCp1252(c) && !loss.unencodable.contains(c))
+                loss.unencodable += c;
+            i += n - 1;
+        }
+        if (!loss.cutOff.isEmpty() || !loss.unencodable.isEmpty())
+            losses << loss;
+    }
+    return losses;
 }
 
 bool checkId3v1Track(const Id3v1Fixed &fixed, bool showMessage)

@@ -5,6 +5,7 @@
 #include "tags/taginfo.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace au {
@@ -70,7 +71,24 @@ TagInfo decodeId3v1Block(QByteArrayView block);
 // from the end (blanks standing before trailing NULs stay).
 QString cleanTagText(QStringView text);
 
+// The genre byte of a block without genre.
+constexpr qint16 kNoId3v1Genre = 255;
+
+// The fixed record of a tag information record. An empty genre gives the byte kNoId3v1Genre; a genre
+// equal to the name of the record's own genre number (as the ID3v1 reader fills it) keeps that number;
+// any other genre is looked up exactly in the genre table.
 Id3v1Fixed buildId3v1Fixed(const TagInfo &info);
+
+// What writing a record into the block would lose, field by field: the characters Windows-1252 has not
+// (written as "?") and the text past the width of the field (30 bytes, 28 for the comment). The year
+// (a date gives its first four characters) and the track (checked on its own) are not counted.
+struct Id3v1Loss {
+    enum Field { Title, Artist, Album, Comment };
+    Field field = Title;
+    QString unencodable; // each character once, in order
+    QString cutOff;      // the text that does not fit, trimmed
+};
+QList<Id3v1Loss> id3v1Losses(const TagInfo &info);
 // Accepts 0..255; when refused and asked, shows the "Opération annulé" box.
 bool checkId3v1Track(const Id3v1Fixed &fixed, bool showMessage);
 // The 128 bytes written for a fixed record.

@@ -612,7 +612,7 @@ QString ID3v2_CLS::firstValue(QStringView id) const
     return decode(*f).value(id3v2MainIndex(id3v2FrameFamily(f->name)));
 }
 
-void ID3v2_CLS::readCommentLike(bool lyrics)
+int ID3v2_CLS::shownCommentLike(bool lyrics) const
 {
     const QString id = lyrics ? QStringLiteral("USLT") : QStringLiteral("COMM");
     const QString lang = settings_.frameLanguageDefault;
@@ -621,6 +621,12 @@ void ID3v2_CLS::readCommentLike(bool lyrics)
         k = findFrame(id + QStringLiteral("\\eng"), false);
     if (k <= 0)
         k = findFrame(id, false);
+    return k;
+}
+
+void ID3v2_CLS::readCommentLike(bool lyrics)
+{
+    const int k = shownCommentLike(lyrics);
     QString &text = lyrics ? parole_ : comment_;
     if (k <= 0) {
         text.clear();

@@ -225,6 +225,9 @@ private:
     bool convertV22();
     bool inRange(int k) const;
     void readCommentLike(bool lyrics);
+    // The number of the comment (or lyrics) frame the read side shows: the default language, then
+    // English, then the first valid one; 0 when none.
+    int shownCommentLike(bool lyrics) const;
 
     Id3v2Settings settings_;
     Id3v2WriteSettings writeSettings_ = Id3v2WriteSettings::current();

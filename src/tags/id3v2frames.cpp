@@ -28,7 +28,7 @@ const FrameDef kFrames[] = {
     {"TCOP", "Copyright", 14},
     {"TDEN", "Date encodage", 14},
     {"TDOR", "Date support original", 14},
-    {"TDRC", "Date encodage-1", 14},
+    {"TDRC", "Date d'enregistrement", 14},
     {"TDRL", "Date première modification encodage", 14},
     {"TDTG", "Date du tag", 14},
     {"TEXT", "Parolier", 14},

@@ -241,8 +241,22 @@ void ID3v2_CLS::setTitre(const QString &v) { setTextFrame("TIT2", v, nullptr); }
 void ID3v2_CLS::setArtiste(const QString &v) { setTextFrame("TPE1", v, nullptr); }
 void ID3v2_CLS::setAlbum(const QString &v) { setTextFrame("TALB", v, nullptr); }
 void ID3v2_CLS::setPiste(const QString &v) { setTextFrame("TRCK", v, nullptr); }
-// Version 2.4 has no year frame: its recording time holds the year.
-void ID3v2_CLS::setAnnee(const QString &v) { setTextFrame(writtenVersion() == 4 ? "TDRC" : "TYER", v, nullptr); }
+// Version 2.4 has no year frame: its recording time holds the year. A 2.3 tag keeps the frames it has: a
+// recording time some tagger put there takes the new year too (the two never disagree), and a year frame
+// is added only to a tag that has neither.
+void ID3v2_CLS::setAnnee(const QString &v)
+{
+    if (writtenVersion() == 4) {
+        setTextFrame("TDRC", v, nullptr);
+        return;
+    }
+    const bool year = findFrame(QStringLiteral("TYER"), false) > 0;
+    const bool time = findFrame(QStringLiteral("TDRC"), false) > 0;
+    if (year || !time)
+        setTextFrame("TYER", v, nullptr);
+    if (time)
+        setTextFrame("TDRC", v, nullptr);
+}
 void ID3v2_CLS::setOriginal(const QString &v) { setTextFrame("TOPE", v, nullptr); }
 void ID3v2_CLS::setCompositeur(const QString &v) { setTextFrame("TCOM", v, nullptr); }
 void ID3v2_CLS::setEncode(const QString &v) { setTextFrame("TENC", v, nullptr); }
@@ -283,7 +297,9 @@ void ID3v2_CLS::setCommentLike(bool lyrics)
                   QString(), lang, lyrics ? paroleDesc_ : commentDesc_, text};
     if (text.isEmpty())
         v[2] = QStringLiteral("0");
-    int k = -1;
+    // The frame the read side shows is the one replaced, so that a tag with lyrics or comments in several
+    // languages keeps the others.
+    int k = shownCommentLike(lyrics);
     ID_Data_SetInFrames(key, v, k);
 }
 

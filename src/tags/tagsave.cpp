@@ -7,6 +7,7 @@
 #include "base/linkrule.h"
 #include "base/paths.h"
 #include "base/product.h"
+#include "base/text.h"
 #include "base/tempname.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
@@ -263,34 +264,62 @@ int SaveMp3TagV2(const QString &path, const TagInfo &info, bool write, std::vect
             }
             pictures->clear();
         }
+        // Only what differs from the tag is written: every other frame stays as it is, byte for byte and
+        // in its place (a value shown differently from its frame, a genre number or a recording time,
+        // is not rewritten when it comes back as shown).
+        const auto differs = [](const QString &value, const QString &current) {
+            return trimBlanks(value) != trimBlanks(current);
+        };
         const QString fallback = CfgID3v2V1_CLS::Frame_Language_Default();
         const auto languageFor = [&](const QString &given, const QString &value, const QString &current) {
             if (!given.isEmpty() || value.isEmpty())
                 return given;
             return current.size() == 3 ? current : fallback;
         };
+        // A language given that is not the frame's: the frame is written again in it.
+        const auto sameLanguage = [&](const QString &lang, const QString &current) {
+            if (lang.isEmpty())
+                return true;
+            const QString l = trimBlanks(lang).toLower();
+            return (l.size() == 3 ? l : fallback) == current;
+        };
         // The languages of the frames the tag holds now (read with their values).
-        tag.Parole();
-        tag.Comment();
+        const QString lyricsNow = tag.Parole();
         const QString lyricsLang = languageFor(info.lyricsLang, info.lyrics, tag.Parole_Lang());
-        if (!lyricsLang.isEmpty())
-            tag.setParole_Lang(lyricsLang);
-        tag.setParole(info.lyrics);
+        if (differs(info.lyrics, lyricsNow) || (!lyricsNow.isEmpty() && !sameLanguage(lyricsLang, tag.Parole_Lang()))) {
+            if (!lyricsLang.isEmpty())
+                tag.setParole_Lang(lyricsLang);
+            tag.setParole(info.lyrics);
+        }
+        const QString commentNow = tag.Comment();
         const QString commentLang = languageFor(info.commentLang, info.comment, tag.Comment_Lang());
-        if (!commentLang.isEmpty())
-            tag.setComment_Lang(commentLang);
-        tag.setComment(info.comment);
-        tag.setCompositeur(info.composer);
-        tag.setOriginal(info.originalArtist);
-        tag.setCopyright(info.copyright);
-        tag.setUrl(info.url);
-        tag.setEncode(info.encodedBy);
-        tag.setGenre(info.genre);
-        tag.setAnnee(info.year);
-        tag.setPiste(info.track);
-        tag.setTitre(info.title);
-        tag.setAlbum(info.album);
-        tag.setArtiste(info.artist);
+        if (differs(info.comment, commentNow) || (!commentNow.isEmpty() && !sameLanguage(commentLang, tag.Comment_Lang()))) {
+            if (!commentLang.isEmpty())
+                tag.setComment_Lang(commentLang);
+            tag.setComment(info.comment);
+        }
+        if (differs(info.composer, tag.Compositeur()))
+            tag.setCompositeur(info.composer);
+        if (differs(info.originalArtist, tag.Original()))
+            tag.setOriginal(info.originalArtist);
+        if (differs(info.copyright, tag.Copyright()))
+            tag.setCopyright(info.copyright);
+        if (differs(info.url, tag.Url()))
+            tag.setUrl(info.url);
+        if (differs(info.encodedBy, tag.Encode()))
+            tag.setEncode(info.encodedBy);
+        if (differs(info.genre, tag.Genre()))
+            tag.setGenre(info.genre);
+        if (differs(info.year, tag.Annee()))
+            tag.setAnnee(info.year);
+        if (differs(info.track, tag.Piste()))
+            tag.setPiste(info.track);
+        if (differs(info.title, tag.Titre()))
+            tag.setTitre(info.title);
+        if (differs(info.album, tag.Album()))
+            tag.setAlbum(info.album);
+        if (differs(info.artist, tag.Artiste()))
+            tag.setArtiste(info.artist);
     }
 
     // The copy the user recovers by hand if the file is lost; without it nothing is written. It is named in a

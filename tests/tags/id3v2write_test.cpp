@@ -356,11 +356,12 @@ TEST_F(Id3v2WriteTest, SetterAndFrameListRules)
     EXPECT_FALSE(t.FrameModified());
     EXPECT_EQ(t.Titre(), QStringLiteral("Titre"));
 
-    // An empty comment removes the first comment frame, whatever its language.
+    // An empty comment removes the comment shown (the default language's), not another one.
+    EXPECT_EQ(t.Comment(), QStringLiteral("Fr"));
     t.setComment(QString());
     EXPECT_EQ(t.FrameX_Name(1), QStringLiteral("COMM"));
     EXPECT_FALSE(t.FrameX_Valide(1));
-    EXPECT_EQ(t.Comment(), QStringLiteral("Fr"));
+    EXPECT_EQ(t.Comment(), QStringLiteral("English"));
 
     // The album set moves to the front.
     t.setAlbum(QStringLiteral("Nouvel album"));
@@ -399,8 +400,8 @@ TEST_F(Id3v2WriteTest, SetterAndFrameListRules)
     ID3v2_CLS back = loaded(path);
     EXPECT_EQ(back.FrameX_Name(1), QStringLiteral("APIC"));
     EXPECT_EQ(back.FrameX_Name(2), QStringLiteral("TALB"));
-    EXPECT_EQ(back.Comment(), QStringLiteral("Fr"));
-    EXPECT_EQ(back.Comment_Lang(), QStringLiteral("fre"));
+    EXPECT_EQ(back.Comment(), QStringLiteral("English"));
+    EXPECT_EQ(back.Comment_Lang(), QStringLiteral("eng"));
     EXPECT_EQ(audioOf(readFile(path)), audioOf(before));
 
     // With the setting off, a frame set stays where it is; with the numeric genre form, a genre of the table
