@@ -411,8 +411,10 @@ void FileInfo::loadTags()
     m_frames.clear();
     m_oggExtras.clear();
     m_header.clear();
-    m_lyricsText.clear();
     m_lyricsLanguage.clear();
+    m_lyrics.clear();
+    m_lyricsLang.clear();
+    m_v1GenreByte = -1;
     m_v2Record = TagInfo{};
     m_tag = std::make_unique<ID3v2_CLS>();
     m_tag->setSpeedRead(false);
@@ -421,8 +423,12 @@ void FileInfo::loadTags()
     if (isMp3(path) && exists) {
         const TagInfo v1 = readId3v1(path);
         fillPage(m_v1, v1);
+        m_v1GenreByte = v1.genreNumber;
         if (v1.genreNumber >= 0)
             m_v1GenreNumber = QString::number(v1.genreNumber);
+        // The byte of a block without genre shows no genre, and is written back as it is.
+        if (v1.genreNumber == kNoId3v1Genre)
+            m_v1.fields[InfoField::Genre].clear();
         if (m_transplant.isEmpty())
             m_tag->setFullFileName(path);
         else
@@ -431,9 +437,9 @@ void FileInfo::loadTags()
         fillPage(m_v2, m_v2Record);
         m_v2Version = m_tag->Header_VersionSTR();
         m_v2FrameCount = m_tag->Frames_Count();
-        const LyricsDisplay lyrics = lyricsDisplay(m_v2Record.lyrics, m_v2Record.lyricsLang);
-        m_lyricsText = lyrics.text;
-        m_lyricsLanguage = lyrics.toolTip;
+        m_lyricsLanguage = lyricsDisplay(m_v2Record.lyrics, m_v2Record.lyricsLang).toolTip;
+        m_lyrics = m_v2Record.lyrics;
+        m_lyricsLang = m_v2Record.lyricsLang;
 
         const bool translate = CfgID3v2V1_CLS::flag(u"Frames_InLV_Name_Translate");
         const QStringList bold = CfgID3v2V1_CLS::FrameName_Bold_Items();
@@ -512,6 +518,8 @@ void FileInfo::loadTags()
     }
     loadPictures();
 }
+
+QString FileInfo::lyricsText() const { return lyricsDisplay(m_lyrics, m_lyricsLang).text; }
 
 void FileInfo::showInFileManager()
 {
@@ -599,10 +607,13 @@ bool FileInfo::saveV1Single(bool showTrackError)
     TagInfo info;
     for (int f = InfoField::Title; f <= InfoField::Comment; ++f)
         fieldOf(info, f) = m_v1.fields[size_t(f)];
+    info.genreNumber = m_v1GenreByte;
     if (!checkId3v1Track(buildId3v1Fixed(info), showTrackError)) {
         Q_EMIT focusField(InfoPage::TagV1, InfoField::Track);
         return false;
     }
+    if (!acceptId3v1Losses(info, path))
+        return false;
     const TagSaveResult r = SaveTagFm(path, TagFmMp3V1, info, allow);
     // After a failure the page keeps what was typed, for another try.
     if (r.written > 0) {
@@ -612,11 +623,58 @@ bool FileInfo::saveV1Single(bool showTrackError)
     return r.written > 0;
 }
 
+bool FileInfo::acceptId3v1Losses(const TagInfo &info, const QString &path)
+{
+    const QList<Id3v1Loss> losses = id3v1Losses(info);
+    if (losses.isEmpty())
+        return true;
+    // Texts from the tag are shown as they are, control characters made visible, long ones cut.
+    const auto quoted = [](const QString &t) {
+        QString v = visibleControls(t);
+        if (v.size() > 40)
+            v = v.left(40) + QStringLiteral("…");
+        return QStringLiteral("« ") + v + QStringLiteral(" »");
+    };
+    QString text = QStringLiteral("Le TAG v1 ne peut pas enregistrer ces champs tels qu'ils sont écrits :\n");
+    int first = -1;
+    for (const Id3v1Loss &loss : losses) {
+        const int field = loss.field == Id3v1Loss::Title    ? InfoField::Title
+                          : loss.field == Id3v1Loss::Artist ? InfoField::Artist
+                          : loss.field == Id3v1Loss::Album  ? InfoField::Album
+                                                            : InfoField::Comment;
+        if (first < 0)
+            first = field;
+        const QString name = fileInfoFieldLabel(field).chopped(2);
+        if (!loss.unencodable.isEmpty())
+            text += QStringLiteral("\n- ") + name + QStringLiteral(" : ") + quoted(loss.unencodable)
+                + (loss.unencodable.toUcs4().size() > 1 ? QStringLiteral(" n'existent pas dans le TAG v1 et deviendront « ? »")
+                                               : QStringLiteral(" n'existe pas dans le TAG v1 et deviendra « ? »"));
+        if (!loss.cutOff.isEmpty())
+            text += QStringLiteral("\n- ") + name + QStringLiteral(" : limité à ")
+                + QString::number(loss.field == Id3v1Loss::Comment ? 28 : 30) + QStringLiteral(" caractères, la fin ")
+                + quoted(loss.cutOff) + QStringLiteral(" sera perdue");
+    }
+    text += path.isEmpty() ? QStringLiteral("\n\nCela vaut pour tous les fichiers de la liste.")
+                           : QStringLiteral("\n\nFichier : ") + visibleControls(path);
+    text += QStringLiteral("\n\nVoulez-vous enregistrer le TAG v1 quand même ?");
+    if (ask(text, Box::Exclamation, product::title(QStringLiteral("Enregistrement du TAG v1"))))
+        return true;
+    Q_EMIT focusField(InfoPage::TagV1, first);
+    return false;
+}
+
 bool FileInfo::saveV1Multiple()
 {
     if (!askMultiple(m_v1, QString()))
         return false;
     const TagPage taken = m_v1;
+    // The ticked values go into every block: what the block cannot hold of them is said once.
+    TagInfo values;
+    for (int f : kV1Fields)
+        if (taken.ticked[size_t(f)])
+            fieldOf(values, f) = taken.fields[size_t(f)];
+    if (!acceptId3v1Losses(values, QString()))
+        return false;
     const bool allow = config().flag(u"GlobSecuEnrTagNoMP3");
     const int written = saveOtherFiles([&](const QString &path) { return isMp3(path) || allow; },
                                        [&](const QString &path) {
@@ -638,6 +696,8 @@ TagInfo FileInfo::recordOfV2Page() const
     TagInfo info = m_v2Record;
     for (int f = InfoField::Title; f <= InfoField::EncodedBy; ++f)
         fieldOf(info, f) = m_v2.fields[size_t(f)];
+    info.lyrics = m_lyrics;
+    info.lyricsLang = m_lyricsLang;
     return info;
 }
 
@@ -682,8 +742,24 @@ bool FileInfo::saveV2Single()
         const int field = fieldOfFrame(m_frames[k].id);
         if (field >= 0 && fieldOf(record, field) == fieldOf(m_v2Record, field))
             fieldOf(record, field).clear();
-        if (m_frames[k].id == u"USLT")
+        if (m_frames[k].id == u"USLT" && record.lyrics == m_v2Record.lyrics)
             record.lyrics.clear();
+    }
+    // Lyrics in a language that is not a 3-letter code take the default one, and the user is told.
+    if (!trimBlanks(record.lyrics).isEmpty() && !record.lyricsLang.isEmpty()) {
+        const QString lang = trimBlanks(record.lyricsLang).toLower();
+        if (lang.size() != 3) {
+            const QString fallback = CfgID3v2V1_CLS::Frame_Language_Default();
+            standardMessage(QStringLiteral("Modification de '") + id3v2FrameLabel(u"USLT") + u'\'',
+                            QStringLiteral("La valeur '") + record.lyricsLang
+                                + QStringLiteral("' de la propriété 'Language' n'est pas acceptée.\n"
+                                                 "Cette valeur a été remplacée par '")
+                                + fallback + u'\'',
+                            QString(), Box::Information, QStringLiteral("Valeur par défaut"), QStringLiteral("ID3v2"));
+            record.lyricsLang = fallback;
+        } else {
+            record.lyricsLang = lang;
+        }
     }
     // The pictures wait until a save writes them; a failed save keeps them waiting.
     std::vector<PendingPicture> pictures = m_pending;

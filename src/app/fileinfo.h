@@ -126,8 +126,16 @@ public:
     QList<QPair<QString, QString>> headerProperties() const { return m_header; }
     QString playlistKind() const { return m_playlistKind; }
     QString playlistContent() const { return m_playlistContent; }
-    QString lyricsText() const { return m_lyricsText; }
+    // The lyrics as the list of replacements shows them, followed by "<FIN>" (empty without lyrics), and
+    // their language as a tool tip.
+    QString lyricsText() const;
     QString lyricsLanguage() const { return m_lyricsLanguage; }
+    // The lyrics as stored, edited on the lyrics page, and their 3-letter language; written by the next
+    // ID3v2 save of the page.
+    QString lyrics() const { return m_lyrics; }
+    void setLyrics(const QString &text) { m_lyrics = text; }
+    QString lyricsLanguageCode() const { return m_lyricsLang; }
+    void setLyricsLanguage(const QString &code) { m_lyricsLang = code; }
     QString pictureFileSize() const { return m_pictureFileSize; } // the picture page: "JPG:640x480"
     // Whether the enabled save buttons may write a file of another type than "mp3".
     bool saveBothShown() const;
@@ -185,6 +193,9 @@ private:
     void applyFileName(TagPage &p);
     bool askMultiple(const TagPage &p, const QString &extraLine);
     bool saveV1Single(bool showTrackError);
+    // What the ID3v1 block cannot hold of a record (characters, lengths) is said, naming each field, and
+    // the user chooses to go on; `path` is the file written, empty for every file of the list.
+    bool acceptId3v1Losses(const TagInfo &info, const QString &path);
     bool saveV2Single();
     // The current file is there and no player of ours holds it (else the box that says so).
     bool currentFreeForV2();
@@ -204,7 +215,9 @@ private:
     int m_v2FrameCount = 0;
     QList<FrameRow> m_frames;
     QList<QPair<QString, QString>> m_oggExtras, m_header;
-    QString m_playlistKind, m_playlistContent, m_lyricsText, m_lyricsLanguage, m_pictureFileSize;
+    QString m_playlistKind, m_playlistContent, m_lyricsLanguage, m_pictureFileSize;
+    QString m_lyrics, m_lyricsLang;
+    int m_v1GenreByte = -1; // the genre byte of the ID3v1 block shown, -1 without block
     // The ID3v2 tag shown (the file's, or the one dropped), and its values not on the page.
     std::unique_ptr<ID3v2_CLS> m_tag;
     TagInfo m_v2Record;

@@ -261,6 +261,18 @@ QWidget *FileInfoDialog::buildTagPage(InfoPage p, TagWidgets &w, int fields)
         top->addWidget(m_v2Version);
         top->addWidget(m_v2Count);
     }
+    if (p == InfoPage::TagV2) {
+        // The lyrics are edited on their own page, reached from the other fields.
+        w.lyricsLabel = new QLabel(QStringLiteral("Paroles :"), page);
+        w.lyricsButton = new QPushButton(QStringLiteral("Modifier les paroles..."), page);
+        w.lyricsButton->setObjectName(QStringLiteral("ModifierParoles"));
+        connect(w.lyricsButton, &QPushButton::clicked, this, [this] {
+            showPage(InfoPage::Lyrics);
+            m_lyrics->setFocus();
+        });
+        grid->addWidget(w.lyricsLabel, InfoField::Count, 0);
+        grid->addWidget(w.lyricsButton, InfoField::Count, 1, Qt::AlignLeft);
+    }
     if (fields > InfoField::Composer) {
         w.more = new QPushButton(QStringLiteral("+"), page);
         w.more->setObjectName(QStringLiteral("PlusDeChamps"));
@@ -310,6 +322,10 @@ void FileInfoDialog::showMore(TagWidgets &w, bool on)
         if (w.boxes[size_t(f)])
             w.boxes[size_t(f)]->setVisible(on);
     }
+    if (w.lyricsLabel)
+        w.lyricsLabel->setVisible(on);
+    if (w.lyricsButton)
+        w.lyricsButton->setVisible(on);
     if (w.more)
         w.more->setText(on ? QStringLiteral("-") : QStringLiteral("+"));
 }
@@ -337,11 +353,39 @@ QWidget *FileInfoDialog::buildContent()
 
 QWidget *FileInfoDialog::buildLyrics()
 {
-    m_lyrics = new QPlainTextEdit(this);
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    auto *top = new QHBoxLayout;
+    m_lyricsLanguage = new QLineEdit(page);
+    m_lyricsLanguage->setObjectName(QStringLiteral("LangueParole"));
+    m_lyricsLanguage->setMaxLength(3);
+    m_lyricsLanguage->setFixedWidth(60);
+    m_lyricsLanguage->setToolTip(QStringLiteral("Code de langue en 3 lettres (fre, eng...)"));
+    connect(m_lyricsLanguage, &QLineEdit::textEdited, this, [this](const QString &t) { m_state.setLyricsLanguage(t); });
+    top->addWidget(new QLabel(QStringLiteral("Langue :"), page));
+    top->addWidget(m_lyricsLanguage);
+    top->addStretch(1);
+    top->addWidget(new QLabel(QStringLiteral("Enregistrées avec « Enregistrer v2 »"), page));
+    m_lyrics = new QPlainTextEdit(page);
     m_lyrics->setObjectName(QStringLiteral("Parole"));
-    m_lyrics->setReadOnly(true);
     m_lyrics->setFont(settingsFont(QStringLiteral("USLT")));
-    return m_lyrics;
+    connect(m_lyrics, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_refreshing)
+            return;
+        m_state.setLyrics(m_lyrics->toPlainText());
+        refreshLyricsShown();
+    });
+    // The lyrics as the list of replacements shows them, when it changes something.
+    m_lyricsShownLabel = new QLabel(QStringLiteral("Affichage après remplacements :"), page);
+    m_lyricsShown = new QPlainTextEdit(page);
+    m_lyricsShown->setObjectName(QStringLiteral("ParoleAffichee"));
+    m_lyricsShown->setReadOnly(true);
+    m_lyricsShown->setFont(settingsFont(QStringLiteral("USLT")));
+    layout->addLayout(top);
+    layout->addWidget(m_lyrics, 2);
+    layout->addWidget(m_lyricsShownLabel);
+    layout->addWidget(m_lyricsShown, 1);
+    return page;
 }
 
 QWidget *FileInfoDialog::buildPicture()
@@ -457,6 +501,16 @@ void FileInfoDialog::refreshTagPage(InfoPage p, TagWidgets &w)
     w.fromFileName->setChecked(page.fromFileName);
 }
 
+void FileInfoDialog::refreshLyricsShown()
+{
+    const QString shown = m_state.lyricsText();
+    const bool replaced = !shown.isEmpty() && shown != m_state.lyrics() + QStringLiteral("<FIN>");
+    if (m_lyricsShown->toPlainText() != (replaced ? shown : QString()))
+        m_lyricsShown->setPlainText(replaced ? shown : QString());
+    m_lyricsShownLabel->setVisible(replaced);
+    m_lyricsShown->setVisible(replaced);
+}
+
 void FileInfoDialog::refreshTagPictures()
 {
     const TagPicture &pic = m_state.picture();
@@ -539,8 +593,12 @@ void FileInfoDialog::refresh()
     m_header->resizeColumnToContents(0);
     m_playlistKind->setText(m_state.playlistKind());
     m_playlist->setPlainText(m_state.playlistContent());
-    m_lyrics->setPlainText(m_state.lyricsText());
+    if (m_lyrics->toPlainText() != m_state.lyrics())
+        m_lyrics->setPlainText(m_state.lyrics());
     m_lyrics->setToolTip(plainToolTip(m_state.lyricsLanguage()));
+    if (m_lyricsLanguage->text() != m_state.lyricsLanguageCode())
+        m_lyricsLanguage->setText(m_state.lyricsLanguageCode());
+    refreshLyricsShown();
     m_pictureFileSize->setText(m_state.pictureFileSize());
     QPixmap pixmap;
     if (m_state.pageShown(InfoPage::Picture) && pixmap.load(m_state.currentPath()))

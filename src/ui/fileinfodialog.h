@@ -49,6 +49,8 @@ private:
         QCheckBox *fromFileName = nullptr;
         QPushButton *more = nullptr;
         bool moreShown = false;
+        QLabel *lyricsLabel = nullptr;        // the ID3v2 page: the lyrics among the other fields
+        QPushButton *lyricsButton = nullptr;
     };
     QWidget *buildGeneral();
     QWidget *buildTagPage(InfoPage page, TagWidgets &w, int fields);
@@ -60,6 +62,7 @@ private:
     void refresh();
     void refreshTagPage(InfoPage page, TagWidgets &w);
     void refreshTagPictures();
+    void refreshLyricsShown();
     void showMore(TagWidgets &w, bool on);
 
     FileInfo &m_state;
@@ -82,6 +85,9 @@ private:
     QLabel *m_playlistKind = nullptr;
     QPlainTextEdit *m_playlist = nullptr;
     QPlainTextEdit *m_lyrics = nullptr;
+    QLineEdit *m_lyricsLanguage = nullptr;
+    QLabel *m_lyricsShownLabel = nullptr;
+    QPlainTextEdit *m_lyricsShown = nullptr;
     QLabel *m_pictureFile = nullptr, *m_pictureFileSize = nullptr;
     // Pictures of the tag.
     QComboBox *m_pictureType = nullptr;

@@ -658,3 +658,98 @@ TEST_F(FileInfoTest, MultipleCommentTakesAValidLanguage)
     EXPECT_EQ(s(mutagenId3v2(b), "COMM"), "fre|Nouveau");
     EXPECT_EQ(s(mutagenId3v2(b), "TIT2"), "B");
 }
+
+TEST_F(FileInfoTest, TheId3v1PageSaysWhatTheBlockCannotHoldBeforeSaving)
+{
+    // "Łódź" has two letters Windows-1252 has not; the title is 35 characters, cut inside "écrire".
+    const QString f = tagged(QStringLiteral("a.mp3"), {"TIT2=A"}, "Ancien|art|alb|2001|c|1|13");
+    const QString title = QString::fromUtf8("Łódź, une nuit trop longue à écrire");
+    const struct {
+        const char *why;
+        std::deque<Answer> answers;
+        bool written;
+    } rows[] = {
+        {"No keeps the file", {Answer::No}, false},
+        {"Yes writes what the block holds", {Answer::Yes}, true},
+    };
+    for (const auto &r : rows) {
+        FileInfo info({f});
+        const QByteArray before = readFile(f);
+        fakes.prompter.boxes.clear();
+        fakes.prompter.answers = r.answers;
+        int focused = -1;
+        QObject::connect(&info, &FileInfo::focusField, [&](InfoPage, int field) { focused = field; });
+        info.setField(InfoPage::TagV1, InfoField::Title, title);
+        EXPECT_EQ(info.saveV1(), r.written) << r.why;
+        ASSERT_EQ(fakes.prompter.boxes.size(), 1u) << r.why;
+        const BoxRecord &box = fakes.prompter.boxes.front();
+        EXPECT_TRUE(box.title.endsWith(QStringLiteral(" : Enregistrement du TAG v1"))) << r.why;
+        EXPECT_EQ(box.style & Box::DefaultButton2, Box::DefaultButton2) << r.why;
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8("- Titre : « Łź » n'existent pas dans le TAG v1 et deviendront « ? »")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8("- Titre : limité à 30 caractères, la fin « crire » sera perdue")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString::fromUtf8("Fichier : ") + f)) << r.why;
+        if (!r.written) {
+            EXPECT_EQ(readFile(f), before) << r.why;
+            EXPECT_EQ(focused, InfoField::Title) << r.why;
+            continue;
+        }
+        // The block as written, byte for byte: "?" for the letters the code page has not, cut at 30.
+        const QByteArray block = readFile(f).right(128);
+        EXPECT_EQ(block.mid(3, 30), QByteArray("?\xF3" "d?, une nuit trop longue \xE0 \xE9"));
+        EXPECT_EQ(quint8(block[127]), 13);
+    }
+}
+
+TEST_F(FileInfoTest, Id3v1GenreNoneIsShownEmptyAndWrittenAs255)
+{
+    const QString none = tagged(QStringLiteral("n.mp3"), {"TIT2=A"}, "Ancien|art|alb|2001|c|1|255");
+    const QString rock = tagged(QStringLiteral("r.mp3"), {"TIT2=A"}, "Ancien|art|alb|2001|c|1|17");
+    FileInfo info({none, rock});
+    EXPECT_EQ(info.page(InfoPage::TagV1).fields[InfoField::Genre], "");
+    EXPECT_EQ(info.v1GenreNumber(), "255");
+    info.setField(InfoPage::TagV1, InfoField::Title, QStringLiteral("Nouveau"));
+    ASSERT_TRUE(info.saveV1());
+    EXPECT_EQ(quint8(readFile(none).right(1)[0]), 0xFF);
+    EXPECT_FALSE(mutagenId3v1(none).contains(QStringLiteral("TCON")));
+
+    // The genre emptied by the user: no genre, not "Blues".
+    info.select(1);
+    EXPECT_EQ(info.page(InfoPage::TagV1).fields[InfoField::Genre], "Rock");
+    info.setField(InfoPage::TagV1, InfoField::Genre, QString());
+    ASSERT_TRUE(info.saveV1());
+    EXPECT_EQ(quint8(readFile(rock).right(1)[0]), 0xFF);
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+}
+
+TEST_F(FileInfoTest, LyricsAreEditedOnTheirPageAndSavedWithTheId3v2Tag)
+{
+    const QString f = tagged(QStringLiteral("a.mp3"), {"TIT2=A", "USLT=eng|la la", "COMM=fre|face A"});
+    FileInfo info({f});
+    EXPECT_EQ(info.lyrics(), "la la");
+    EXPECT_EQ(info.lyricsLanguageCode(), "eng");
+    info.setLyrics(QStringLiteral("premier couplet\nrefrain"));
+    ASSERT_TRUE(info.saveV2());
+    QJsonObject m = mutagenId3v2(f);
+    EXPECT_EQ(s(m, "USLT"), "eng|premier couplet\nrefrain");
+    EXPECT_EQ(s(m, "COMM"), "fre|face A");
+    EXPECT_EQ(s(m, "TIT2"), "A");
+    EXPECT_EQ(info.lyricsText(), "premier couplet\nrefrain<FIN>");
+
+    // A language that is not a 3-letter code: said, and the default one is used.
+    info.setLyricsLanguage(QStringLiteral("fr"));
+    info.setLyrics(QStringLiteral("autre"));
+    ASSERT_TRUE(info.saveV2());
+    EXPECT_TRUE(boxSaid(QStringLiteral("La valeur 'fr' de la propriété 'Language' n'est pas acceptée.")));
+    m = mutagenId3v2(f);
+    EXPECT_EQ(s(m, "USLT"), "fre|autre");
+
+    // Lyrics added to a file without any.
+    const QString g = tagged(QStringLiteral("b.mp3"), {"TIT2=B"});
+    FileInfo other({g});
+    EXPECT_EQ(other.lyrics(), "");
+    other.setLyrics(QStringLiteral("nouvelles"));
+    ASSERT_TRUE(other.saveV2());
+    EXPECT_EQ(s(mutagenId3v2(g), "USLT"), "fre|nouvelles");
+}

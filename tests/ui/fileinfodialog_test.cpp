@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -64,6 +65,19 @@ t.save(sys.argv[1], v2_version=3)
     d.tabs()->currentWidget()->findChild<QPushButton *>(QStringLiteral("PlusDeChamps"))->click();
     EXPECT_TRUE(composer->isVisibleTo(&d));
     EXPECT_EQ(qobject_cast<QLineEdit *>(composer)->text(), "Moi");
+
+    // So do the lyrics, edited on their own page.
+    auto *lyricsButton = d.findChild<QPushButton *>(QStringLiteral("ModifierParoles"));
+    ASSERT_NE(lyricsButton, nullptr);
+    EXPECT_TRUE(lyricsButton->isVisibleTo(&d));
+    lyricsButton->click();
+    EXPECT_EQ(d.shownPage(), InfoPage::Lyrics);
+    auto *lyrics = d.findChild<QPlainTextEdit *>(QStringLiteral("Parole"));
+    ASSERT_NE(lyrics, nullptr);
+    EXPECT_FALSE(lyrics->isReadOnly());
+    lyrics->setPlainText(QStringLiteral("la la"));
+    EXPECT_EQ(state.lyrics(), "la la");
+    d.showPage(InfoPage::TagV2);
 
     // A frame marked for removal is drawn in magenta.
     CfgID3v2V1_CLS::setProperty(u"LineCommand_Safe_DeleteFrame", true);
