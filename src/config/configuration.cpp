@@ -49,6 +49,8 @@ void Configuration::resetDefaults()
 {
     const auto &t = settingsTable();
     ++m_generation;
+    // Values read before belong to no file any more.
+    m_loaded.clear();
     m_values.assign(t.size(), QVariant());
     for (size_t i = 0; i < t.size(); ++i)
         m_values[i] = t[i].defaultValue();

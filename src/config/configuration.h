@@ -26,7 +26,7 @@ public:
     QString text(QStringView name) const;
     // Normalises and stores; false (with a French reason) when the value is refused.
     bool set(QStringView name, const QVariant &value, QString *refusal = nullptr);
-    // Every setting back to its built-in default.
+    // Every setting back to its built-in default; the values read from a file are forgotten.
     void resetDefaults();
 
     void resetToDefault(QStringView name);
