@@ -203,6 +203,7 @@ void ListCoordinator::listCurrentDirectory()
     commandRepertoire(m_list);
     m_princip.setAlbumDirectoryShown(isAlbumDirectory(currentMediaDirectory()));
     syncMediaDirectories();
+    Q_EMIT directoriesListed(false);
 }
 
 void ListCoordinator::listAllDirectories()
@@ -210,6 +211,7 @@ void ListCoordinator::listAllDirectories()
     commandRepertoires(m_list);
     m_princip.setAlbumDirectoryShown(false);
     syncMediaDirectories();
+    Q_EMIT directoriesListed(true);
 }
 
 void ListCoordinator::applyListDisplaySettings()

@@ -44,6 +44,11 @@ public:
     void cancelListing();
     bool listingRuns() const { return m_listingDepth > 0; }
 
+Q_SIGNALS:
+    // The list was filled by "Répertoire" (`all` false: the current media directory) or "Répertoires"
+    // (`all` true): the tree's selection follows, so that it names what the list shows.
+    void directoriesListed(bool all);
+
 private:
     void installActions();
     void syncMediaDirectories();

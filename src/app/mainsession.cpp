@@ -650,6 +650,8 @@ void MainSession::installScreenActions()
             return;
         m_list->applyOrder(order); // the lines keep their texts, icons and colours
         refreshMoveButtons();
+        // The lines of a playlist change their order on screen only: the panel says the file keeps its own.
+        noteOrderNotSaved(*m_list, m_list->listMode());
     };
     p.setAction(QStringLiteral("MNListeMonter"), [move] { move(true); });
     p.setAction(QStringLiteral("MNListeDescendre"), [move] { move(false); });

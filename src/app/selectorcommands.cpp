@@ -39,6 +39,39 @@ SelectorCommands::SelectorCommands(MainSession &session, QObject *parent)
         if (current != m_pendingDoubleClick)
             m_pendingDoubleClick = QPersistentModelIndex();
     });
+    connect(&session.lists(), &ListCoordinator::directoriesListed, this, &SelectorCommands::selectListedDirectories);
+    // The artists, albums, genres and years come from file names or from tags as the lines do. The tree
+    // follows once the change is over (a command that rebuilds it itself then leaves nothing to do).
+    connect(&session.mediaList(), &MediaList::displayModeChanged, this,
+            [this] { QTimer::singleShot(0, this, &SelectorCommands::followDisplayMode); });
+}
+
+void SelectorCommands::followDisplayMode()
+{
+    const SelectorModel &tree = m_session.selector();
+    // A tree not built yet is built by start-up in the mode of that moment.
+    if (tree.rowCount() == 0 || tree.options().mode == int(config().number(u"Media_View_File")))
+        return;
+    refresh();
+}
+
+void SelectorCommands::selectListedDirectories(bool all)
+{
+    SelectorModel &tree = m_session.selector();
+    QModelIndex node;
+    if (all) {
+        if (const QStandardItem *part = tree.part(seltext::directories()))
+            for (int i = 0; i < part->rowCount() && !node.isValid(); ++i)
+                if (part->child(i)->text() == seltext::allDirectories())
+                    node = part->child(i)->index();
+    } else if (!currentMediaDirectory().isEmpty()) {
+        node = tree.findKey(QString::fromUtf16(selkey::MediaPath) + u'|' + withSlash(currentMediaDirectory()));
+    }
+    select(node);
+    const QStandardItem *item = tree.itemFromIndex(node);
+    const bool directory = selectorNodeKind(item) == SelectorNodeKind::MediaDirectory;
+    m_session.princip().setSelectorNode(directory ? SelectorNode::Directory : node.isValid() ? SelectorNode::Other : SelectorNode::None,
+                                        directory, m_session.mediaList().count() > 0);
 }
 
 SelectorCommands::~SelectorCommands() = default;

@@ -36,6 +36,10 @@ public:
     // Selects the node with that key; without a key or when it is gone, the first node with that text
     // under a parent with that text (the root for an empty parent text). False when none matched.
     bool reselect(const QString &text, const QString &parentText, const QString &key = QString());
+    // After "Répertoire" (`all` false) or "Répertoires" (`all` true) filled the list: the node of the
+    // current media directory, or "Tous", is selected; with no such node nothing stays selected, so the
+    // tree never names a node whose files the list does not show.
+    void selectListedDirectories(bool all);
 
     // ---- Double click ----
     // The files the node lists become the now-playing list, which starts (after the question on the list
@@ -62,6 +66,8 @@ public:
 
 private:
     void runPendingDoubleClick();
+    // After a change of display mode: the tree built in another mode is built again.
+    void followDisplayMode();
 
     MainSession &m_session;
     QItemSelectionModel m_selection;

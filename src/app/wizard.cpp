@@ -14,6 +14,7 @@
 #include "config/profiledirs.h"
 #include "config/separatortest.h"
 #include "library/mediadirs.h"
+#include "library/medialine.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/shell.h"
@@ -398,6 +399,8 @@ AutoConfigResult ConfigWizard::runAutomaticConfiguration(const DiskSearchCallbac
         showBox(QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé sur les disques."),
                 Box::OkOnly | Box::Information, titled("Configuration automatique"));
     if (r.outcome == AutoConfigResult::Outcome::Done) {
+        // The mode chosen at the first start was for the music folder: the files found now decide it.
+        config().set(u"Media_View_File", displayModeForDirectories(r.directories));
         if (hooks().relayout)
             hooks().relayout();
         if (hooks().rebuildSelector)
@@ -406,8 +409,36 @@ AutoConfigResult ConfigWizard::runAutomaticConfiguration(const DiskSearchCallbac
     return r;
 }
 
+int displayModeForDirectories(const QStringList &dirs)
+{
+    // A few files of each directory are enough to tell a tagged collection from one named by hand, and
+    // keep the first start short whatever the size of the collection.
+    constexpr int perDirectory = 3, atMost = 60;
+    int read = 0, tagged = 0;
+    for (const QString &dir : dirs) {
+        int here = 0;
+        const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+        for (const QFileInfo &f : files) {
+            if (here >= perDirectory || read >= atMost)
+                break;
+            if (!EstAudio(f.suffix()))
+                continue;
+            ++here;
+            ++read;
+            TagInfo info;
+            if (readListTags(f.filePath(), ModeTagV2, info)
+                && (!trimBlanks(info.artist).isEmpty() || !trimBlanks(info.album).isEmpty()))
+                ++tagged;
+        }
+        if (read >= atMost)
+            break;
+    }
+    return read > 0 && 2 * tagged >= read ? ModeTagV2 : ModeFileName;
+}
+
 void installWizard(MainSession &session)
 {
+    configHooks().displayModeFor = [](const QStringList &dirs) { return displayModeForDirectories(dirs); };
     ConfigWizard::Hooks &h = ConfigWizard::hooks();
     h.relayout = [] {
         if (const auto &refresh = configHooks().refreshWindow)

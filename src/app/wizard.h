@@ -138,6 +138,11 @@ private:
     QString m_editor;
 };
 
+// The display mode for a first start over the media directories `dirs`: "Mode Tag Version 2" when at
+// least half of the audio files met (the first few of each directory, in name order) carry a tag that
+// names their artist or album; file names otherwise, and when there is no audio file at all.
+int displayModeForDirectories(const QStringList &dirs);
+
 // The wizard's needs filled from the session, and the command "A&ssistant de configuration...".
 class MainSession;
 void installWizard(MainSession &session);

@@ -22,6 +22,8 @@ struct ConfigHooks {
     // The directories under the user's music folder that hold media files, for the first start's
     // automatic configuration (empty: the folder alone).
     std::function<QStringList(const QString &folder)> mediaDirectoriesUnder;
+    // The display mode that suits the files of those directories (file names when empty).
+    std::function<int(const QStringList &dirs)> displayModeFor;
     // After a load or an import: loop-playback mark, selector pane per TV_Mode, journal menus, redraw.
     std::function<void()> refreshWindow;
     // After an import only: full selector rebuild, minimum sizes, picture and selector widths, window

@@ -680,7 +680,8 @@ void ConfigurationAutomatique()
     for (SettingGroup g : {SettingGroup::MainWindow, SettingGroup::Columns, SettingGroup::Colours, SettingGroup::Reduced})
         c.resetGroup(g);
     c.set(u"ModeListe", QStringLiteral("/0"));
-    c.set(u"Media_View_File", 0);
+    // Music that carries its tags is shown by them; without tags the file names say what they can.
+    c.set(u"Media_View_File", h.displayModeFor ? h.displayModeFor(dirs) : 0);
     if (h.refreshWindow)
         h.refreshWindow();
     if (h.runWizard)

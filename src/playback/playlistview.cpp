@@ -52,6 +52,8 @@ int showPlaylist(MediaList &list, const QString &path, int capacity,
         }
     }
     list.endBatch();
+    // The columns take the playlist's texts as they take a directory's (fitted when the width is automatic).
+    list.boundColumnWidths();
     list.showCount();
     list.setPanel(4, QString());
     return list.count();
@@ -69,6 +71,21 @@ bool showShuffled(MediaList &list, const std::function<double()> &random)
         list.addLine(p);
     list.endBatch();
     list.showCount();
+    return true;
+}
+
+QString orderNotSavedText(const QString &name)
+{
+    return QStringLiteral("Ordre changé dans la liste seulement : la playlist ") + name
+           + QStringLiteral(" garde son ordre (non enregistré)");
+}
+
+bool noteOrderNotSaved(MediaList &list, const QString &listMode)
+{
+    const bool playlist = listMode == u"/2" || (!listMode.isEmpty() && !listMode.startsWith(u'/'));
+    if (!playlist)
+        return false;
+    list.setPanel(4, orderNotSavedText(listMode == u"/2" ? QStringLiteral("affichée") : listMode));
     return true;
 }
 

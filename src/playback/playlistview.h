@@ -23,6 +23,13 @@ int playlistProgressStep(int total);
 // file is not changed. `random` draws uniformly in [0, 1).
 bool showShuffled(MediaList &list, const std::function<double()> &random);
 
+// "Mon&ter"/"&Descendre la sélection d'un enregistrement" change the order of the lines only. When the
+// lines are those of a playlist (`listMode` its file name, or "/2"), the fourth panel says that the
+// playlist file keeps its own order. True when it said so.
+bool noteOrderNotSaved(MediaList &list, const QString &listMode);
+// The text of that panel for the playlist file `name`.
+QString orderNotSavedText(const QString &name);
+
 // `JouePlaylist`: the playlist's entries become the now-playing list (up to its capacity) and it starts
 // at its first entry (the external player receives the whole list); with the internal player the fourth
 // panel shows the playlist's file name. A playlist without entries does nothing and gives false.
