@@ -272,8 +272,12 @@ void PlayerController::StopNorm() { stopPlayback(m_panel.infoLine.startsWith(QSt
 void PlayerController::stopPlayback(bool letListGoOn, bool tellQueue)
 {
     if (letListGoOn) {
-        // A file played quickly while a now-playing list waits: jump to its end so the list goes on.
-        m_player->setCurrentPosition(m_player->Duration());
+        // A file played quickly while a now-playing list waits: jump to its end so the list goes on. A
+        // file whose duration is not known yet has no end to jump to: stopped, it counts as ended.
+        if (const double total = m_player->Duration(); total > 0)
+            m_player->setCurrentPosition(total);
+        else
+            m_player->Stop1();
         setKeys({{"Play", true}, {"Pause", false}});
         m_panel.timerOn = true;
     } else {

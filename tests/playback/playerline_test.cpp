@@ -274,9 +274,21 @@ TEST_F(PlayerLineTest, ReleaseDuringAQuickPlayLetsGoWithoutStartingTheList)
     run(3);
     EXPECT_TRUE(playing().isEmpty());
 
+    // Stopped before the engine knows its duration, a quick play still lets the list go on.
+    late->lateBy = 5;
+    show({other});
+    select(0);
+    np->quickPlay();
+    ASSERT_EQ(playing(), other);
+    run(1);
+    player->StopNorm();
+    run(1);
+    EXPECT_EQ(playing(), files[2]) << "the entry after the list's current one";
+    EXPECT_EQ(np->current(), 3);
+    late->lateBy = 0;
+
     // Without a quick play the release stops the list as "Stop" does.
-    player->PlayNorm();
-    ASSERT_EQ(playing(), files[1]);
+    ASSERT_EQ(playing(), files[2]);
     player->NoFileMPL();
     EXPECT_TRUE(playing().isEmpty());
     EXPECT_FALSE(player->panel().timerOn);
