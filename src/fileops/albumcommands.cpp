@@ -6,6 +6,7 @@
 #include "base/tempname.h"
 #include "base/paths.h"
 #include "base/product.h"
+#include "base/textfile.h"
 #include "base/text.h"
 #include "config/albumname.h"
 #include "config/configuration.h"
@@ -32,6 +33,45 @@ const QString kCreation = QStringLiteral("Procédure : Création d'un Répertoir
 QString temporaryOf(const QString &path)
 {
     return directoryOf(path) + nameWithSuffix(fileNameOf(path), QStringLiteral(".BPY_REN"));
+}
+
+// The album playlist of a new album directory, unless one is there: the songs in album order, one full
+// path a line, CR LF. Returns the file's path when it could not be written (reported), else empty.
+QString writeAlbumPlaylist(const QString &dir, const QStringList &songs)
+{
+    const QString path = albumPlaylistPath(dir);
+    if (QFileInfo::exists(path))
+        return QString();
+    QByteArray bytes;
+    for (const QString &song : songs)
+        bytes += song.toUtf8() + "\r\n";
+    int code = 0;
+    if (writeFileAtomic(path, bytes, &code))
+        return QString();
+    raiseError(code ? code : 75);
+    reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + path);
+    return path;
+}
+
+// The album file of a new album directory when the album information dialog left none: artist, title,
+// the track count and the songs in album order.
+QString writeAlbumIni(const QString &dir, const QString &artist, const QString &album, const QStringList &songs)
+{
+    const QString path = albumIniPath(dir);
+    if (QFileInfo::exists(path))
+        return QString();
+    QStringList titles;
+    for (const QString &song : songs)
+        titles << baseNameOf(song);
+    const QByteArray bytes = albumIniBytes({{QStringLiteral("artist"), artist}, {QStringLiteral("title"), album},
+                                            {QStringLiteral("numtracks"), QString::number(titles.size())}},
+                                           titles);
+    int code = 0;
+    if (writeFileAtomic(path, bytes, &code))
+        return QString();
+    raiseError(code ? code : 75);
+    reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + path);
+    return path;
 }
 
 // A message of the creation: its procedure line, a blank line, the text.
@@ -342,7 +382,7 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
     }
 
     int moved = 0;
-    QStringList notMoved;
+    QStringList notMoved, movedTargets;
     bool stranded = false; // a song left under its temporary name: the next start gives it a real one
     const int n = int(files.size());
     for (int i = 0; i < n; ++i) {
@@ -360,6 +400,7 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
         }
         if (renameWithFollowUp(f, targets.at(i), followUp(true), true) == 0) {
             ++moved;
+            movedTargets << targets.at(i);
         } else {
             notMoved << f;
         }
@@ -407,14 +448,28 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
                                    "de piste."),
                     Box::Information, QStringLiteral("Commande réussie"));
     }
+    // Without a directory extension only the album file and the album playlist together mark the
+    // directory as an album's: both are there before the command says it succeeded.
+    const QStringList albumSongs = !ordered.isEmpty() ? ordered : !listed.isEmpty() ? listed : movedTargets;
+    QString unwritten;
+    if (albumDirExtension().isEmpty())
+        unwritten = writeAlbumPlaylist(dir, albumSongs);
     if (host.albumInfo)
         host.albumInfo(dir);
+    if (unwritten.isEmpty() && albumDirExtension().isEmpty())
+        unwritten = writeAlbumIni(dir, artist, album, albumSongs);
 
     const QString rebuild = QStringLiteral("\n\nVoulez-vous mettre ce dernier à jour ?\n(Cette opération peut prendre "
                                            "plusieurs minutes suivant la quantité de vos fichiers média)");
     QString text;
     int icon = Box::Question;
-    if (notMoved.isEmpty()) {
+    if (!unwritten.isEmpty()) {
+        icon = Box::Exclamation;
+        text = QStringLiteral("La création du Répertoire-Album ne s'est pas terminée correctement : le fichier '")
+             + unwritten
+             + QStringLiteral("' n'a pas pu être écrit, le répertoire n'est donc pas reconnu comme Répertoire-Album.")
+             + QStringLiteral("\nLe sélecteur hiérarchique n'a pas été mis à jour.");
+    } else if (notMoved.isEmpty()) {
         text = QStringLiteral("La création du Répertoire-Album s'est terminée avec succés.\nMais le sélecteur "
                               "hiérarchique n'a pas été mis à jour.");
     } else {
@@ -428,7 +483,7 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
             == Answer::Yes
         && host.rebuildSelector)
         host.rebuildSelector();
-    return notMoved.isEmpty() ? AlbumCreation::Done : AlbumCreation::Incomplete;
+    return notMoved.isEmpty() && unwritten.isEmpty() ? AlbumCreation::Done : AlbumCreation::Incomplete;
 }
 
 int moveOutOfAlbum(const QStringList &selected, const AlbumCommandHost &host)

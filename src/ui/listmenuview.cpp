@@ -3,10 +3,18 @@
 #include "app/mainsession.h"
 #include "ui/medialistview.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 
 namespace au {
+
+void runAfterMenu(std::function<void()> command)
+{
+    // Queued to the application: the menu may already be gone when the command runs, and the command
+    // never runs under the menu's own activation (which goes on using the menu after the signal).
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(command), Qt::QueuedConnection);
+}
 
 QMenu *buildListMenu(const std::vector<ListMenuEntry> &entries, const std::function<void(ListMenuItem)> &run,
                      QWidget *parent)
@@ -30,7 +38,7 @@ QMenu *buildListMenu(const std::vector<ListMenuEntry> &entries, const std::funct
         a->setVisible(e.visible);
         a->setEnabled(e.enabled);
         if (!e.separator && e.item != ListMenuItem::OpenWith)
-            QObject::connect(a, &QAction::triggered, menu, [run, item = e.item] { run(item); });
+            QObject::connect(a, &QAction::triggered, menu, [run, item = e.item] { runAfterMenu([run, item] { run(item); }); });
     }
     return menu;
 }

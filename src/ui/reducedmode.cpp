@@ -5,6 +5,7 @@
 #include "config/configuration.h"
 #include "library/medialist.h"
 #include "playback/reducedplayer.h"
+#include "ui/listmenuview.h"
 #include "ui/medialistview.h"
 #include "ui/playerarea.h"
 #include "ui/princip.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -194,8 +196,10 @@ void ReducedMode::enter()
             m_player->controller().MyProgrB_MouseMove(left, x, width);
         });
         connect(m_mini, &MiniPlayer::menuRequested, this, [this](const QPoint &at) {
-            std::unique_ptr<QMenu> menu(buildMenu(m_mini));
+            // Deleted here unless it went with the mini player.
+            QPointer<QMenu> menu(buildMenu(m_mini));
             menu->exec(at);
+            delete menu.data();
         });
         connect(m_mini, &MiniPlayer::doubleClicked, this, &ReducedMode::showDirectoryBox);
         m_directories = new QComboBox(m_window->centralWidget());
@@ -276,9 +280,16 @@ QMenu *ReducedMode::buildMenu(QWidget *parent)
                     a->setEnabled(e.enabled);
                     a->setCheckable(e.checkable);
                     a->setChecked(e.checked);
-                    connect(a, &QAction::triggered, this, [this, e] {
-                        m_commands.runReducedMenuEntry(e);
-                        sync();
+                    QPointer<ReducedMode> self(this);
+                    connect(a, &QAction::triggered, this, [self, e] {
+                        // After the menu's own handling of the choice: an entry may leave this mode or end
+                        // the program, taking the menu with its parent.
+                        runAfterMenu([self, e] {
+                            if (!self)
+                                return;
+                            self->m_commands.runReducedMenuEntry(e);
+                            self->sync();
+                        });
                     });
                 }
             }

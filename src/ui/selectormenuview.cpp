@@ -1,5 +1,7 @@
 #include "ui/selectormenuview.h"
 
+#include "ui/listmenuview.h"
+
 #include <QMenu>
 
 namespace au {
@@ -16,7 +18,7 @@ QMenu *buildSelectorMenu(const std::vector<SelectorMenuEntry> &entries,
         a->setCheckable(e.checkable);
         a->setChecked(e.checked);
         if (!e.separator)
-            QObject::connect(a, &QAction::triggered, menu, [run, item = e.item] { run(item); });
+            QObject::connect(a, &QAction::triggered, menu, [run, item = e.item] { runAfterMenu([run, item] { run(item); }); });
     }
     return menu;
 }

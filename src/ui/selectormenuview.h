@@ -1,5 +1,6 @@
 // The hierarchical selector's pop-up menu as a QMenu: one action per entry of the selector's menu, in
-// its order, shown, enabled and checked as the entry says; choosing one hands its item back.
+// its order, shown, enabled and checked as the entry says; choosing one hands its item back once the
+// menu has closed.
 #pragma once
 #include "selector/selectormenu.h"
 

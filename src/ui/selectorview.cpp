@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace au {
 
@@ -67,8 +68,12 @@ SelectorView *SelectorView::install(QWidget *selectorArea, MainSession &session)
 
 QMenu *SelectorView::popupMenu(const QModelIndex &node)
 {
-    SelectorCommands &commands = m_session.selectorCommands();
-    return buildSelectorMenu(commands.menuFor(node), [&commands](SelectorMenuItem item) { commands.run(item); }, this);
+    // The entry runs after the menu has closed: nothing is left of it when the tree is gone by then.
+    QPointer<SelectorView> self(this);
+    return buildSelectorMenu(m_session.selectorCommands().menuFor(node), [self](SelectorMenuItem item) {
+        if (self)
+            self->m_session.selectorCommands().run(item);
+    }, this);
 }
 
 void SelectorView::mousePressEvent(QMouseEvent *event)

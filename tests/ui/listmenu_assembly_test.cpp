@@ -218,6 +218,7 @@ TEST_F(ListMenuAssemblyTest, TheDrawnMenuOfAnExternalWindowOffersOnlyItsEntries)
             copy = a;
     ASSERT_NE(copy, nullptr);
     copy->trigger();
+    QCoreApplication::processEvents(); // the entry runs once the menu is done
     EXPECT_EQ(test::readFile(listClipboardFile()), (music + QStringLiteral("b.mp3")).toUtf8());
     delete menu;
 }

@@ -330,6 +330,7 @@ TEST_F(PlayerAreaTest, ReducedWindowButtonsMenuAndDirectoryBox)
     QAction *pause = playback->actions().at(2);
     EXPECT_EQ(pause->text(), "P&ause");
     pause->trigger();
+    QCoreApplication::processEvents(); // the entry runs once the menu is done
     EXPECT_EQ(area->controller().MonPlayer().PlayState(), StatePaused);
 
     // A double click on the mini player shows the directory box in its place.

@@ -375,6 +375,7 @@ TEST_F(SelectorCommandsTest, TheWindowsMenuAndIconsFollowTheNode)
     ASSERT_NE(refresh, nullptr);
     test::writeFile(lists + QStringLiteral("matin.m3u"), "x\r\n");
     refresh->trigger();
+    QCoreApplication::processEvents(); // the entry runs once the menu is done
     EXPECT_TRUE(node(QStringLiteral("matin"), QStringLiteral("PlayList ")).isValid());
     EXPECT_EQ(commands().selectedTexts(), (std::pair{QStringLiteral("soir"), QStringLiteral("PlayList ")}));
 
