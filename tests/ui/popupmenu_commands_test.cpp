@@ -36,15 +36,17 @@ using I = ListMenuItem;
 
 namespace {
 
-// Each box first lets pending deletions happen, and remembers whether a pop-up menu was still there.
+// Each box first lets pending deletions happen, and counts the boxes shown while the menu was still
+// there or still handling the key that chose the entry.
 class FlushingPrompter : public test::FakePrompter {
 public:
     QPointer<QMenu> menu;
+    bool inMenuEvent = false;
     int boxesWithMenu = 0;
     Answer message(const QString &text, int style, const QString &title) override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (menu)
+        if (menu || inMenuEvent)
             ++boxesWithMenu;
         return test::FakePrompter::message(text, style, title);
     }
@@ -106,7 +108,9 @@ protected:
         prompter.menu = menu;
         owner->setActiveAction(chosen);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        prompter.inMenuEvent = true;
         QApplication::sendEvent(owner, &press);
+        prompter.inMenuEvent = false;
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
