@@ -91,7 +91,18 @@ ListCoordinator::ListCoordinator(Princip &princip, MediaList &list, QObject *par
     };
 
     // A build of the hierarchical selector runs like a listing: busy window, progress, Escape stops it.
-    selectorHooks().running = [this](bool on) { running(on); };
+    // Its status text stands for the time of the build: the panel then shows again what it showed before.
+    selectorHooks().running = [this](bool on) {
+        if (on) {
+            m_panelBeforeSelector = m_list.panel(4);
+            running(true);
+            return;
+        }
+        const bool stopped = m_cancelRequested;
+        running(false);
+        if (!stopped)
+            m_list.setPanel(4, m_panelBeforeSelector);
+    };
     selectorHooks().status = [this](const QString &text) { m_list.setPanel(4, QString(text).replace(u'\n', u' ')); };
     selectorHooks().progress = [this](const QString &panel, int) {
         if (!panel.isEmpty())

@@ -62,6 +62,7 @@ private:
     int m_listingDepth = 0;
     bool m_cancelRequested = false;
     bool m_countsPending = false;
+    QString m_panelBeforeSelector; // the fourth panel while the selector is built
 };
 
 } // namespace au

@@ -218,6 +218,10 @@ TEST_F(MainWindowStart, ChangeOfDisplayModeRebuildsTheTree)
     start();
     const QStringList lines = listed();
     ASSERT_FALSE(lines.isEmpty());
+    // The build's status text goes when it ends: the fourth panel shows again what it showed.
+    session->mediaList().setPanel(4, QStringLiteral("Soirée"));
+    ASSERT_TRUE(session->princip().run(QStringLiteral("MNAffichageActualiser")));
+    EXPECT_EQ(session->mediaList().panel(4), QStringLiteral("Soirée"));
     struct Step {
         const char *command;
         bool years;
@@ -236,6 +240,7 @@ TEST_F(MainWindowStart, ChangeOfDisplayModeRebuildsTheTree)
         EXPECT_EQ(tree().part(seltext::years()) != nullptr, s.years);
         EXPECT_EQ(tree().keyValues(seltext::artists()), s.artists);
         EXPECT_EQ(listed(), lines);
+        EXPECT_EQ(session->mediaList().panel(4), QString()); // emptied by the lines' rebuild, then restored
     }
 }
 

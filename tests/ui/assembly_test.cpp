@@ -4,6 +4,7 @@
 #include "app/mainsession.h"
 #include "app/princip.h"
 #include "app/program.h"
+#include "app/selectorcommands.h"
 #include "config/appdirs.h"
 #include "config/configuration.h"
 #include "config/filetypes.h"
@@ -230,14 +231,16 @@ TEST_F(AssemblyTest, TheSelectorIsInTheWindowAndItsNodesOpenAndCloseAll)
     const QModelIndex root = view->model()->index(0, 0);
     ASSERT_TRUE(root.isValid());
     ASSERT_GT(view->model()->rowCount(root), 1);
-    // The part nodes under the root: the directories part has at least the "Tous" node below it.
+    // The part nodes under the root: the directories part has at least the "Tous" node below it. The
+    // start selects the node of the directory it lists, whose part opens to show it; the others start closed.
+    const QModelIndex selected = session->selectorCommands().selectedNode();
     QModelIndex withChildren;
     for (int i = 0; i < view->model()->rowCount(root) && !withChildren.isValid(); ++i)
         if (view->model()->rowCount(view->model()->index(i, 0, root)) > 0)
             withChildren = view->model()->index(i, 0, root);
     ASSERT_TRUE(withChildren.isValid());
     EXPECT_TRUE(view->isExpanded(root));
-    EXPECT_FALSE(view->isExpanded(withChildren));
+    EXPECT_EQ(view->isExpanded(withChildren), selected.isValid() && selected.parent() == withChildren);
 
     ASSERT_TRUE(session->princip().run(u"MNAffichageDevelopperArbo"));
     EXPECT_TRUE(view->isExpanded(withChildren));
