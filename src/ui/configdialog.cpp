@@ -26,12 +26,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace au {
 
@@ -125,9 +128,16 @@ ConfigDialog::ConfigDialog(ConfigController &controller, QWidget *parent) : QDia
     m_tree->setObjectName(QStringLiteral("pageTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumWidth(230);
-    m_stack = new QStackedWidget(split);
+    // The pages scroll when a larger general font makes them taller or wider than the room they have:
+    // the dialog keeps its size and stays on the screen.
+    auto *scroll = new QScrollArea(split);
+    scroll->setObjectName(QStringLiteral("pageArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_stack = new QStackedWidget(scroll);
+    scroll->setWidget(m_stack);
     split->addWidget(m_tree);
-    split->addWidget(m_stack);
+    split->addWidget(scroll);
     split->setStretchFactor(1, 1);
     split->setSizes({210, 620});
     layout->addWidget(split, 1);
@@ -164,10 +174,27 @@ ConfigDialog::ConfigDialog(ConfigController &controller, QWidget *parent) : QDia
 
 void ConfigDialog::showEvent(QShowEvent *event)
 {
-    // Centred on the screen, whatever the main window's place.
-    if (QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
+    // Centred on the screen, whatever the main window's place; placed again once the window manager has
+    // put its frame around it.
+    keepOnScreen();
+    QTimer::singleShot(0, this, [this] { keepOnScreen(); });
+}
+
+void ConfigDialog::keepOnScreen()
+{
+    // No larger than the screen's free area, frame included, and wholly on it.
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    resize(size().boundedTo(area.size() - frame).expandedTo(minimumSize()));
+    QRect outer = frameGeometry();
+    outer.moveCenter(area.center());
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    move(outer.topLeft());
 }
 
 QWidget *ConfigDialog::newPage(const QString &path, QVBoxLayout **layout)
@@ -465,6 +492,7 @@ void ConfigDialog::buildTagColumnsPage()
     QVBoxLayout *l;
     QWidget *p = newPage(QStringLiteral("Affichage\\Liste des fichiers média\\Colonne Tag"), &l);
     m_tagMode = new QCheckBox(QStringLiteral("Mode Tag"), p);
+    m_tagMode->setObjectName(QStringLiteral("TagMode"));
     m_tagMode->setObjectName(QStringLiteral("TagMode"));
     bind(m_tagMode, QStringLiteral("Media_View_File"));
     connect(m_tagMode, &QCheckBox::toggled, this, [this](bool on) {
@@ -977,15 +1005,31 @@ void ProfileFormDialog::refresh() { m_ok->setEnabled(m_form.okEnabled()); }
 
 // ---- Installation ----
 
+namespace {
+// The window whose dialog is installed: a window closed after another one was made leaves the newer one's.
+QPointer<QWidget> &installedOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+} // namespace
+
 void installConfigDialog(QWidget *parent)
 {
     QPointer<QWidget> owner(parent);
+    installedOwner() = parent;
     setConfigDialogAsker([owner](ConfigController &c) {
         ConfigDialog dlg(c, owner);
         return dlg.exec() == QDialog::Accepted;
     });
 }
 
-void uninstallConfigDialog() { setConfigDialogAsker({}); }
+void uninstallConfigDialog(QWidget *parent)
+{
+    if (parent && installedOwner() && installedOwner() != parent)
+        return;
+    installedOwner() = nullptr;
+    setConfigDialogAsker({});
+}
 
 } // namespace au

@@ -83,6 +83,7 @@ private:
     void okClicked();
     void cancelClicked();
     void editProfile(bool creating);
+    void keepOnScreen();
 
     ConfigController &m_c;
     bool m_filling = false;
@@ -142,8 +143,9 @@ private:
     QPushButton *m_ok;
 };
 
-// Installs the dialog as the asker of "&Configuration..." (and removes it).
+// Installs the dialog as the asker of "&Configuration..." (and removes it; with a window, only when that
+// window installed it).
 void installConfigDialog(QWidget *parent);
-void uninstallConfigDialog();
+void uninstallConfigDialog(QWidget *parent = nullptr);
 
 } // namespace au

@@ -215,15 +215,22 @@ void previewColourBars(QWidget *parent, const ColourBars &bars)
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+// What a control showed before the general font's name was put on it: its font, and whether that font
+// was its own or its parent's. Given back when the name no longer applies (an "Annu&ler" to a name the
+// desktop has no font for, the setting turned off).
+const char *const fontBeforeProperty = "auralithFontBefore";
+const char *const ownFontBeforeProperty = "auralithOwnFontBefore";
+} // namespace
+
 void applyGeneralFont(QWidget *window)
 {
-    if (!window || !generalFontApplies())
+    if (!window)
         return;
     const QString name = generalFontName();
     // A name the desktop has no font for (the old default "MS Sans Serif" on most systems) leaves the
     // desktop's own font.
-    if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive))
-        return;
+    const bool applies = generalFontApplies() && QFontDatabase::families().contains(name, Qt::CaseInsensitive);
     static const char *const kinds[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "QLabel", "QListWidget", "QListView",
                                         "QComboBox", "QAbstractButton", "QGroupBox", "QTreeView", "QTableView"};
     const QList<QWidget *> all = window->findChildren<QWidget *>();
@@ -233,9 +240,23 @@ void applyGeneralFont(QWidget *window)
             wanted = wanted || w->inherits(k);
         if (!wanted)
             continue;
+        const QVariant before = w->property(fontBeforeProperty);
+        if (!applies) {
+            if (before.isValid()) {
+                // A font that came from the parent comes from it again.
+                w->setFont(w->property(ownFontBeforeProperty).toBool() ? before.value<QFont>() : QFont());
+                w->setProperty(fontBeforeProperty, QVariant());
+                w->setProperty(ownFontBeforeProperty, QVariant());
+            }
+            continue;
+        }
         QFont f = w->font();
         if (f.family() == name)
             continue;
+        if (!before.isValid()) {
+            w->setProperty(fontBeforeProperty, f);
+            w->setProperty(ownFontBeforeProperty, w->testAttribute(Qt::WA_SetFont));
+        }
         f.setFamily(name);
         w->setFont(f);
     }
@@ -243,8 +264,9 @@ void applyGeneralFont(QWidget *window)
 
 void applyGeneralFontToAllWindows()
 {
+    // Hidden windows that took the font when they were shown take its change too.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w->isVisible() || w->property("auralithGeneralFont").toBool())
             applyGeneralFont(w);
 }
 

@@ -46,6 +46,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace au {
 
 namespace {
@@ -65,6 +67,41 @@ QWidget *placeholder(const QString &name, QWidget *parent)
 }
 
 } // namespace
+
+QPoint placeOnScreens(const QRect &frame, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return frame.topLeft();
+    // Enough of the top edge to catch the window by its title bar.
+    const int grip = std::min(frame.width(), 48);
+    for (const QRect &s : screens) {
+        if (frame.top() < s.top() || frame.top() > s.bottom())
+            continue;
+        const int shown = std::min(frame.right(), s.right()) - std::max(frame.left(), s.left()) + 1;
+        if (shown >= grip)
+            return frame.topLeft();
+    }
+    // The nearest area: the one the frame overlaps most, else the one least far from it.
+    auto gap = [](int from, int to, int lo, int hi) { return from > hi ? from - hi : (to < lo ? lo - to : 0); };
+    const QRect *best = nullptr;
+    qint64 bestOverlap = -1, bestDistance = 0;
+    for (const QRect &s : screens) {
+        const QRect common = frame.intersected(s);
+        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        const qint64 dx = gap(frame.left(), frame.right(), s.left(), s.right());
+        const qint64 dy = gap(frame.top(), frame.bottom(), s.top(), s.bottom());
+        const qint64 distance = dx * dx + dy * dy;
+        if (!best || overlap > bestOverlap || (overlap == bestOverlap && distance < bestDistance)) {
+            best = &s;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    const QRect &s = *best;
+    const int x = std::max(s.left(), std::min(frame.left(), s.right() + 1 - frame.width()));
+    const int y = std::max(s.top(), std::min(frame.top(), s.bottom() + 1 - frame.height()));
+    return QPoint(x, y);
+}
 
 PrincipWindow::PrincipWindow(MainSession &session, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_princip(&session.princip())
@@ -123,7 +160,7 @@ PrincipWindow::~PrincipWindow()
     uninstallSearchDialog(this);
     uninstallStatisticsWindow();
     uninstallProfileDialogs();
-    uninstallConfigDialog();
+    uninstallConfigDialog(this);
     m_princip->setView(nullptr);
 }
 
@@ -341,7 +378,18 @@ void PrincipWindow::applyLayout()
 
     config().set(u"TV_FM_Widht", double(g.treeWidth));
     m_pictureArea->setFixedWidth(toPixels(g.pictureWidth));
-    setGeometry(area.left() + toPixels(g.left), area.top() + toPixels(g.top), toPixels(g.width), toPixels(g.height));
+    // The position is the frame's, as rememberGeometry() reads it back; the size is the inside's.
+    // Placing the inside at the frame's place would move the window up by its title bar every time.
+    const QSize inside(toPixels(g.width), toPixels(g.height));
+    const QMargins frame = frameMargins();
+    QRect outer(positionOrigin() + QPoint(toPixels(g.left), toPixels(g.top)),
+                inside.grownBy(frame));
+    QList<QRect> screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    outer.moveTopLeft(placeOnScreens(outer, screens));
+    resize(inside);
+    move(outer.topLeft());
     m_pendingTreeWidth = toPixels(g.treeWidth);
     if (isVisible())
         placeSplitter();
@@ -375,12 +423,27 @@ void PrincipWindow::rememberGeometry(bool evenHidden)
         return;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen *scr = screen();
-    const QPoint origin = scr ? scr->availableGeometry().topLeft() : QPoint();
-    config().set(u"Left1", toTwips(x() - origin.x()));
-    config().set(u"Top1", toTwips(y() - origin.y()));
+    const QPoint at = frameGeometry().topLeft() - positionOrigin();
+    config().set(u"Left1", toTwips(at.x()));
+    config().set(u"Top1", toTwips(at.y()));
     config().set(u"Width1", toTwips(width()));
     config().set(u"Height1", toTwips(height()));
+}
+
+QPoint PrincipWindow::positionOrigin()
+{
+    // The saved position counts from the top-left corner of the main screen's free area, whichever
+    // screen the window is on, so that a panel at the top or left does not cover the default place.
+    const QScreen *main = QGuiApplication::primaryScreen();
+    return main ? main->availableGeometry().topLeft() : QPoint();
+}
+
+QMargins PrincipWindow::frameMargins() const
+{
+    // Known once the window manager has framed the window; nothing before.
+    const QRect outer = frameGeometry(), inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 void PrincipWindow::resizeEvent(QResizeEvent *event)

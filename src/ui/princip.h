@@ -7,13 +7,21 @@
 #include "app/princip.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 
 class QLabel;
 class QMenu;
 class QSplitter;
 
 namespace au {
+
+// Where a window whose frame would cover `frame` is placed among the free areas of the screens: where
+// it is while the top edge of its frame (title bar, then the menus) lies on one of them with enough of
+// its width to be caught; otherwise on the nearest area, whole when its size allows, its top-left corner
+// first when it does not. The frame's top-left corner is returned; no screen leaves it as it is.
+QPoint placeOnScreens(const QRect &frame, const QList<QRect> &screens);
 
 class MediaList;
 class MediaListView;
@@ -86,6 +94,9 @@ private:
     void buildStatusBar();
     void buildList();
     void rememberGeometry(bool evenHidden = false);
+    // The point the saved position counts from, and the frame around the inside as shown now.
+    static QPoint positionOrigin();
+    QMargins frameMargins() const;
     void placeSplitter();
 
     MainSession &m_session;
