@@ -40,7 +40,7 @@ QString temporaryOf(const QString &path)
 QString writeAlbumPlaylist(const QString &dir, const QStringList &songs)
 {
     const QString path = albumPlaylistPath(dir);
-    if (QFileInfo::exists(path))
+    if (QFileInfo(path).isFile())
         return QString();
     QByteArray bytes;
     for (const QString &song : songs)
@@ -58,7 +58,7 @@ QString writeAlbumPlaylist(const QString &dir, const QStringList &songs)
 QString writeAlbumIni(const QString &dir, const QString &artist, const QString &album, const QStringList &songs)
 {
     const QString path = albumIniPath(dir);
-    if (QFileInfo::exists(path))
+    if (QFileInfo(path).isFile())
         return QString();
     QStringList titles;
     for (const QString &song : songs)

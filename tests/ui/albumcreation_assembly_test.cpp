@@ -123,3 +123,23 @@ TEST_F(AlbumCreationAssemblyTest, WithoutExtensionTheFilesWrittenInPlaceOfTheDia
                + QStringLiteral("Un.mp3\r\n"))
                   .toUtf8());
 }
+
+TEST_F(AlbumCreationAssemblyTest, AnAlbumPlaylistThatCannotBeWrittenIsNotCalledASuccess)
+{
+    config().set(u"RepAlbum_Ext", QString());
+    setAlbumInfoAsker([](AlbumInfo &info) { info.save(); });
+    // The directory is there already, and a folder stands where the album playlist goes.
+    const QString dir = music + QStringLiteral("Zaz - Ça va/");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("Zaz - Ça va.m3u")));
+    session->buildSelector(true);
+    click(albumNode());
+    fakes.prompter.files.push_back(music);
+    fakes.prompter.boxes.clear();
+    ASSERT_TRUE(session->princip().run(u"MNFichierCreerRepAlbum"));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("Un.mp3")));
+    ASSERT_FALSE(fakes.prompter.boxes.empty());
+    EXPECT_TRUE(fakes.prompter.last().text.startsWith(
+        QStringLiteral("La création du Répertoire-Album ne s'est pas terminée correctement : le fichier '") + dir
+        + QStringLiteral("Zaz - Ça va.m3u' n'a pas pu être écrit")))
+        << fakes.prompter.last().text.toStdString();
+}
