@@ -30,9 +30,16 @@ QString executableName()
 
 constexpr double kSkipStartBelow = 1.5;
 
+// Shared by every player of the process, so that a new player never repeats a value an old one gave.
+quint64 nextGeneration()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 } // namespace
 
-CtlPlayer_CLS::CtlPlayer_CLS(MediaEngineFactory &factory) : m_factory(factory) {}
+CtlPlayer_CLS::CtlPlayer_CLS(MediaEngineFactory &factory) : m_factory(factory), m_generation(nextGeneration()) {}
 
 CtlPlayer_CLS::~CtlPlayer_CLS() { releaseEngine(); }
 
@@ -94,7 +101,7 @@ void CtlPlayer_CLS::setFilename(const QString &path)
 bool CtlPlayer_CLS::OuvrirFichierDShow(const QString &path)
 {
     releaseEngine();
-    ++m_generation;
+    m_generation = nextGeneration();
     m_filename = path;
     m_failure = {};
     m_failureSeen = false;
@@ -262,7 +269,7 @@ void CtlPlayer_CLS::Cancel()
 {
     Stop1();
     releaseEngine();
-    ++m_generation;
+    m_generation = nextGeneration();
     m_state = StateClosed;
     m_filename.clear();
     m_duration = -1;

@@ -53,8 +53,8 @@ public:
     // True at the end of the file, and once its stream failed to decode. A playing file whose duration
     // the engine does not know yet is not at its end, whatever its position.
     bool isEndPlaying();
-    // Changes each time a file is opened or the player closed: what was read under another value belongs
-    // to a file that is no longer the player's.
+    // Changes each time a file is opened or the player closed, and differs between players: what was read
+    // under another value belongs to a file that is no longer the player's.
     quint64 generation() const { return m_generation; }
 
     // A stream that broke after it started: every read failed since, so the file is over where it was.

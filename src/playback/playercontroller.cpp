@@ -431,9 +431,8 @@ void PlayerController::tick()
     // What this tick reads belongs to the file the player holds now. When another file takes its place
     // meanwhile (a box of this tick lets "Suivant" in), the rest of the readings are dropped: the end of
     // the previous file must not move the list on from the new one.
-    const CtlPlayer_CLS *player = m_player.get();
     const quint64 generation = m_player->generation();
-    const auto stale = [&] { return m_player.get() != player || m_player->generation() != generation; };
+    const auto stale = [&] { return m_player->generation() != generation; };
     updateTimes();
     MediaStatus failure;
     if (m_player->takeDecodeFailure(failure))

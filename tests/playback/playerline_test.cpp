@@ -13,6 +13,7 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <gtest/gtest.h>
 
@@ -373,4 +374,51 @@ TEST_F(PlayerLineTest, ClosingTheExternalWindowResumesTheMainPlayerItPaused)
         windows.activated(0);
         EXPECT_EQ(player->MonPlayer().PlayState(), StatePlaying);
     }
+}
+
+namespace {
+// A box that lets the user act while it is open, as a modal box lets the window's events in.
+struct ActingPrompter final : FakePrompter {
+    std::function<void()> whileOpen;
+    Answer message(const QString &text, int style, const QString &title) override
+    {
+        if (auto act = std::exchange(whileOpen, {}))
+            act();
+        return FakePrompter::message(text, style, title);
+    }
+};
+} // namespace
+
+TEST_F(PlayerLineTest, WhatTheUserDoesDuringTheTicksBoxWins)
+{
+    // The first entry's stream breaks; the timer reports it in a box, and meanwhile the user acts. What
+    // the tick read before belongs to the broken file: it moves nothing on once the box is closed.
+    engines.media[QFileInfo(files[0]).fileName()].breaksAt = 2;
+    ActingPrompter prompter;
+    Prompter *saved = au::services().prompter;
+    au::services().prompter = &prompter;
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        int current;      // the list's current entry afterwards
+        QString playing;  // the player's file afterwards
+    } cases[] = {
+        {"Suivant", [this] { np->next(); }, 2, files[1]},
+        {"the release", [this] { player->NoFileMPL(); }, 1, QString()},
+        {"a tick of the timer", [this] { player->tick(); }, 2, files[1]}, // the broken file ends once
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CtlPlayer_CLS::errorMemory() = {}; // the same failure of the same file is shown once
+        start();
+        np->setEntries(files.mid(0, 3), 0);
+        np->EnrJoueGlobList_FichierTmp(false);
+        prompter.whileOpen = c.act;
+        engines.advance(3);
+        player->tick(); // the box of the broken stream
+        EXPECT_FALSE(prompter.whileOpen) << "the box was shown";
+        EXPECT_EQ(np->current(), c.current);
+        EXPECT_EQ(playing(), c.playing);
+    }
+    au::services().prompter = saved;
 }
