@@ -15,6 +15,7 @@
 #include "ui/wizarddialog.h"
 
 #include <QApplication>
+#include <QThread>
 
 namespace au {
 
@@ -133,6 +134,13 @@ void DesktopStartupUi::closeWindows()
         m_main->hide();
 }
 
-void DesktopStartupUi::endProgram(int exitCode) { QCoreApplication::exit(exitCode); }
+void DesktopStartupUi::endProgram(int exitCode)
+{
+    // Ends the event loops that run (the program's, a box's during start-up). With none running there is
+    // nothing to end, and the request would stop at once every loop opened later in this process (the
+    // dialogs of a program driven without its main loop, as the tests do).
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
+}
 
 } // namespace au

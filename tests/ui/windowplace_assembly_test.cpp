@@ -52,8 +52,6 @@ protected:
     }
     void prepare() override
     {
-        // The windows of an earlier test closing do not end this one's dialogs.
-        QApplication::setQuitOnLastWindowClosed(false);
         window = ui.mainWindow();
         ASSERT_NE(window, nullptr);
         QCoreApplication::processEvents();
