@@ -120,9 +120,10 @@ TEST(StartupRestore, LastViewPlaylistAndCommandLine)
             EXPECT_EQ(list.listMode(), c.shownMode);
             EXPECT_EQ(list.panel(1), QString::number(c.shown.size()) + QStringLiteral(" objet(s)"));
             EXPECT_EQ(list.panel(4), c.panel4);
-            // Each file of the lines was read once to show them.
+            // Each file of the lines was read once to show them; the file that starts playing is read once more
+            // by the player for its information line.
             for (const QString &f : c.shown)
-                EXPECT_EQ(reads.value(f), int(c.shown.count(f))) << f.toStdString();
+                EXPECT_EQ(reads.value(f), int(c.shown.count(f)) + (c.playing && f == c.inPlayer ? 1 : 0)) << f.toStdString();
             EXPECT_EQ(s.nowPlaying().GlobList(), c.playingList);
             EXPECT_EQ(s.player().MonPlayer().Filename(), c.inPlayer);
             EXPECT_EQ(s.player().MonPlayer().PlayState() == StatePlaying, c.playing);
