@@ -169,6 +169,22 @@ QString mimeExtension(const QString &mime)
     return QStringLiteral("jpg");
 }
 
+// The language of a comment or lyrics frame as saved: a 3-letter code as given, anything else the default
+// language, with the box that says so.
+QString acceptedLanguage(const QString &given, const QString &lang, QStringView frameId)
+{
+    if (lang.size() == 3)
+        return lang;
+    const QString fallback = CfgID3v2V1_CLS::Frame_Language_Default();
+    standardMessage(QStringLiteral("Modification de '") + id3v2FrameLabel(frameId) + u'\'',
+                    QStringLiteral("La valeur '") + given
+                        + QStringLiteral("' de la propriété 'Language' n'est pas acceptée.\n"
+                                         "Cette valeur a été remplacée par '")
+                        + fallback + u'\'',
+                    QString(), Box::Information, QStringLiteral("Valeur par défaut"), QStringLiteral("ID3v2"));
+    return fallback;
+}
+
 } // namespace
 
 QString fileInfoPageCaption(InfoPage page)
@@ -746,21 +762,8 @@ bool FileInfo::saveV2Single()
             record.lyrics.clear();
     }
     // Lyrics in a language that is not a 3-letter code take the default one, and the user is told.
-    if (!trimBlanks(record.lyrics).isEmpty() && !record.lyricsLang.isEmpty()) {
-        const QString lang = trimBlanks(record.lyricsLang).toLower();
-        if (lang.size() != 3) {
-            const QString fallback = CfgID3v2V1_CLS::Frame_Language_Default();
-            standardMessage(QStringLiteral("Modification de '") + id3v2FrameLabel(u"USLT") + u'\'',
-                            QStringLiteral("La valeur '") + record.lyricsLang
-                                + QStringLiteral("' de la propriété 'Language' n'est pas acceptée.\n"
-                                                 "Cette valeur a été remplacée par '")
-                                + fallback + u'\'',
-                            QString(), Box::Information, QStringLiteral("Valeur par défaut"), QStringLiteral("ID3v2"));
-            record.lyricsLang = fallback;
-        } else {
-            record.lyricsLang = lang;
-        }
-    }
+    if (!trimBlanks(record.lyrics).isEmpty() && !record.lyricsLang.isEmpty())
+        record.lyricsLang = acceptedLanguage(record.lyricsLang, trimBlanks(record.lyricsLang).toLower(), u"USLT");
     // The pictures wait until a save writes them; a failed save keeps them waiting.
     std::vector<PendingPicture> pictures = m_pending;
     const TagSaveResult r = SaveTagFm(path, TagFmMp3V2, record, config().flag(u"GlobSecuEnrTagNoMP3"), &pictures, &edits);
@@ -780,19 +783,7 @@ bool FileInfo::saveV2Multiple()
         extra = QStringLiteral("De plus, cette opération peut prendre du temps dans le cas du TAG v2.x.");
     TagPage taken = m_v2;
     if (taken.ticked[InfoField::Comment] && !taken.commentLanguage.isEmpty()) {
-        const QString lang = taken.commentLanguage.trimmed().toLower();
-        if (lang.size() != 3) {
-            const QString fallback = CfgID3v2V1_CLS::Frame_Language_Default();
-            standardMessage(QStringLiteral("Modification de '") + id3v2FrameLabel(u"COMM") + u'\'',
-                            QStringLiteral("La valeur '") + taken.commentLanguage
-                                + QStringLiteral("' de la propriété 'Language' n'est pas acceptée.\n"
-                                                 "Cette valeur a été remplacée par '")
-                                + fallback + u'\'',
-                            QString(), Box::Information, QStringLiteral("Valeur par défaut"), QStringLiteral("ID3v2"));
-            taken.commentLanguage = fallback;
-        } else {
-            taken.commentLanguage = lang;
-        }
+        taken.commentLanguage = acceptedLanguage(taken.commentLanguage, taken.commentLanguage.trimmed().toLower(), u"COMM");
     }
     if (!askMultiple(m_v2, extra))
         return false;

@@ -35,6 +35,18 @@ QString temporaryOf(const QString &path)
     return directoryOf(path) + nameWithSuffix(fileNameOf(path), QStringLiteral(".BPY_REN"));
 }
 
+// Writes one file of a new album directory; the path of a file that could not be written, reported, or an
+// empty text.
+QString writeAlbumFile(const QString &path, const QByteArray &bytes)
+{
+    int code = 0;
+    if (writeFileAtomic(path, bytes, &code))
+        return QString();
+    raiseError(code ? code : 75);
+    reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + path);
+    return path;
+}
+
 // The album playlist of a new album directory, unless one is there: the songs in album order, one full
 // path a line, CR LF. Returns the file's path when it could not be written (reported), else empty.
 QString writeAlbumPlaylist(const QString &dir, const QStringList &songs)
@@ -45,12 +57,7 @@ QString writeAlbumPlaylist(const QString &dir, const QStringList &songs)
     QByteArray bytes;
     for (const QString &song : songs)
         bytes += song.toUtf8() + "\r\n";
-    int code = 0;
-    if (writeFileAtomic(path, bytes, &code))
-        return QString();
-    raiseError(code ? code : 75);
-    reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + path);
-    return path;
+    return writeAlbumFile(path, bytes);
 }
 
 // The album file of a new album directory when the album information dialog left none: artist, title,
@@ -66,12 +73,7 @@ QString writeAlbumIni(const QString &dir, const QString &artist, const QString &
     const QByteArray bytes = albumIniBytes({{QStringLiteral("artist"), artist}, {QStringLiteral("title"), album},
                                             {QStringLiteral("numtracks"), QString::number(titles.size())}},
                                            titles);
-    int code = 0;
-    if (writeFileAtomic(path, bytes, &code))
-        return QString();
-    raiseError(code ? code : 75);
-    reportError(QStringLiteral("RepAlbum_DeplaceFichiersAlbum"), QStringLiteral("Fichier : ") + path);
-    return path;
+    return writeAlbumFile(path, bytes);
 }
 
 // A message of the creation: its procedure line, a blank line, the text.

@@ -9,6 +9,7 @@
 #include "base/textfile.h"
 #include "support/fakes.h"
 #include "support/tagfixtures.h"
+#include "support/tagsavefixture.h"
 #include "support/testenv.h"
 #include "tags/id3v2.h"
 #include "tags/tagsave.h"
@@ -31,15 +32,9 @@ protected:
 
     void SetUp() override
     {
-        if (plainMp3Bytes().isEmpty() || !haveMutagen())
+        dir = tagSaveTestDir(QStringLiteral("fileinfo"));
+        if (dir.isEmpty())
             GTEST_SKIP() << "lame, sox or mutagen missing";
-        dir = freshDir(QStringLiteral("fileinfo")) + u'/';
-        appDirs().logDir = dir + QStringLiteral("log/");
-        QDir().mkpath(appDirs().logDir);
-        config().resetDefaults();
-        config().set(u"GlobSecuEnrTagMP3V1", true);
-        config().set(u"GlobSecuEnrTagMP3V2", true);
-        tagSaveHooks() = TagSaveHooks{};
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "config/configuration.h"
 #include "support/fakes.h"
 #include "support/tagfixtures.h"
+#include "support/tagsavefixture.h"
 #include "support/testenv.h"
 #include "tags/id3v1.h"
 #include "tags/id3v2.h"
@@ -64,15 +65,9 @@ protected:
 
     void SetUp() override
     {
-        if (plainMp3Bytes().isEmpty() || !haveMutagen())
+        dir = tagSaveTestDir(QStringLiteral("tagedit"));
+        if (dir.isEmpty())
             GTEST_SKIP() << "lame, sox or mutagen missing";
-        dir = freshDir(QStringLiteral("tagedit")) + u'/';
-        appDirs().logDir = dir + QStringLiteral("log/");
-        QDir().mkpath(appDirs().logDir);
-        config().resetDefaults();
-        config().set(u"GlobSecuEnrTagMP3V1", true);
-        config().set(u"GlobSecuEnrTagMP3V2", true);
-        tagSaveHooks() = TagSaveHooks{};
     }
     void TearDown() override { config().resetDefaults(); }
 

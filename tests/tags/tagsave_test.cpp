@@ -12,6 +12,7 @@
 #include "config/journal.h"
 #include "support/fakes.h"
 #include "support/tagfixtures.h"
+#include "support/tagsavefixture.h"
 #include "support/testenv.h"
 #include "tags/id3v1.h"
 #include "tags/id3v2.h"
@@ -37,17 +38,11 @@ protected:
 
     void SetUp() override
     {
-        if (plainMp3Bytes().isEmpty() || !haveMutagen())
+        dir = tagSaveTestDir(QStringLiteral("tagsave"));
+        if (dir.isEmpty())
             GTEST_SKIP() << "lame, sox or mutagen missing";
-        dir = freshDir(QStringLiteral("tagsave")) + u'/';
-        appDirs().logDir = dir + QStringLiteral("log/");
-        QDir().mkpath(appDirs().logDir);
-        config().resetDefaults();
-        config().set(u"GlobSecuEnrTagMP3V1", true);
-        config().set(u"GlobSecuEnrTagMP3V2", true);
         config().set(u"ConfigWriteJournalCmd", true);
         setJournalRight(true);
-        tagSaveHooks() = TagSaveHooks{};
     }
     void TearDown() override
     {
