@@ -21,21 +21,9 @@ using namespace au;
 
 namespace {
 
-struct QuietUi : StartupUi {
-    void createMainWindow(MainSession &) override {}
-    void showSplash() override {}
-    void setSplashStatus(const QString &) override {}
-    void setCaption(const QString &) override {}
-    void applyLayout() override {}
-    void showMainWindow() override {}
-    void stopTimers() override {}
-    void closeWindows() override {}
-    void endProgram(int) override {}
-};
-
 struct ConsoleSessionTest : ::testing::Test {
     test::FakeServices fakes;
-    QuietUi ui;
+    HeadlessStartupUi ui;
     QString cfgDir = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/auralith/");
     void SetUp() override
     {

@@ -96,18 +96,6 @@ namespace {
 
 // The program started for real over the desktop's music directory; the wizard has no window, so a
 // first start keeps the automatic configuration.
-struct RecordingUi : StartupUi {
-    void createMainWindow(MainSession &) override {}
-    void showSplash() override {}
-    void setSplashStatus(const QString &) override {}
-    void setCaption(const QString &) override {}
-    void applyLayout() override {}
-    void showMainWindow() override {}
-    void stopTimers() override {}
-    void closeWindows() override {}
-    void endProgram(int) override {}
-};
-
 class MainWindowStart : public ::testing::Test {
 protected:
     void SetUp() override
@@ -180,7 +168,7 @@ protected:
 
     test::FakeServices fakes;
     test::FakeEngineFactory engines;
-    RecordingUi ui;
+    HeadlessStartupUi ui;
     QString music, appDir;
     std::unique_ptr<Program> program;
     MainSession *session = nullptr;
