@@ -169,7 +169,13 @@ ConfigDialog::ConfigDialog(ConfigController &controller, QWidget *parent) : QDia
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         m_stack->setCurrentWidget(item ? m_pages.value(item->data(0, Qt::UserRole).toString(), m_noPage) : m_noPage);
     });
-    resize(900, 600);
+    // Wide and tall enough for the largest page when the screen has the room (keepOnScreen caps it).
+    const QSize pages = m_stack->sizeHint();
+    const int treeWidth = std::max(210, m_tree->minimumWidth());
+    split->setSizes({treeWidth, pages.width()});
+    const QMargins m = layout->contentsMargins();
+    resize(std::max(900, treeWidth + split->handleWidth() + pages.width() + m.left() + m.right() + 8),
+           std::max(600, pages.height() + m_ok->sizeHint().height() + layout->spacing() + m.top() + m.bottom() + 8));
 }
 
 void ConfigDialog::showEvent(QShowEvent *event)
