@@ -41,7 +41,8 @@ TEST(DesktopShell, TheAssociatedProgramOfAFileTypeIsItsDesktopEntrysProgram)
                                             QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
     const QString script = test::writeFile(media + QStringLiteral("lancer.sh"), "#!/bin/sh\necho\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString unknown = test::writeFile(media + QStringLiteral("inconnu.zzqx"), QByteArray(64, '\x01'));
+    // Bytes of no known kind (a run of 0x01 would be taken for a TGA picture by content sniffing).
+    const QString unknown = test::writeFile(media + QStringLiteral("inconnu.zzqx"), QByteArray("\x00\x9f\x01\xfe", 4).repeated(16));
 
     DesktopShell shell;
     EXPECT_EQ(shell.defaultApplicationPath(song), program);
