@@ -1,4 +1,4 @@
-// The console as the running program answers it (the cases), and the window's exit save beside
+// The console as the running program answers it, and the window's exit save beside
 // a SET that `auralith-cli console` makes on the same profile while the window is open.
 #include "app/console.h"
 #include "app/mainsession.h"

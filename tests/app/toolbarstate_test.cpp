@@ -52,7 +52,7 @@ TEST(ToolBarState, AButtonThatShowsEnabledActs)
             EXPECT_EQ(!ran.isEmpty(), shown);
         }
     }
-    // The case of the issue: the now-playing list is shown from its button without a selection.
+    // The now-playing list is shown from its button without a selection.
     PrincipState s = p.state();
     s.lineCount = 4;
     s.selectedCount = 0;
