@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev
   python3 python3-mutagen id3v2 lame vorbis-tools sox ffmpeg imagemagick
   xvfb xauth dbus dbus-x11 x11-apps xdotool libglib2.0-bin
+  desktop-file-utils appstream shared-mime-info
 )
 
 missing=()
