@@ -24,7 +24,7 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installation des paquets manquants : ${missing[*]}"
+echo "Installation des paquets manquants : ${missing[*]}…"
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
