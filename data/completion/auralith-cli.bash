@@ -103,7 +103,8 @@ _auralith_cli()
                     langue-commentaire paroles langue-paroles compositeur artiste-original copyright url
                     encode-par' -S = -- "$cur")
                 if ((${#fields[@]})); then
-                    ((${#COMPREPLY[@]})) || compopt -o nospace 2>/dev/null
+                    # Fields alone: no space after "=", and no quoting of "=" as in a file name.
+                    ((${#COMPREPLY[@]})) || compopt +o filenames -o nospace 2>/dev/null
                     COMPREPLY+=("${fields[@]}")
                 fi
             fi ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The desktop entry offers the program for every built-in audio and video type and for .m3u playlists,
-# as the shared MIME database names them, and the completion of auralith-cli offers the same extensions.
-# Usage: mimetypes_test.sh [SOURCE_DIR]
+# The desktop files agree with the sources: the desktop entry offers the program for every built-in audio
+# and video type and for .m3u playlists, as the shared MIME database names them; the completions of
+# auralith-cli offer the same extensions; the AppStream description's latest release is the version of the
+# build. Usage: consistency_test.sh [SOURCE_DIR]
 set -uo pipefail
 src=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 globs=${AURALITH_MIME_GLOBS:-/usr/share/mime/globs2}
@@ -35,6 +36,11 @@ for ext in $builtin m3u; do
     done
     ((found)) || fail ".$ext ($(paste -sd' ' <<<"$types")) absent de MimeType="
 done
+
+version=$(sed -n 's/^project(Auralith VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+release=$(grep -o '<release version="[^"]*"' "$src/data/io.github.auralith.Auralith.metainfo.xml" | head -n 1 |
+          sed 's/.*"\(.*\)"/\1/')
+[[ -n $version && $release == "$version" ]] || fail "dernière version du metainfo « $release », version du programme « $version »"
 
 if ((failures)); then
     echo "$failures cas en échec"
