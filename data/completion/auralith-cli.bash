@@ -59,14 +59,18 @@ _auralith_cli()
         *) return ;;
     esac
 
-    # Options end at "--"; for "tag", also at the first file.
+    # Options end at "--"; "given" says a file (for "rename", the source) is already on the line.
     local i word ended=0 given=0 remove=0
     for ((i = 2; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
+        if ((ended)); then
+            given=1
+            continue
+        fi
         case $word in
             --) ended=1 ;;
             --remove) remove=1 ;;
-            --by | --mode | --filter | --max | --titre | --artiste | --album | --profil) ((ended)) || ((i++)) ;;
+            --by | --mode | --filter | --max | --titre | --artiste | --album | --profil) ((i++)) ;;
             -*) ;;
             *)
                 # "CHAMP=VALEUR" of "tag" (bash splits it at "=") is not a file.

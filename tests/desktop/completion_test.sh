@@ -50,6 +50,7 @@ check 'Album|Concerts|Vieux.PLS|liste.m3u' playlist ''
 check 'Album|Concerts' similar ''
 check '-x.mp3|Album|CLIP.AVI|Chanson.mp3|Concerts|Vieux.PLS|a b.ogg|cover.jpg|liste.m3u|notes.txt' trash ''
 check '' rename Chanson.mp3 ''
+check '' rename -- -x.mp3 ''
 # "tag": fields before the first file, none after it or with --remove, nothing for a value
 check 'titre=' tag ti
 check 'a b.ogg|album=|annee=|artiste-original=|artiste=' tag a
