@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into a build directory (default build/). Extra arguments go to cmake.
+# Configures and builds into a build directory (default build/). Extra arguments go to cmake. When
+# AURALITH_TARGETS names targets (separated by spaces), only those and what they need are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${AURALITH_BUILD_DIR:-build}
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir"
+read -ra targets <<<"${AURALITH_TARGETS:-}"
+cmake --build "$dir" ${targets[@]+--target "${targets[@]}"}

@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev
   python3 python3-mutagen id3v2 lame vorbis-tools sox ffmpeg imagemagick
   xvfb xauth dbus dbus-x11 x11-apps xdotool libglib2.0-bin
+  desktop-file-utils appstream shared-mime-info
 )
 
 missing=()
@@ -23,7 +24,7 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installation des paquets manquants : ${missing[*]}"
+echo "Installation des paquets manquants : ${missing[*]}…"
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export AURALITH_BUILD_DIR=${AURALITH_BUILD_DIR:-build-test}
-bash scripts/build.sh -DCMAKE_BUILD_TYPE=Debug -DAURALITH_SANITIZE=ON -DCMAKE_CXX_FLAGS=-O1
+bash scripts/build.sh -DCMAKE_BUILD_TYPE=Debug -DAURALITH_SANITIZE=ON -DCMAKE_CXX_FLAGS=-O1 \
+  -DAURALITH_TESTS=ON -DAURALITH_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
