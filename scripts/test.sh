@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test
-# headless.
+# headless, then makes the Debian package from a release build and checks it (lintian, install, the
+# installed programs, removal).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,3 +13,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export AURALITH_AUDIO_SINK=fakesink
 ctest --test-dir "$AURALITH_BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
+echo "Paquet Debian…"
+deb=$(bash scripts/package.sh | tail -n 1)
+bash tests/desktop/package_test.sh "$deb"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desktop files agree with the sources: the desktop entry offers the program for every built-in audio
 # and video type and for .m3u playlists, as the shared MIME database names them; the completions of
-# auralith-cli offer the same extensions; the AppStream description's latest release is the version of the
-# build. Usage: consistency_test.sh [SOURCE_DIR]
+# auralith-cli offer the same extensions; the AppStream description's latest release and the Debian change
+# log's are the version of the build. Usage: consistency_test.sh [SOURCE_DIR]
 set -uo pipefail
 src=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 globs=${AURALITH_MIME_GLOBS:-/usr/share/mime/globs2}
@@ -41,6 +41,8 @@ version=$(sed -n 's/^project(Auralith VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLis
 release=$(grep -o '<release version="[^"]*"' "$src/data/io.github.auralith.Auralith.metainfo.xml" | head -n 1 |
           sed 's/.*"\(.*\)"/\1/')
 [[ -n $version && $release == "$version" ]] || fail "dernière version du metainfo « $release », version du programme « $version »"
+changelog=$(sed -n '1s/^auralith (\([^)]*\)).*/\1/p' "$src/data/debian/changelog")
+[[ $changelog == "$version" ]] || fail "dernière version du changelog Debian « $changelog », version du programme « $version »"
 
 if ((failures)); then
     echo "$failures cas en échec"
