@@ -8,14 +8,15 @@ set(CPACK_PACKAGE_CONTACT "Auralith developers <auralith@auralith.github.io>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sort, play and tag a personal music and video collection")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Auralith manages and plays the music and video files of the user's own folders.\n"
-    "It lists them by directory, playlist, artist, album, genre and year, plays them,\n"
-    "keeps a now-playing list and a juke box, reads and edits ID3v1, ID3v2 and Vorbis\n"
-    "tags, and copies, moves, renames, numbers and deletes files in batches. It keeps\n"
-    "no database: every list is read from disk. Its interface is in French.\n"
+    "Auralith manages and plays the music and video files of the user's own\n"
+    "folders. It lists them by directory, playlist, artist, album, genre and\n"
+    "year, plays them, keeps a now-playing list and a juke box, reads and edits\n"
+    "ID3v1, ID3v2 and Vorbis tags, and copies, moves, renames, numbers and\n"
+    "deletes files in batches. It keeps no database: every list is read from\n"
+    "disk. Its interface is in French.\n"
     "\n"
-    "The package holds the desktop program, auralith, and auralith-cli, the same core\n"
-    "for terminals and scripts.")
+    "The package holds the desktop program, auralith, and auralith-cli, the\n"
+    "same core for terminals and scripts.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
