@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/signals.h"
+#include "app/usage.h"
 #include "platform/desktop/desktopshell.h"
 #include "platform/desktop/desktopvolumes.h"
 #include "platform/desktop/lockguard.h"
@@ -18,8 +19,27 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// --help and --version answer before any window system is opened: they work without a display.
+int printBeforeStart(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return printBeforeStart(au::usage::windowHelp());
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+        return printBeforeStart(au::usage::versionText("auralith"));
     QApplication app(argc, argv);
     if (!au::installQtFrenchTranslations())
         qWarning("Traductions françaises de Qt introuvables : les boîtes standard resteront en anglais.");
