@@ -4,6 +4,7 @@
 // (.rsm), the video's bookmark files (.chf) and the saved branches of the selector. Copying, renaming,
 // moving, replacing and trashing need the profile's right to change media files (`SafeFileFM`); a refused
 // operation says why in French on standard error, leaves every file as it was and gives status 1.
+#include "app/usage.h"
 #include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
@@ -219,8 +220,7 @@ int copyOrMove(const QString &command, const QStringList &args, bool move)
 {
     const Arguments a = parse(command, args, true);
     if (!a.ok || a.files.size() < 2) {
-        writeTo(stderr, QStringLiteral("usage : auralith-cli ") + command + QStringLiteral(" [--ecraser] [--] SOURCE... REPERTOIRE\n"));
-        return 2;
+        return usage::cliUsageError(command);
     }
     Run run;
     if (!run.profileOpened())
@@ -285,8 +285,7 @@ int rename(const QStringList &args)
     const QString command = QStringLiteral("rename");
     const Arguments a = parse(command, args, false);
     if (!a.ok || a.files.size() != 2) {
-        writeTo(stderr, QStringLiteral("usage : auralith-cli rename [--] SOURCE NOUVEAU_NOM\n"));
-        return 2;
+        return usage::cliUsageError(command);
     }
     Run run;
     if (!run.profileOpened())
@@ -323,8 +322,7 @@ int trash(const QStringList &args)
     const QString command = QStringLiteral("trash");
     const QStringList files = fileArguments(command, args);
     if (files.isEmpty()) {
-        writeTo(stderr, QStringLiteral("usage : auralith-cli trash [--] FICHIER...\n"));
-        return 2;
+        return usage::cliUsageError(command);
     }
     Run run;
     if (!run.profileOpened())

@@ -1,6 +1,7 @@
 // auralith-cli play [--] FICHIER... : the files one after the other through the window's player object
 // and the GStreamer engine, with the time text "elapsed / total" once a second. Status 1 when a file
 // could not be played to its end.
+#include "app/usage.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -19,8 +20,7 @@ int play(const QStringList &args)
 {
     const QStringList files = fileArguments(QStringLiteral("play"), args);
     if (files.isEmpty()) {
-        std::fputs("usage : auralith-cli play [--] FICHIER...\n", stderr);
-        return 2;
+        return usage::cliUsageError(u"play");
     }
     QString reason;
     if (!initGstreamer(&reason)) {

@@ -3,6 +3,7 @@
 // renamed is printed "ancien -> nouveau" on standard output, each one left as it is on standard error
 // with its reason in French; with --dry-run nothing changes and the same lines say what would be done.
 // The MP3 tag version is --v1 or --v2, else the profile's display mode (version 2 when it shows file names).
+#include "app/usage.h"
 #include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
@@ -72,8 +73,7 @@ int renameByTag(const QStringList &args)
         }
     }
     if (files.isEmpty()) {
-        writeTo(stderr, QStringLiteral("usage : auralith-cli rename-by-tag [--dry-run] [--v1|--v2] [--] FICHIER...\n"));
-        return 2;
+        return usage::cliUsageError(u"rename-by-tag");
     }
     StderrBoxes boxes;
     if (!loadUserSettings())

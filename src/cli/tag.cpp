@@ -5,6 +5,7 @@
 //   auralith-cli tag --remove [--v1|--v2] FICHIER...
 //
 // Without --v1 or --v2 both tags are written (or removed). Fields not named keep the file's values.
+#include "app/usage.h"
 #include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
@@ -64,12 +65,7 @@ void say(const QString &text) { writeTo(stderr, QStringLiteral("auralith-cli tag
 
 int usage()
 {
-    writeTo(stderr, QStringLiteral("usage : auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
-                                   "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n"
-                                   "champs : titre, artiste, album, annee, piste, genre, commentaire,"
-                                   " langue-commentaire, paroles, langue-paroles, compositeur, artiste-original,"
-                                   " copyright, url, encode-par (ou leur nom dans « tags --json »)\n"));
-    return 2;
+    return usage::cliUsageError(u"tag");
 }
 
 struct Assignment {
