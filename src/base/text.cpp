@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include "base/collation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -65,24 +67,7 @@ QString asciiLower(QStringView s)
 
 QString lowerWord(QStringView s) { return isAscii(s) ? asciiLower(s) : s.toString().toLower(); }
 
-void sortNoCase(QStringList &names)
-{
-    std::vector<QString> keys;
-    keys.reserve(size_t(names.size()));
-    for (const QString &n : names)
-        keys.push_back(isAscii(n) ? asciiLower(n) : n.toCaseFolded());
-    std::vector<qsizetype> order(size_t(names.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-        return c != 0 ? c < 0 : names[a] < names[b];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (qsizetype i : order)
-        sorted << names[i];
-    names = std::move(sorted);
-}
+void sortNoCase(QStringList &names) { sortFrench(names); }
 
 double basicVal(QStringView s)
 {

@@ -18,8 +18,8 @@ int compareNoCase(QStringView a, QStringView b);
 
 // Lower case of a word, fast for the plain ASCII names that settings, keys and extensions are.
 QString lowerWord(QStringView s);
-// Sorts names without regard to case (names equal but for case keep a fixed order), computing each
-// name's folded key once instead of at every comparison.
+// Sorts names in French order (base/collation.h: accents and case weigh only between names otherwise
+// equal, names equal but for case keep a fixed order), computing each name's key once.
 void sortNoCase(QStringList &names);
 
 // Reads the leading number of a text the way the old Basic does: blanks and tabs are skipped, an optional
