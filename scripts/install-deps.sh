@@ -15,6 +15,8 @@ packages=(
   python3 python3-mutagen id3v2 lame vorbis-tools sox ffmpeg imagemagick
   xvfb xauth dbus dbus-x11 x11-apps xdotool libglib2.0-bin
   desktop-file-utils appstream shared-mime-info
+  # the manual pages: groff renders them, man-db's man reads them
+  groff-base man-db
   # package
   dpkg-dev file lintian
 )
