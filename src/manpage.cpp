@@ -1,4 +1,4 @@
-// auralith-manpage DIR: writes the manual pages auralith.1 and auralith-cli.1 into DIR from the command-line
+// auralith-manpage DIR [DATE]: writes the manual pages auralith.1 and auralith-cli.1 into DIR from the command-line
 // reference (app/usage.h), in man(7) macros, French, UTF-8. Run by the build, not installed.
 #include "app/usage.h"
 
@@ -93,12 +93,19 @@ private:
     QString m_text;
 };
 
+// The date of the pages' footer: the release's, given by the build.
+QString &releaseDate()
+{
+    static QString date;
+    return date;
+}
+
 Page header(const Program &p)
 {
     Page page;
     page.line(QStringLiteral(".\\\" -*- coding: UTF-8 -*-"));
     page.line(QStringLiteral(".\\\" Généré à la construction à partir de src/app/usage.cpp : ne pas modifier."));
-    page.line(QStringLiteral(".TH \"") + roff(QString::fromUtf8(p.name).toUpper()) + QStringLiteral("\" 1 \"\" \"Auralith ")
+    page.line(QStringLiteral(".TH \"") + roff(QString::fromUtf8(p.name).toUpper()) + QStringLiteral("\" 1 \"") + roff(releaseDate()) + QStringLiteral("\" \"Auralith ")
               + roff(au::usage::version()) + QStringLiteral("\" \"Manuel de l'utilisateur\""));
     // French text: no English hyphenation, lines left-aligned.
     page.line(QStringLiteral(".nh"));
@@ -208,10 +215,12 @@ bool write(const QString &path, const QString &text)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fputs("usage : auralith-manpage REPERTOIRE\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage : auralith-manpage REPERTOIRE [DATE]\n", stderr);
         return 2;
     }
+    if (argc == 3)
+        releaseDate() = QString::fromUtf8(argv[2]);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const bool ok = write(dir.filePath(QStringLiteral("auralith.1")), windowPage())
                     && write(dir.filePath(QStringLiteral("auralith-cli.1")), cliPage());

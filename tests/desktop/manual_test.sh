@@ -47,6 +47,10 @@ for page in auralith auralith-cli; do
         MANWIDTH=80 man --warnings=w -l "$gz" >"$work/$page.man.txt" 2>"$work/$page.man.err" || fail "$page.1.gz : man -l a échoué"
         [[ -s $work/$page.man.err ]] && fail "$page.1.gz : avertissements de man : $(cat "$work/$page.man.err")"
     fi
+    # The line of NOM as whatis and apropos read it.
+    if command -v lexgrog >/dev/null; then
+        [[ $(lexgrog "$gz" 2>&1) == "$gz: \"$page - "* ]] || fail "$page.1.gz : NOM illisible pour whatis : $(lexgrog "$gz" 2>&1)"
+    fi
     # Every section a manual page needs, in French.
     for section in NOM SYNOPSIS DESCRIPTION "CODE DE RETOUR" FICHIERS "VOIR AUSSI"; do
         grep -qx "$section" "$work/$page.txt" || fail "$page.1 : section « $section » absente"
