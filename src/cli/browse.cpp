@@ -1,16 +1,20 @@
 // auralith-cli browse: the values of one part of the hierarchical selector (artists, albums, genres,
 // years or media types), one per line in the tree's order, built by the same code as the window's tree
 // over the directories given. With --count, each value is followed by a tab and its number of files.
-// Nothing is written: the saved branches file is neither read nor replaced.
+// --json gives the values with their counts as one document. Nothing is written: the saved branches file
+// is neither read nor replaced.
+#include "app/usage.h"
 #include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
+#include "cli/jsonout.h"
 
 #include "base/paths.h"
 #include "config/configuration.h"
 #include "selector/selectormodel.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <cstdio>
 
 namespace au::cli {
@@ -19,10 +23,7 @@ namespace {
 
 int browseUsage()
 {
-    std::fputs("usage : auralith-cli browse [--by artiste|album|genre|annee|type] [--mode 0|1|2] "
-               "[--filter MOTIFS] [--count] [--] REPERTOIRE...\n",
-               stderr);
-    return 2;
+    return usage::cliUsageError(u"browse");
 }
 
 } // namespace
@@ -32,11 +33,12 @@ int browse(const QStringList &args)
     StderrBoxes boxes;
     if (!loadUserSettings())
         return 1;
-    int mode = int(config().number(u"Media_View_File"));
-    QString filter = config().text(u"Media_File_Filter");
+    int mode = int(au::config().number(u"Media_View_File"));
+    QString filter = au::config().text(u"Media_File_Filter");
     QString by = QStringLiteral("artiste");
     bool count = false;
     QStringList dirs;
+    OutputChoice output;
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -61,6 +63,7 @@ int browse(const QStringList &args)
             filter = args[++i];
         } else if (options && a == u"--count") {
             count = true;
+        } else if (options && output.take(a, false)) {
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
             return browseUsage();
         } else {
@@ -69,6 +72,9 @@ int browse(const QStringList &args)
     }
     if (dirs.isEmpty())
         return browseUsage();
+    OutputForm form = OutputForm::Text;
+    if (!output.resolve(QStringLiteral("browse"), form))
+        return 2;
     if ((by == u"genre" || by == u"annee") && mode == ModeFileName) {
         std::fputs("auralith-cli browse : Tag impossible en mode Nom de fichier! (--mode 1 ou 2 pour les genres et "
                    "les années)\n",
@@ -110,13 +116,23 @@ int browse(const QStringList &args)
                     nodes << types->child(g)->child(i);
     }
 
+    const auto countOf = [&tree](QStandardItem *n) {
+        const QVariant c = n->data(SelectorModel::CountRole);
+        return c.isValid() ? c.toInt() : int(tree.filesOf(n).size());
+    };
+    if (form == OutputForm::Json) {
+        // {"by", "values": [{"name", "count"}]}: the value exactly as the tree shows it.
+        QJsonArray values;
+        for (QStandardItem *n : nodes)
+            values.append(QJsonObject{{QStringLiteral("name"), n->text()}, {QStringLiteral("count"), countOf(n)}});
+        writeJson(QJsonObject{{QStringLiteral("by"), by}, {QStringLiteral("values"), values}});
+        return 0;
+    }
     QByteArray out;
-    for (const QStandardItem *n : nodes) {
+    for (QStandardItem *n : nodes) {
         out += visibleControls(n->text()).toUtf8(); // a tag value: one line, its controls shown
-        if (count) {
-            const QVariant c = n->data(SelectorModel::CountRole);
-            out += '\t' + QByteArray::number(c.isValid() ? c.toInt() : int(tree.filesOf(n).size()));
-        }
+        if (count)
+            out += '\t' + QByteArray::number(countOf(n));
         out += '\n';
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

@@ -3,10 +3,13 @@
 // path a line. find compares as the search dialog does: the title alone is looked for in the title, artist
 // and album; an artist or album criterion makes each criterion compare with its own field; --casse
 // respects case and --son compares sound codes. similar prints the groups of files with the same title,
-// artist and kind of file, each group from its first file.
+// artist and kind of file, each group from its first file. --json gives the files (the groups) as one
+// document, --null the paths alone.
+#include "app/usage.h"
 #include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
+#include "cli/jsonout.h"
 
 #include "base/paths.h"
 #include "config/configuration.h"
@@ -16,6 +19,7 @@
 #include "library/search.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <cstdio>
 
 namespace au::cli {
@@ -24,15 +28,12 @@ namespace {
 
 int findUsage()
 {
-    std::fputs("usage : auralith-cli find [--titre T] [--artiste A] [--album B] [--son] [--casse] [--] REPERTOIRE...\n",
-               stderr);
-    return 2;
+    return usage::cliUsageError(u"find");
 }
 
 int similarUsage()
 {
-    std::fputs("usage : auralith-cli similar [--] REPERTOIRE...\n", stderr);
-    return 2;
+    return usage::cliUsageError(u"similar");
 }
 
 // The directories given, absolute, each existing; false (said on standard error) otherwise.
@@ -54,9 +55,9 @@ void listInto(MediaList &lines, const QStringList &dirs)
 {
     ListSettings layout = ListSettings::current();
     layout.compact = false;
-    config().set(u"LV_ColsReduit", false);
+    au::config().set(u"LV_ColsReduit", false);
     lines.setColumns(columnLayout(layout, 0));
-    const QString filter = config().text(u"Media_File_Filter");
+    const QString filter = au::config().text(u"Media_File_Filter");
     for (const QString &d : dirs) {
         MediaLister lister(lines, false);
         lister.listDirectory(d, filter, true, true, false);
@@ -65,8 +66,24 @@ void listInto(MediaList &lines, const QStringList &dirs)
     }
 }
 
-void printPaths(const QStringList &paths)
+QJsonArray pathObjects(const QStringList &paths)
 {
+    QJsonArray out;
+    for (const QString &p : paths)
+        out.append(pathObject(p));
+    return out;
+}
+
+void printPaths(const QStringList &paths, OutputForm form)
+{
+    if (form == OutputForm::Json) {
+        writeJson(QJsonObject{{QStringLiteral("files"), pathObjects(paths)}}); // {"files": [{"path"}]}
+        return;
+    }
+    if (form == OutputForm::Null) {
+        writeNullPaths(paths);
+        return;
+    }
     QByteArray out;
     for (const QString &p : paths) {
         out += visibleControls(p).toUtf8(); // one line a path, whatever the name holds
@@ -82,6 +99,7 @@ int find(const QStringList &args)
 {
     SearchCriteria c;
     QStringList dirs;
+    OutputChoice output;
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -95,6 +113,7 @@ int find(const QStringList &args)
             c.comparison = Comparison::Sound;
         } else if (options && a == u"--casse") {
             c.comparison = Comparison::MatchCase;
+        } else if (options && output.take(a)) {
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
             writeTo(stderr, QStringLiteral("auralith-cli find : option inconnue : ") + visibleControls(a) + u'\n');
             return findUsage();
@@ -104,6 +123,9 @@ int find(const QStringList &args)
     }
     if (dirs.isEmpty())
         return findUsage();
+    OutputForm form = OutputForm::Text;
+    if (!output.resolve(QStringLiteral("find"), form))
+        return 2;
     if (!c.any()) {
         std::fputs("auralith-cli find : Aucun critère n'est spécifié (--titre, --artiste ou --album).\n", stderr);
         return 2;
@@ -116,20 +138,48 @@ int find(const QStringList &args)
         return 1;
     MediaList lines;
     listInto(lines, dirs);
-    const QStringList found = matchingPaths(lines, c);
+    // The text lists the paths as the list shows them (a missing file's marker in front); the other forms
+    // give the files' true paths.
+    QStringList found;
+    if (form == OutputForm::Text) {
+        found = matchingPaths(lines, c);
+    } else {
+        const LineMatcher matcher(c);
+        const QString separator = ListSettings::current().separator;
+        for (int r = 0; r < lines.count(); ++r)
+            if (matcher.passes(searchFieldsOf(lines.line(r), lines.isCompact(), separator)))
+                found << lines.pathAt(r);
+    }
+    // Finding nothing is an answer: the document is written, empty, with the status of the text form.
+    printPaths(found, form);
     if (found.isEmpty()) {
         std::fputs("Aucune chanson n'a été trouvée.\n", stderr);
         return 1;
     }
-    printPaths(found);
     return 0;
 }
 
 int similar(const QStringList &args)
 {
-    QStringList dirs = fileArguments(QStringLiteral("similar"), args);
+    QStringList dirs;
+    OutputChoice output;
+    bool options = true;
+    for (const QString &a : args) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && output.take(a)) {
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            writeTo(stderr, QStringLiteral("auralith-cli similar : option inconnue : ") + visibleControls(a) + u'\n');
+            return similarUsage();
+        } else {
+            dirs << a;
+        }
+    }
     if (dirs.isEmpty())
         return similarUsage();
+    OutputForm form = OutputForm::Text;
+    if (!output.resolve(QStringLiteral("similar"), form))
+        return 2;
     StderrBoxes boxes;
     if (!loadUserSettings())
         return 1;
@@ -141,14 +191,35 @@ int similar(const QStringList &args)
         std::fputs("Au moins 2 fichiers doivent être trouvés dans les répertoires.\n", stderr);
         return 1;
     }
+    // Each line that starts a group adds the whole group to the results before the next line is looked
+    // at, so the counts of results seen line by line are where the groups start.
+    QList<int> starts;
+    const QVector<int> rows = similarLinesIn(lines, -1, [&starts](int, int results) {
+        if (starts.isEmpty() || starts.last() != results)
+            starts << results;
+        return true;
+    });
     QStringList found;
-    for (int r : similarLinesIn(lines))
+    for (int r : rows)
         found << lines.pathAt(r);
+    if (form == OutputForm::Json) {
+        // {"groups": [{"title", "artist", "files": [{"path"}]}]}: title and artist as the group's first line shows them.
+        QJsonArray groups;
+        for (qsizetype g = 0; g < starts.size() && starts[g] < rows.size(); ++g) {
+            const qsizetype end = g + 1 < starts.size() ? starts[g + 1] : rows.size();
+            const QStringList &texts = lines.line(rows[starts[g]]).texts;
+            groups.append(QJsonObject{{QStringLiteral("title"), texts.value(0)},
+                                      {QStringLiteral("artist"), texts.value(1)},
+                                      {QStringLiteral("files"), pathObjects(found.mid(starts[g], end - starts[g]))}});
+        }
+        writeJson(QJsonObject{{QStringLiteral("groups"), groups}});
+    } else {
+        printPaths(found, form);
+    }
     if (found.isEmpty()) {
         std::fputs("Aucune similitude n'a été trouvée.\n", stderr);
         return 1;
     }
-    printPaths(found);
     return 0;
 }
 

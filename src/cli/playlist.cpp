@@ -1,8 +1,11 @@
 // auralith-cli playlist [--] FICHIER... : the entries of playlists as the program reads them, one absolute
 // path a line; an entry whose file is missing is marked by a leading "! ". With several playlists each
 // one's entries follow a line "# " and the playlist's path. Status 1 when a playlist cannot be read.
+// --json gives the playlists read and their entries as one document, --null the entries' paths alone.
+#include "app/usage.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
+#include "cli/jsonout.h"
 
 #include "base/errors.h"
 #include "base/text.h"
@@ -10,19 +13,38 @@
 #include "playback/playlist.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <cstdio>
 
 namespace au::cli {
 
 int playlist(const QStringList &args)
 {
-    const QStringList files = fileArguments(QStringLiteral("playlist"), args);
-    if (files.isEmpty()) {
-        std::fputs("usage : auralith-cli playlist [--] FICHIER...\n", stderr);
-        return 2;
+    QStringList files;
+    OutputChoice output;
+    bool options = true;
+    for (const QString &a : args) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && output.take(a)) {
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            writeTo(stderr, QStringLiteral("auralith-cli playlist : option inconnue : ") + visibleControls(a) + u'\n');
+            files.clear();
+            break;
+        } else {
+            files << a;
+        }
     }
+    if (files.isEmpty()) {
+        return usage::cliUsageError(u"playlist");
+    }
+    OutputForm form = OutputForm::Text;
+    if (!output.resolve(QStringLiteral("playlist"), form))
+        return 2;
     int status = 0;
     QByteArray out;
+    QJsonArray playlists; // {"playlists": [{"path", "entries": [{"path", "exists"}]}]}, the playlists read
+    QStringList entryPaths;
     for (const QString &file : std::as_const(files)) {
         const QFileInfo info(file);
         if (!info.exists()) {
@@ -49,6 +71,22 @@ int playlist(const QStringList &args)
                 continue;
             }
         }
+        if (form == OutputForm::Json) {
+            QJsonArray list;
+            for (const QString &e : std::as_const(entries)) {
+                QJsonObject o = pathObject(e);
+                o.insert(QStringLiteral("exists"), QFileInfo::exists(e));
+                list.append(o);
+            }
+            QJsonObject p = pathObject(info.absoluteFilePath());
+            p.insert(QStringLiteral("entries"), list);
+            playlists.append(p);
+            continue;
+        }
+        if (form == OutputForm::Null) {
+            entryPaths += entries;
+            continue;
+        }
         if (files.size() > 1)
             out += "# " + visibleControls(info.absoluteFilePath()).toUtf8() + '\n';
         for (const QString &e : std::as_const(entries)) {
@@ -59,6 +97,10 @@ int playlist(const QStringList &args)
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         out.clear();
     }
+    if (form == OutputForm::Json)
+        writeJson(QJsonObject{{QStringLiteral("playlists"), playlists}});
+    else if (form == OutputForm::Null)
+        writeNullPaths(entryPaths);
     std::fflush(stdout);
     return status;
 }

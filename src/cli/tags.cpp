@@ -1,7 +1,9 @@
 // auralith-cli tags [--json] FILE...: what the program knows of each file (category, ID3v1, ID3v2, Ogg
 // comments, MPEG stream), as text for people or as JSON for scripts.
+#include "app/usage.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
+#include "cli/jsonout.h"
 
 #include "base/paths.h"
 #include "base/text.h"
@@ -15,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <cstdio>
@@ -23,12 +24,6 @@
 namespace au::cli {
 
 namespace {
-
-// JSON goes out as it is: its own escapes already keep every control character out of the text.
-void outJson(const QByteArray &json)
-{
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-}
 
 void err(const QString &text) { writeTo(stderr, QStringLiteral("auralith-cli : ") + text + QLatin1Char('\n')); }
 
@@ -271,7 +266,7 @@ Report describe(const QString &path)
     const int category = TypeFichier(path);
     r.lines << QStringLiteral("Fichier : ") + visibleControls(path);
     r.lines << QStringLiteral("Catégorie : %1 (%2)").arg(category).arg(categoryKey(category));
-    r.json.insert(QStringLiteral("path"), path);
+    insertPath(r.json, QStringLiteral("path"), path);
     r.json.insert(QStringLiteral("category"), categoryKey(category));
 
     const bool ogg = extensionOf(path).toLower() == u"ogg";
@@ -285,22 +280,20 @@ Report describe(const QString &path)
 
 int usage()
 {
-    std::fputs("usage : auralith-cli tags [--json] FICHIER...\n", stderr);
-    return 2;
+    return usage::cliUsageError(u"tags");
 }
 
 } // namespace
 
 int tags(const QStringList &args)
 {
-    bool json = false;
+    OutputChoice output;
     QStringList files;
     bool options = true;
     for (const QString &a : args) {
         if (options && a == u"--") {
             options = false;
-        } else if (options && a == u"--json") {
-            json = true;
+        } else if (options && output.take(a, false)) {
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
             err(QStringLiteral("option inconnue : ") + visibleControls(a));
             return usage();
@@ -310,6 +303,10 @@ int tags(const QStringList &args)
     }
     if (files.isEmpty())
         return usage();
+    OutputForm form = OutputForm::Text;
+    if (!output.resolve(QStringLiteral("tags"), form))
+        return 2;
+    const bool json = form == OutputForm::Json;
 
     // The extension lists the user added in the common settings file.
     const QString cmu = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -333,9 +330,9 @@ int tags(const QStringList &args)
     }
     if (json) {
         if (files.size() == 1 && !all.isEmpty())
-            outJson(QJsonDocument(all[0].toObject()).toJson(QJsonDocument::Indented));
+            writeJson(all[0]);
         else if (files.size() > 1)
-            outJson(QJsonDocument(all).toJson(QJsonDocument::Indented));
+            writeJson(all);
     } else if (!blocks.isEmpty()) {
         writeTo(stdout, blocks.join(QStringLiteral("\n\n")) + QLatin1Char('\n'));
     }

@@ -1,0 +1,108 @@
+#include "cli/jsonout.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstdio>
+#include <dirent.h>
+#include <memory>
+
+namespace au::cli {
+
+bool OutputChoice::take(const QString &arg, bool nullAllowed)
+{
+    if (arg == u"--json")
+        return m_json = true;
+    if (nullAllowed && arg == u"--null")
+        return m_null = true;
+    return false;
+}
+
+bool OutputChoice::resolve(const QString &command, OutputForm &form) const
+{
+    if (m_json && m_null) {
+        const QByteArray line = "auralith-cli " + command.toUtf8() + " : --json et --null s'excluent l'une l'autre.\n";
+        std::fputs(line.constData(), stderr);
+        return false;
+    }
+    form = m_json ? OutputForm::Json : m_null ? OutputForm::Null : OutputForm::Text;
+    return true;
+}
+
+namespace {
+
+// The entry of the directory `dir` (true bytes) whose decoded name is `name`.
+QByteArray entryBytes(const QByteArray &dir, const QString &name)
+{
+    const QByteArray exact = QFile::encodeName(name);
+    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.isEmpty() ? "." : dir.constData()), &::closedir);
+    if (!d)
+        return exact;
+    QByteArray first;
+    while (const dirent *e = ::readdir(d.get())) {
+        const QByteArray raw(e->d_name);
+        if (raw == exact)
+            return exact;
+        if (first.isEmpty() && QFile::decodeName(raw) == name)
+            first = raw;
+    }
+    return first.isEmpty() ? exact : first;
+}
+
+} // namespace
+
+QByteArray pathBytes(const QString &path)
+{
+    if (!path.contains(QChar::ReplacementCharacter))
+        return QFile::encodeName(path);
+    const QStringList parts = path.split(u'/');
+    QByteArray out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        // The directory read: the components so far, the root for the first name of an absolute path.
+        const QByteArray parent = i > 0 && out.isEmpty() ? QByteArray("/") : out;
+        if (i > 0)
+            out += '/';
+        out += parts[i].contains(QChar::ReplacementCharacter) ? entryBytes(parent, parts[i]) : QFile::encodeName(parts[i]);
+    }
+    return out;
+}
+
+void insertPath(QJsonObject &object, const QString &key, const QString &path)
+{
+    object.insert(key, path);
+    const QByteArray bytes = pathBytes(path);
+    if (bytes != path.toUtf8())
+        object.insert(key + QStringLiteral("Base64"), QString::fromLatin1(bytes.toBase64()));
+}
+
+QJsonObject pathObject(const QString &path)
+{
+    QJsonObject o;
+    insertPath(o, QStringLiteral("path"), path);
+    return o;
+}
+
+void writeJson(const QJsonValue &document)
+{
+    const QJsonDocument doc = document.isArray() ? QJsonDocument(document.toArray()) : QJsonDocument(document.toObject());
+    const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void writeNullPaths(const QStringList &paths)
+{
+    QByteArray out;
+    for (const QString &p : paths) {
+        out += pathBytes(p);
+        out += '\0';
+        if (out.size() > (1 << 16)) {
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace au::cli
