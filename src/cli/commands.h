@@ -18,6 +18,7 @@ int renameByTag(const QStringList &args); // auralith-cli rename-by-tag [--dry-r
 int console(const QStringList &args); // auralith-cli console [--profil NOM] [COMMANDE...]
 int find(const QStringList &args);    // auralith-cli find [--titre T] [--artiste A] [--album B] [--son] [--casse] DIR...
 int similar(const QStringList &args); // auralith-cli similar DIR...
+int configCommand(const QStringList &args); // auralith-cli config get CLE | set CLE VALEUR | list [MOTIF]
 
 // The follow-up of a rename in a terminal run: the profile's playlists, now-playing file and saved branches.
 void installFileFollowUps();

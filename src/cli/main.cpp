@@ -64,5 +64,7 @@ int main(int argc, char **argv)
         return au::cli::find(args);
     if (command == u"similar")
         return au::cli::similar(args);
+    if (command == u"config")
+        return au::cli::configCommand(args);
     return usage();
 }
