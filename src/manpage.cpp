@@ -77,14 +77,21 @@ public:
         for (const Item &i : list)
             item(i, option);
     }
-    void synopses(const char *program, const std::vector<const char *> &list)
+    // Each synopsis as a hanging paragraph (.SY/.YS): the command in bold (with its subcommand, the first
+    // word of the synopsis, when `subcommand`), its lines going on under its first argument.
+    void synopses(const char *program, const std::vector<const char *> &list, bool subcommand = false)
     {
-        bool first = true;
         for (const char *s : list) {
-            if (!first)
-                macro("br");
-            first = false;
-            line(QStringLiteral("\\fB") + roff(program) + QStringLiteral("\\fR ") + roff(s));
+            QString command = QString::fromUtf8(program), rest = QString::fromUtf8(s);
+            if (subcommand) {
+                const qsizetype blank = rest.indexOf(u' ');
+                command += u' ' + (blank < 0 ? rest : rest.left(blank));
+                rest = blank < 0 ? QString() : rest.mid(blank + 1);
+            }
+            macro("SY", command);
+            if (!rest.isEmpty())
+                line(roff(rest));
+            macro("YS");
         }
     }
     const QString &text() const { return m_text; }
@@ -105,9 +112,11 @@ Page header(const Program &p)
     Page page;
     page.line(QStringLiteral(".\\\" -*- coding: UTF-8 -*-"));
     page.line(QStringLiteral(".\\\" Généré à la construction à partir de src/app/usage.cpp : ne pas modifier."));
+    // French text: no hyphenation (groff's man macros apply HY at every paragraph, after .nh).
+    page.line(QStringLiteral(".nr HY 0"));
     page.line(QStringLiteral(".TH \"") + roff(QString::fromUtf8(p.name).toUpper()) + QStringLiteral("\" 1 \"") + roff(releaseDate()) + QStringLiteral("\" \"Auralith ")
               + roff(au::usage::version()) + QStringLiteral("\" \"Manuel de l'utilisateur\""));
-    // French text: no English hyphenation, lines left-aligned.
+    // Lines left-aligned, not hyphenated with English patterns.
     page.line(QStringLiteral(".nh"));
     page.line(QStringLiteral(".ad l"));
     page.macro("SH", QStringLiteral("NOM"));
@@ -167,8 +176,7 @@ QString cliPage()
     page.macro("SH", QStringLiteral("SOUS-COMMANDES"));
     for (const Command &c : au::usage::cliCommands()) {
         page.macro("SS", QString::fromUtf8(c.name));
-        page.macro("PP");
-        page.synopses("auralith-cli", c.synopses);
+        page.synopses("auralith-cli", c.synopses, true);
         for (const char *para : c.paragraphs)
             page.paragraph(para);
         if (!c.options.empty()) {

@@ -455,11 +455,23 @@ QString items(const QString &title, const std::vector<Item> &list, int column = 
     return out;
 }
 
+// "usage : program synopsis", one synopsis a line; a long one goes on under its first argument.
 QString synopsisLines(const char *program, const std::vector<const char *> &synopses)
 {
     QString out;
-    for (const char *s : synopses)
-        out += (out.isEmpty() ? QStringLiteral("usage : ") : QStringLiteral("        ")) + text(program) + u' ' + text(s) + u'\n';
+    for (const char *s : synopses) {
+        const QStringList words = text(s).split(u' ', Qt::SkipEmptyParts);
+        QString line = (out.isEmpty() ? QStringLiteral("usage : ") : QStringLiteral("        ")) + text(program);
+        const qsizetype indent = line.size() + 1 + (words.isEmpty() ? 0 : words.first().size() + 1);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (i > 1 && line.size() + 1 + words[i].size() > kWidth) {
+                out += line + u'\n';
+                line = QString(indent - 1, u' ');
+            }
+            line += u' ' + words[i];
+        }
+        out += line + u'\n';
+    }
     return out;
 }
 
