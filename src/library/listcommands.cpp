@@ -1,5 +1,7 @@
 #include "library/listcommands.h"
 
+#include "base/collation.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -127,9 +129,11 @@ QVector<int> sortOrder(const QStringList &cells, SortKind kind, bool descending)
         sortBy([&](int a, int b) { return keys.at(a) < keys.at(b); });
         break;
     }
-    case SortKind::Text:
-        sortBy([&](int a, int b) { return QString::localeAwareCompare(cells.at(a), cells.at(b)) < 0; });
+    case SortKind::Text: {
+        const FrenchKeys keys(cells);
+        sortBy([&](int a, int b) { return keys.less(a, b); });
         break;
+    }
     }
     return order;
 }

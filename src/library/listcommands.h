@@ -21,8 +21,8 @@ QString dateSortKey(const QString &text);
 // The order of the rows once sorted on `cells` (one text a row): a permutation, row i of the result
 // being row order[i] of the input. Equal keys keep their order. Numbers: a cell that is not a number
 // comes first, then the numbers by value (64-bit, so sizes of 10 GB and more sort right). Dates: a cell
-// that is not a date takes the key of the row before it (the first row: 30/12/1899). Text: the
-// platform's collation.
+// that is not a date takes the key of the row before it (the first row: 30/12/1899). Text: French
+// order (base/collation.h), whatever the locale.
 QVector<int> sortOrder(const QStringList &cells, SortKind kind, bool descending);
 
 // Moves every selected row up (or down) by one, exchanging it with its neighbour; nothing happens when

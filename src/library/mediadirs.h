@@ -36,8 +36,8 @@ int addMediaDirectory(const QString &path, int position = -1, bool quiet = false
 void clearMediaDirectories();
 
 // The files of one directory that a filter lists: the directory is read once; its regular, visible files
-// are grouped by the first pattern that matches them, patterns in filter order, names sorted without
-// regard to case within a pattern. Names holding CR or LF are left out. `subdirs` receives the
+// are grouped by the first pattern that matches them, patterns in filter order, names in French order
+// (base/collation.h) within a pattern. Names holding CR or LF are left out. `subdirs` receives the
 // visible sub-directories in the same order. False when the directory cannot be read.
 struct DirectoryEntries {
     QStringList files;   // full paths, in listing order

@@ -1,5 +1,6 @@
 #include "playback/playlistsearch.h"
 
+#include "base/collation.h"
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
@@ -257,7 +258,7 @@ bool PlaylistComparison::sort(int i, int column, bool ascending)
         return false;
     QList<Row> &rows = m_sides[i & 1].rows;
     std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
-        const int c = compareNoCase(column == 0 ? a.name : a.line, column == 0 ? b.name : b.line);
+        const int c = frenchCompare(column == 0 ? a.name : a.line, column == 0 ? b.name : b.line);
         return ascending ? c < 0 : c > 0;
     });
     return true;

@@ -1,5 +1,6 @@
 #include "selector/collectionscan.h"
 
+#include "base/collation.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/albumname.h"
@@ -83,7 +84,7 @@ int ValueSet::countOf(const QString &value) const
 QStringList ValueSet::sorted() const
 {
     QStringList s = m_values;
-    sortNoCase(s);
+    sortFrench(s);
     return s;
 }
 

@@ -27,7 +27,7 @@ public:
     bool contains(const QString &value) const { return m_index.contains(foldKey(value)); }
     int countOf(const QString &value) const;
     int size() const { return int(m_values.size()); }
-    // The values sorted without regard to case.
+    // The values in French order (base/collation.h).
     QStringList sorted() const;
     void clear();
     static QString foldKey(const QString &value);
@@ -80,7 +80,7 @@ public:
     void listDirectories(const QStringList &mediaDirs);
     const QList<ScannedDirectory> &directories() const { return m_dirs; }
     // Every media file, in listing order: album directories first, then the directory itself; within a
-    // directory, by filter pattern in filter order, names sorted without regard to case.
+    // directory, by filter pattern in filter order, names in French order.
     const QStringList &files() const { return m_files; }
     // The files of one listed directory (top level, or an album sub-directory), in listing order.
     QStringList filesOf(const QString &dir) const { return m_filesByDir.value(dir); }

@@ -1,5 +1,6 @@
 #include "selector/selectormodel.h"
 
+#include "base/collation.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/albumname.h"
@@ -191,7 +192,7 @@ QModelIndex SelectorModel::playlistNode(const QString &path)
     addPlaylist(p, path);
     const QString name = baseNameOf(path);
     int at = 0;
-    while (at < p->rowCount() - 1 && compareNoCase(p->child(at)->text(), name) <= 0)
+    while (at < p->rowCount() - 1 && frenchCompare(p->child(at)->text(), name) <= 0)
         ++at;
     const QList<QStandardItem *> row = p->takeRow(p->rowCount() - 1);
     p->insertRow(at, row);
@@ -202,7 +203,7 @@ void SelectorModel::fillDirectories(QStandardItem *p)
 {
     QList<ScannedDirectory> dirs = m_scan->directories();
     std::stable_sort(dirs.begin(), dirs.end(),
-                     [](const ScannedDirectory &a, const ScannedDirectory &b) { return compareNoCase(a.path, b.path) < 0; });
+                     [](const ScannedDirectory &a, const ScannedDirectory &b) { return frenchLess(a.path, b.path); });
     for (const ScannedDirectory &d : dirs) {
         const QString label = mediaDirectoryLabel(d.path);
         QStandardItem *node = addNode(p, label.isEmpty() ? d.path : label, keyFor(selkey::MediaPath, d.path), 2, 3,
@@ -258,7 +259,7 @@ void SelectorModel::fillValues(QStandardItem *p, const QStringList &sortedValues
             continue;
         QStandardItem *parent = p;
         if (grouped) {
-            const QString first = v.left(1).toUpper();
+            const QString first = frenchLetter(v); // "Édith" under "E", "Œuvre" under "O"
             if (!letterNode || first != letter) {
                 letter = first;
                 const QString lk = letterKind + u'|' + letter;

@@ -55,6 +55,9 @@ TEST(ListCommands, SortTable)
          {"x", "01/01/1990", "01/01/2000", "?"}},
         {"text", {"b", "a", "c"}, SortKind::Text, false, {"a", "b", "c"}},
         {"text descending", {"b", "a", "c"}, SortKind::Text, true, {"c", "b", "a"}},
+        // French order: É with E, Œ as OE, case only between names otherwise equal (lower case first).
+        {"French text", {"Zaz", "Édith", "Œuvre", "Ovide", "Odile", "zaz", "Eric", "Edith"}, SortKind::Text, false,
+         {"Edith", "Édith", "Eric", "Odile", "Œuvre", "Ovide", "zaz", "Zaz"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sorted(c.cells, c.kind, c.descending), c.expected) << c.name;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace au;
 using au::test::freshDir;
 using au::test::writeFile;
@@ -342,4 +344,30 @@ TEST_F(MediaListTest, WidthsFitBoundAndRepair)
     list.noteColumnWidth(1, 3000);
     list.boundColumnWidths(true);
     EXPECT_EQ(list.columns()[1].width, 3000);
+}
+
+// A click on the artist header sorts in French order whatever the locale: "É" with "E", "Œ" as "OE",
+// case only between names otherwise equal; a second click reverses the order.
+TEST_F(MediaListTest, ColumnSortInFrenchOrder)
+{
+    MediaList list;
+    for (const char16_t *artist : {u"Zaz", u"Édith Piaf", u"Odezenne", u"zaz", u"Œuvre Noire", u"Eric", u"Orelsan", u"Edith"})
+        list.addLine(QStringLiteral("/nowhere/") + QString::fromUtf16(artist) + QStringLiteral(" - Album - Titre.mp3"));
+    const int column = list.columnOf(ListColumn::Artist);
+    ASSERT_GE(column, 0);
+    const auto artists = [&] {
+        QStringList out;
+        for (int row = 0; row < list.count(); ++row)
+            out << list.data(list.index(row, column), Qt::DisplayRole).toString();
+        return out;
+    };
+    const QStringList ascending{QStringLiteral("Edith"), QStringLiteral("Édith Piaf"), QStringLiteral("Eric"),
+                                QStringLiteral("Odezenne"), QStringLiteral("Œuvre Noire"), QStringLiteral("Orelsan"),
+                                QStringLiteral("zaz"), QStringLiteral("Zaz")};
+    list.sortByColumn(column);
+    EXPECT_EQ(artists(), ascending);
+    list.sortByColumn(column);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(artists(), descending);
 }

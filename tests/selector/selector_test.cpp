@@ -494,8 +494,9 @@ TEST_F(SelectorTest, SavedBranchesRoundTripServeTheNextBuildOnlyWhenCurrent)
     EXPECT_EQ(file.recordedMode(), -2);
     SelectorModel again;
     ASSERT_TRUE(again.build(o, false, false));
+    // Signs before letters, in the collation's order of signs (";" before "'").
     EXPECT_EQ(again.keyValues(seltext::artists()),
-              (QStringList{QStringLiteral("'Apostrophe"), QStringLiteral(";Virgule"), QStringLiteral("Alan"), QStringLiteral("Babx"),
+              (QStringList{QStringLiteral(";Virgule"), QStringLiteral("'Apostrophe"), QStringLiteral("Alan"), QStringLiteral("Babx"),
                            QStringLiteral("ZAZ")}));
     EXPECT_EQ(again.keyValues(seltext::albums()),
               (QStringList{QStringLiteral("[Live]"), QStringLiteral("Drones"), QStringLiteral("Recto"), QStringLiteral("Vivant")}));
@@ -530,3 +531,48 @@ TEST_F(SelectorTest, StoppedBuildKeepsWhatItFoundAndMarksTheBranchesStale)
 }
 
 } // namespace
+
+// Values in French order and under their letter without accent, read from file names (no tags needed):
+// "Édith Piaf" beside "Edith Piaf" under "E", "Œuvres" under "O" between "Odes" and "Ovni", digits first.
+TEST(SelectorFrenchOrder, ValuesSortedAndGroupedInFrenchOrder)
+{
+    config().resetDefaults();
+    buildFileTypeLists(QStringList(), QStringList());
+    const QString music = freshDir(QStringLiteral("french")) + u'/';
+    for (const char16_t *name : {u"Zaz - Recto - Un.mp3", u"Édith Piaf - Œuvres - La foule.mp3", u"Edith Piaf - Odes - Hymne.mp3",
+                                 u"Eric - Ovni - Deux.mp3", u"10cc - Arbre - Trois.mp3", u"édith piaf - œuvres - Milord.mp3"})
+        writeFile(music + QString::fromUtf16(name), "x");
+    SelectorOptions o = SelectorOptions::current();
+    o.mode = ModeFileName;
+    o.mediaDirs = {music};
+    o.filter = QStringLiteral("*.mp3");
+    o.playlistDir.clear();
+    o.savedBranches.clear();
+    o.groupArtists = o.groupAlbums = true;
+    SelectorModel m;
+    ASSERT_TRUE(m.build(o, false, true));
+    const QStringList tree = dump(m);
+    const qsizetype from = tree.indexOf(QStringLiteral("  Artiste\u00A0 [ArtisteTVRacineNom]"));
+    ASSERT_GE(from, 0);
+    EXPECT_EQ(tree.mid(from), (QStringList{
+        QStringLiteral("  Artiste\u00A0 [ArtisteTVRacineNom]"),
+        QStringLiteral("    1 [ArtisteTVLettre|1]"),
+        QStringLiteral("      10cc [ArtisteTVNom|10cc]"),
+        QStringLiteral("    E [ArtisteTVLettre|E]"),
+        QStringLiteral("      Edith Piaf [ArtisteTVNom|Edith Piaf]"),
+        QStringLiteral("      Édith Piaf [ArtisteTVNom|Édith Piaf]"), // "édith piaf" is the same value, first spelling kept
+        QStringLiteral("      Eric [ArtisteTVNom|Eric]"),
+        QStringLiteral("    Z [ArtisteTVLettre|Z]"),
+        QStringLiteral("      Zaz [ArtisteTVNom|Zaz]"),
+        QStringLiteral("  Album\u00A0 [AlbumTVRacineNom]"),
+        QStringLiteral("    A [AlbumTVLettre|A]"),
+        QStringLiteral("      Arbre [AlbumTVNom|Arbre]"),
+        QStringLiteral("    O [AlbumTVLettre|O]"),
+        QStringLiteral("      Odes [AlbumTVNom|Odes]"),
+        QStringLiteral("      Œuvres [AlbumTVNom|Œuvres]"),
+        QStringLiteral("      Ovni [AlbumTVNom|Ovni]"),
+        QStringLiteral("    R [AlbumTVLettre|R]"),
+        QStringLiteral("      Recto [AlbumTVNom|Recto]"),
+    }));
+    config().resetDefaults();
+}
