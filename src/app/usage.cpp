@@ -376,12 +376,22 @@ const std::vector<Command> &cliCommands()
             "lit et change les réglages d'un profil",
             {"config [--profil NOM] get CLE", "config [--profil NOM] set CLE VALEUR", "config [--profil NOM] list [MOTIF]"},
             {"Lit et change les réglages du profil avec la même validation, les mêmes droits et le même verrouillage "
-             "que la boîte de configuration.",
-             "get écrit la valeur de la clé ; set lui donne la valeur et enregistre la configuration ; list écrit "
-             "chaque clé et sa valeur, seulement les clés qui correspondent au motif quand il est donné."},
+             "que la boîte de configuration. Une clé est le nom d'un réglage, ou un nom de la console ou de la boîte, "
+             "sans tenir compte de la casse.",
+             "get écrit la valeur de la clé sur une ligne : Vrai ou Faux, un nombre (avec « . » pour les décimales), "
+             "des répertoires séparés par « ; ». list écrit les réglages que contient le fichier du profil, une ligne "
+             "CLE=VALEUR chacun, triés sans tenir compte de la casse ; MOTIF est un motif (* ? [...]) quand il contient "
+             "l'un de ces caractères, sinon une partie du nom. Les réglages de la sécurité enfants ne sont montrés "
+             "qu'avec les pleins droits.",
+             "set change un réglage comme la boîte : le profil doit avoir les pleins droits et « Autoriser la "
+             "modification de la configuration », et la valeur doit passer les contrôles de la boîte. Le fichier est "
+             "enregistré sous son verrou, seul ce changement écrit sur ce qu'il contient alors, en un remplacement "
+             "atomique."},
             {},
-            {kOk, {"1", "Clé inconnue, valeur refusée, droit manquant ou configuration qui n'a pas pu être enregistrée."},
-             kUsage},
+            {{"0", "Succès (aussi quand le réglage avait déjà cette valeur)."},
+             {"1", "Refusé (droits, verrou, réglage que la ligne de commande ne change pas), ou l'enregistrement a "
+                   "échoué : le fichier précédent reste entier."},
+             {"2", "Erreur d'utilisation, clé inconnue ou valeur refusée par les contrôles."}},
             {},
             {},
             true,

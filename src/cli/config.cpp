@@ -23,6 +23,7 @@
 #include "cli/commands.h"
 
 #include "app/configcontroller.h"
+#include "app/usage.h"
 #include "app/console.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
@@ -44,10 +45,7 @@ void say(const QString &text) { writeTo(stderr, QStringLiteral("auralith-cli con
 
 int usage()
 {
-    writeTo(stderr, QStringLiteral("usage : auralith-cli config [--profil NOM] get CLE\n"
-                                   "        auralith-cli config [--profil NOM] set CLE VALEUR\n"
-                                   "        auralith-cli config [--profil NOM] list [MOTIF]\n"));
-    return 2;
+    return usage::cliUsageError(u"config");
 }
 
 QString quotedKey(const QString &key) { return QStringLiteral("« ") + visibleControls(key) + QStringLiteral(" »"); }
@@ -340,12 +338,13 @@ int setKey(const QStringList &operands)
 
 int configCommand(const QStringList &args)
 {
+    // Options come before the action only: what follows it is a key, a value or a pattern ("-5", "--x").
     QStringList operands;
     bool options = true;
     for (const QString &a : args) {
         if (options && a == u"--") {
             options = false;
-        } else if (options && a.startsWith(QLatin1String("--"))) {
+        } else if (options && operands.isEmpty() && a.startsWith(QLatin1String("--"))) {
             say(QStringLiteral("option inconnue : ") + visibleControls(a));
             return usage();
         } else {
