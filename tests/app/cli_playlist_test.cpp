@@ -82,7 +82,7 @@ TEST(CliPlaylist, StatusOneWhenAPlaylistCannotBeRead)
         {{root + QStringLiteral("/dossier.m3u")}, 1, "", QStringLiteral("lecture impossible de ") + root + QStringLiteral("/dossier.m3u")},
         {{root + QStringLiteral("/liste.pls")}, 1, "", QStringLiteral("type de playlist inconnu")},
         {{}, 2, "", QStringLiteral("usage : auralith-cli playlist")},
-        {{QStringLiteral("--json"), root + QStringLiteral("/ok.m3u")}, 2, "", QStringLiteral("option inconnue : --json")},
+        {{QStringLiteral("--xml"), root + QStringLiteral("/ok.m3u")}, 2, "", QStringLiteral("option inconnue : --xml")},
     };
     for (const Case &c : cases) {
         const Result res = runPlaylist(c.args);
