@@ -108,6 +108,15 @@ const Program &cliProgram()
             "Les résultats vont sur la sortie standard, une ligne par élément ; les messages, en français, vont "
             "sur la sortie d'erreur. Dans un nom ou une valeur de tag écrit sur la sortie, les caractères de "
             "contrôle sont montrés sous une forme visible : une ligne de sortie est toujours un élément entier.",
+            "Avec --json (tags, list, browse, find, similar, playlist), la sortie est un seul document JSON en UTF-8 "
+            "dont les clés sont stables (voir SORTIE JSON de chaque sous-commande) ; les noms et les valeurs de tags "
+            "y sont écrits exactement, leurs caractères de contrôle échappés par JSON. Un chemin dont le nom n'est "
+            "pas de l'UTF-8 valide y est écrit avec U+FFFD à la place de chaque octet fautif, et ses octets exacts "
+            "sont donnés en base64 sous la même clé suivie de Base64 (pathBase64, directoryBase64), absente pour "
+            "les autres noms. Avec --null (list, find, similar, playlist), seuls les chemins sont écrits, chacun "
+            "avec ses octets exacts et suivi d'un octet nul : « auralith-cli find ... --null | xargs -0 ... » "
+            "convient à tout nom. --json et --null ensemble sont une erreur d'utilisation. Les listes de "
+            "répertoires laissent de côté les fichiers dont le nom contient une fin de ligne.",
             "« -- » termine les options : ce qui suit est un fichier ou un répertoire même s'il commence par « - ». "
             "Une sous-commande qui change des fichiers média les change comme la fenêtre, avec la mise à jour des "
             "playlists, de la liste en cours, de la reprise lecture, des signets et des branches sauvegardées du "
@@ -159,7 +168,7 @@ const std::vector<Command> &cliCommands()
             {"Un objet par fichier ; avec plusieurs fichiers, un tableau de ces objets (les fichiers illisibles en "
              "sont absents). Un tag absent vaut null, un champ vide vaut null ou \"\" (ID3v1)."},
             {
-                {"path", "Le chemin tel qu'il a été donné."},
+                {"path", "Le chemin tel qu'il a été donné (pathBase64 : voir DESCRIPTION)."},
                 {"category", "Inconnu, Audio, Video, CDA, Img, Playlist, INI ou Autre."},
                 {"id3v1", "null, ou title, artist, album, year, comment, track (nombre ou null), genre (texte ou null), "
                           "genreNumber."},
@@ -196,12 +205,20 @@ const std::vector<Command> &cliCommands()
                 {"--filter MOTIFS", "Filtre des fichiers média (motifs séparés comme dans la configuration)."},
                 {"--max N", "Nombre maximal de fichiers, de 1000 à 32730."},
                 {"--json", "Sortie en JSON (voir SORTIE JSON)."},
-                {"--null", "Chaque ligne se termine par un octet nul au lieu d'une fin de ligne."},
+                {"--null", "Écrit le chemin du fichier de chaque ligne suivi d'un octet nul, et rien d'autre."},
             },
             {kOk, {"1", "Le répertoire n'existe pas, le profil n'a pas pu être ouvert, ou la liste a été arrêtée au "
                         "nombre maximal de fichiers."}, kUsage},
-            {},
-            {},
+            {"Un objet. Les textes des colonnes y sont tels que la liste les montre, exactement."},
+            {
+                {"directory", "Le chemin absolu du répertoire listé."},
+                {"truncated", "true quand la liste a été arrêtée au nombre maximal de fichiers (le statut est alors 1 et "
+                              "le document reste complet), sinon false."},
+                {"lines", "Tableau d'un objet par ligne, dans l'ordre de la liste : path, le chemin du fichier, puis une "
+                          "clé par colonne de la disposition, de valeur le texte de la colonne : title, artist, album, "
+                          "extension, genre, year, track, comment, size, created, modified, fileName (seules les "
+                          "colonnes de la disposition sont présentes)."},
+            },
         },
         {
             "playlist",
@@ -212,11 +229,15 @@ const std::vector<Command> &cliCommands()
              "suivent une ligne « # » et le chemin de la playlist."},
             {
                 {"--json", "Sortie en JSON (voir SORTIE JSON)."},
-                {"--null", "Chaque chemin se termine par un octet nul au lieu d'une fin de ligne."},
+                {"--null", "Écrit le chemin de chaque entrée, playlist après playlist, suivi d'un octet nul, et rien "
+                           "d'autre (ni « ! », ni « # »)."},
             },
             {kOk, {"1", "Une playlist n'existe pas, ne peut pas être lue ou est d'un type inconnu ; les autres sont écrites."}, kUsage},
-            {},
-            {},
+            {"Un objet. Les playlists qui n'ont pas pu être lues en sont absentes (dites sur la sortie d'erreur, statut 1)."},
+            {
+                {"playlists", "Tableau d'un objet par playlist lue : path, son chemin absolu, et entries, tableau d'objets "
+                              "path (le chemin absolu de l'entrée) et exists (false quand le fichier manque)."},
+            },
         },
         {
             "browse",
@@ -235,8 +256,12 @@ const std::vector<Command> &cliCommands()
                 {"--json", "Sortie en JSON (voir SORTIE JSON)."},
             },
             {kOk, {"1", "Un répertoire n'existe pas ou le profil n'a pas pu être ouvert."}, kUsage},
-            {},
-            {},
+            {"Un objet."},
+            {
+                {"by", "La partie écrite : artiste, album, genre, annee ou type."},
+                {"values", "Tableau d'objets name (la valeur telle que l'arbre la montre, exactement) et count (son "
+                           "nombre de fichiers, avec ou sans --count), dans l'ordre de l'arbre."},
+            },
         },
         {
             "copy",
@@ -353,8 +378,11 @@ const std::vector<Command> &cliCommands()
             },
             {kOk, {"1", "Aucune chanson n'a été trouvée, un répertoire n'existe pas ou le profil n'a pas pu être ouvert."},
              {"2", "Erreur d'utilisation, ou aucun critère (--titre, --artiste ou --album)."}},
-            {},
-            {},
+            {"Un objet. Quand rien n'est trouvé, il est écrit avec un tableau vide et le statut est 1."},
+            {
+                {"files", "Tableau d'objets path, le chemin de chaque fichier trouvé (sans la marque « <Inexistant> » "
+                          "que la sortie en texte peut lui mettre devant), dans l'ordre de la liste."},
+            },
         },
         {
             "similar",
@@ -368,8 +396,12 @@ const std::vector<Command> &cliCommands()
             },
             {kOk, {"1", "Aucune similitude, moins de deux fichiers, un répertoire inexistant ou un profil qui n'a pas "
                         "pu être ouvert."}, kUsage},
-            {},
-            {},
+            {"Un objet. Sans similitude, il est écrit avec un tableau vide et le statut est 1."},
+            {
+                {"groups", "Tableau d'un objet par groupe, dans l'ordre de la liste : title et artist, tels que la "
+                           "première ligne du groupe les montre, et files, tableau d'objets path (le chemin de chaque "
+                           "fichier du groupe, le premier en tête)."},
+            },
         },
         {
             "config",
@@ -386,7 +418,13 @@ const std::vector<Command> &cliCommands()
              "set change un réglage comme la boîte : le profil doit avoir les pleins droits et « Autoriser la "
              "modification de la configuration », et la valeur doit passer les contrôles de la boîte. Le fichier est "
              "enregistré sous son verrou, seul ce changement écrit sur ce qu'il contient alors, en un remplacement "
-             "atomique."},
+             "atomique. Un booléen s'écrit VRAI, FAUX, TRUE, FALSE ou un nombre (0 pour faux). Rien n'est écrit sur "
+             "la sortie standard. Les répertoires média et les positions des fenêtres externes se règlent dans la "
+             "fenêtre.",
+             "Accorder le droit de modifier les tags ID3v2 (GlobSecuEnrTagMP3V2) rappelle, sur la sortie d'erreur, "
+             "que cette modification n'est pas toujours compatible avec un flux VBR et, quand l'avertissement "
+             "ConfigMsgBoxSaveTagID3V2EgalTrue est actif, que la fenêtre demandera à son prochain démarrage s'il "
+             "faut garder ce droit."},
             {},
             {{"0", "Succès (aussi quand le réglage avait déjà cette valeur)."},
              {"1", "Refusé (droits, verrou, réglage que la ligne de commande ne change pas), ou l'enregistrement a "
