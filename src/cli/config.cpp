@@ -197,10 +197,12 @@ Checked checkValue(const SettingDef &def, const QString &typed)
 }
 
 // Settings of the profile file that the command line leaves to the window: the media directories (their
-// list and the current one go together) and the positions of the external windows.
+// list and the current one go together), the positions of the external windows and the mode of the list
+// the window showed last (what it restores).
 bool windowOnly(const SettingDef &def)
 {
-    return def.type == SettingType::StringList || def.maxItems > 0 || def.name == u"ConfigCheminSon";
+    return def.type == SettingType::StringList || def.maxItems > 0 || def.name == u"ConfigCheminSon"
+           || def.name == u"ModeListe";
 }
 
 bool globLike(const QString &pattern)

@@ -98,6 +98,7 @@ TEST(CliConfig, SetWritesOneFieldThatGetAndListReadBack)
         {{"ConfigSepChampFichier", " ~ "}, {" - ", " ~ "}, " ~ \n"},
         {{"GlobSecuEnrTagMP3V2", "vrai"}, {"#FALSE#", "#TRUE#"}, "Vrai\n"},
         {{"FrmMedia_Multiple_Count", "10"}, {"1", "10"}, "10\n"},
+        {{"Left1", "-120"}, {"0", "-120"}, "-120\n"}, // a negative number is a value, not an option
         {{"Img_Filter", "*.JPG"}, {"*.bmp", "*.jpg"}, "*.jpg\n"},
         {{"Media_File_Filter", " *.OGG ; ;*.flac "}, {"*.mp3", "*.ogg;*.flac"}, "*.ogg;*.flac\n"},
     };
@@ -153,6 +154,7 @@ TEST(CliConfig, RefusedValuesKeysAndLocksLeaveTheFileAsItWas)
         {{"set", "Play_Interval"}, 2},
         {{"dump"}, 2},
         {{"set", "Media_Path", "/tmp/"}, 1},              // left to the window
+        {{"set", "ModeListe", "/9"}, 1},
         {{"set", "SafeImg", "vrai"}, 1},                  // a setting of the run only
     };
     for (const auto &c : refused) {
