@@ -125,8 +125,7 @@ int browse(const QStringList &args)
         QJsonArray values;
         for (QStandardItem *n : nodes)
             values.append(QJsonObject{{QStringLiteral("name"), n->text()}, {QStringLiteral("count"), countOf(n)}});
-        writeJson(QJsonObject{{QStringLiteral("by"), by}, {QStringLiteral("values"), values}});
-        return 0;
+        return writeJson(QJsonObject{{QStringLiteral("by"), by}, {QStringLiteral("values"), values}}) ? 0 : 1;
     }
     QByteArray out;
     for (QStandardItem *n : nodes) {

@@ -74,16 +74,13 @@ QJsonArray pathObjects(const QStringList &paths)
     return out;
 }
 
-void printPaths(const QStringList &paths, OutputForm form)
+// False when the JSON or NUL form could not be written (said on standard error).
+bool printPaths(const QStringList &paths, OutputForm form)
 {
-    if (form == OutputForm::Json) {
-        writeJson(QJsonObject{{QStringLiteral("files"), pathObjects(paths)}}); // {"files": [{"path"}]}
-        return;
-    }
-    if (form == OutputForm::Null) {
-        writeNullPaths(paths);
-        return;
-    }
+    if (form == OutputForm::Json)
+        return writeJson(QJsonObject{{QStringLiteral("files"), pathObjects(paths)}}); // {"files": [{"path"}]}
+    if (form == OutputForm::Null)
+        return writeNullPaths(paths);
     QByteArray out;
     for (const QString &p : paths) {
         out += visibleControls(p).toUtf8(); // one line a path, whatever the name holds
@@ -91,6 +88,7 @@ void printPaths(const QStringList &paths, OutputForm form)
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fflush(stdout);
+    return true;
 }
 
 } // namespace
@@ -151,7 +149,8 @@ int find(const QStringList &args)
                 found << lines.pathAt(r);
     }
     // Finding nothing is an answer: the document is written, empty, with the status of the text form.
-    printPaths(found, form);
+    if (!printPaths(found, form))
+        return 1;
     if (found.isEmpty()) {
         std::fputs("Aucune chanson n'a été trouvée.\n", stderr);
         return 1;
@@ -212,9 +211,10 @@ int similar(const QStringList &args)
                                       {QStringLiteral("artist"), texts.value(1)},
                                       {QStringLiteral("files"), pathObjects(found.mid(starts[g], end - starts[g]))}});
         }
-        writeJson(QJsonObject{{QStringLiteral("groups"), groups}});
-    } else {
-        printPaths(found, form);
+        if (!writeJson(QJsonObject{{QStringLiteral("groups"), groups}}))
+            return 1;
+    } else if (!printPaths(found, form)) {
+        return 1;
     }
     if (found.isEmpty()) {
         std::fputs("Aucune similitude n'a été trouvée.\n", stderr);

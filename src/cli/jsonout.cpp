@@ -1,8 +1,12 @@
 #include "cli/jsonout.h"
 
+#include "app/usage.h"
+#include "base/errors.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <memory>
@@ -23,6 +27,7 @@ bool OutputChoice::resolve(const QString &command, OutputForm &form) const
     if (m_json && m_null) {
         const QByteArray line = "auralith-cli " + command.toUtf8() + " : --json et --null s'excluent l'une l'autre.\n";
         std::fputs(line.constData(), stderr);
+        usage::cliUsageError(command);
         return false;
     }
     form = m_json ? OutputForm::Json : m_null ? OutputForm::Null : OutputForm::Text;
@@ -47,6 +52,20 @@ QByteArray entryBytes(const QByteArray &dir, const QString &name)
             first = raw;
     }
     return first.isEmpty() ? exact : first;
+}
+
+// Writes the bytes to standard output, and flushes it when `last`; false, said on standard error, when a
+// write fails (a full disk behind a redirection, a closed pipe).
+bool put(const QByteArray &bytes, bool last)
+{
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+        && (!last || std::fflush(stdout) == 0))
+        return true;
+    const int err = errno;
+    const QByteArray line = "auralith-cli : écriture impossible sur la sortie standard : "
+                            + errorDescription(oldErrorFromErrno(err)).toUtf8() + '\n';
+    std::fputs(line.constData(), stderr);
+    return false;
 }
 
 } // namespace
@@ -82,27 +101,25 @@ QJsonObject pathObject(const QString &path)
     return o;
 }
 
-void writeJson(const QJsonValue &document)
+bool writeJson(const QJsonValue &document)
 {
     const QJsonDocument doc = document.isArray() ? QJsonDocument(document.toArray()) : QJsonDocument(document.toObject());
-    const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    return put(doc.toJson(QJsonDocument::Indented), true);
 }
 
-void writeNullPaths(const QStringList &paths)
+bool writeNullPaths(const QStringList &paths)
 {
     QByteArray out;
     for (const QString &p : paths) {
         out += pathBytes(p);
         out += '\0';
         if (out.size() > (1 << 16)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            if (!put(out, false))
+                return false;
             out.clear();
         }
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fflush(stdout);
+    return put(out, true);
 }
 
 } // namespace au::cli

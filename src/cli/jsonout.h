@@ -38,9 +38,11 @@ QJsonObject pathObject(const QString &path);
 
 // Writes the document (an object or an array) to standard output, indented, UTF-8, ended by a line end.
 // Names and tags go in as they are: JSON's escapes keep their controls out of the text.
-void writeJson(const QJsonValue &document);
+// Both writers answer false, said on standard error, when standard output cannot take the bytes: the
+// command then ends with status 1.
+bool writeJson(const QJsonValue &document);
 
 // Writes the true bytes of each path, each followed by a NUL byte, and nothing else.
-void writeNullPaths(const QStringList &paths);
+bool writeNullPaths(const QStringList &paths);
 
 } // namespace au::cli

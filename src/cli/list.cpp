@@ -132,12 +132,10 @@ int list(const QStringList &args)
     // The warning of a listing cut at the maximum has gone to standard error; the status says it too.
     const int status = lister.stoppedAtMaximum() ? 1 : 0;
     if (form == OutputForm::Json) {
-        writeJson(listDocument(lines, QFileInfo(dir).absoluteFilePath(), lister.stoppedAtMaximum()));
-        return status;
+        return writeJson(listDocument(lines, QFileInfo(dir).absoluteFilePath(), lister.stoppedAtMaximum())) ? status : 1;
     }
     if (form == OutputForm::Null) {
-        writeNullPaths(lines.paths());
-        return status;
+        return writeNullPaths(lines.paths()) ? status : 1;
     }
 
     // The tabs between columns and the line ends are the only controls written: those of names and

@@ -97,10 +97,10 @@ int playlist(const QStringList &args)
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         out.clear();
     }
-    if (form == OutputForm::Json)
-        writeJson(QJsonObject{{QStringLiteral("playlists"), playlists}});
-    else if (form == OutputForm::Null)
-        writeNullPaths(entryPaths);
+    if (form == OutputForm::Json && !writeJson(QJsonObject{{QStringLiteral("playlists"), playlists}}))
+        status = 1;
+    else if (form == OutputForm::Null && !writeNullPaths(entryPaths))
+        status = 1;
     std::fflush(stdout);
     return status;
 }

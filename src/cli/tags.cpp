@@ -330,9 +330,9 @@ int tags(const QStringList &args)
     }
     if (json) {
         if (files.size() == 1 && !all.isEmpty())
-            writeJson(all[0]);
+            status = writeJson(all[0]) ? status : 1;
         else if (files.size() > 1)
-            writeJson(all);
+            status = writeJson(all) ? status : 1;
     } else if (!blocks.isEmpty()) {
         writeTo(stdout, blocks.join(QStringLiteral("\n\n")) + QLatin1Char('\n'));
     }

@@ -7,6 +7,7 @@
 #include "support/testenv.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -177,4 +178,20 @@ TEST(CliJson, AListCutAtTheMaximumIsAWholeDocumentWithStatusOne)
     QByteArray got;
     EXPECT_TRUE(pythonAgrees(r.out, "(d['truncated'], len(d['lines']), d['lines'][-1]['title'])", "(True, 1000, '0999')", &got))
         << got.constData();
+}
+
+TEST(CliJson, AStandardOutputThatTakesNothingIsAFailure)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "/dev/full is needed";
+    const QString m = musicDir();
+    for (const QStringList &args : {QStringList{"list", "--json", m}, QStringList{"find", "--null", "--titre", "Titre", m}}) {
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(qEnvironmentVariable("AURALITH_BIN_DIR") + QStringLiteral("/auralith-cli"), args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 1) << args.join(u' ').toStdString();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("écriture impossible sur la sortie standard : "))) << err.toStdString();
+    }
 }
