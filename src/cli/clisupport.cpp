@@ -110,8 +110,53 @@ std::optional<QString> askTerminalPassword(const QString &prompt)
     return QString::fromUtf8(line);
 }
 
-bool loadUserSettings(const QString &requested)
+namespace {
+QString &profileOption()
 {
+    static QString name;
+    return name;
+}
+} // namespace
+
+bool takeProfileOption(QStringList &args)
+{
+    bool given = false;
+    for (qsizetype i = 0; i < args.size();) {
+        const QString &a = args[i];
+        if (a == u"--")
+            break;
+        const bool joined = a.startsWith(u"--profil=");
+        if (a != u"--profil" && !joined) {
+            ++i;
+            continue;
+        }
+        if (given) {
+            writeTo(stderr, QStringLiteral("auralith-cli : --profil est donné deux fois.\n"));
+            return false;
+        }
+        QString name;
+        if (joined) {
+            name = a.mid(9);
+            args.removeAt(i);
+        } else if (i + 1 < args.size()) {
+            name = args[i + 1];
+            args.remove(i, 2);
+        } else {
+            args.removeAt(i);
+        }
+        if (name.isEmpty()) {
+            writeTo(stderr, QStringLiteral("auralith-cli : --profil demande un nom de profil.\n"));
+            return false;
+        }
+        profileOption() = name;
+        given = true;
+    }
+    return true;
+}
+
+bool loadUserSettings(const QString &requestedHere)
+{
+    const QString requested = requestedHere.isEmpty() ? profileOption() : requestedHere;
     HeadlessStartupUi ui;
     Program settings(ui, {}, QCoreApplication::applicationDirPath());
     settings.decideConfigDirs();

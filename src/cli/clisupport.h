@@ -46,11 +46,15 @@ QStringList fileArguments(const QString &command, const QStringList &args);
 // no terminal.
 std::optional<QString> askTerminalPassword(const QString &prompt);
 
+// Removes "--profil NOM" (or "--profil=NOM") from the options, those before a "--", and keeps the name
+// for loadUserSettings. False, said on standard error, when the name is missing or given twice.
+bool takeProfileOption(QStringList &args);
+
 // The settings of a start of the window, without the window: configuration directories, defaults,
-// common settings file with its file types, then the profile — `requested`, else the one opened last,
-// its password asked on the terminal — with its rights, and its file (the automatic configuration when
-// there is none). Nothing is written. False, with the reason on standard error, when the profile cannot
-// be opened: the command then stops, nothing changed.
+// common settings file with its file types, then the profile — `requested`, else the one given by
+// --profil, else the one opened last, its password asked on the terminal — with its rights, and its file
+// (the automatic configuration when there is none). Nothing is written. False, with the reason on
+// standard error, when the profile cannot be opened: the command then stops, nothing changed.
 bool loadUserSettings(const QString &requested = QString());
 
 // The start of every subcommand: the operations a stop interrupted are finished or undone and said on

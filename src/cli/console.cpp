@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 
 #include "app/console.h"
+#include "app/usage.h"
 #include "app/program.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
@@ -30,28 +31,21 @@ void say(const QString &text) { writeTo(stderr, QStringLiteral("auralith-cli con
 int console(const QStringList &args)
 {
     StderrBoxes boxes;
-    QString profile;
     QStringList commands;
     bool options = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (options && a == u"--") {
             options = false;
-        } else if (options && a == u"--profil") {
-            if (i + 1 >= args.size()) {
-                say(QStringLiteral("--profil demande un nom de profil"));
-                return 2;
-            }
-            profile = args[++i];
         } else if (options && a.startsWith(u"--")) {
             say(QStringLiteral("option inconnue ") + visibleControls(a));
-            return 2;
+            return usage::cliUsageError(u"console");
         } else {
             commands << a;
         }
     }
 
-    if (!loadUserSettings(profile))
+    if (!loadUserSettings())
         return 1;
     // What the opening itself settled (the list mode of a start, widths brought within bounds) is not
     // this command's change: a save writes only what the commands set, over what the file holds then.

@@ -1,4 +1,6 @@
 // auralith-cli: the program's core from a terminal, for scripts and terminal users.
+#include "app/usage.h"
+#include "base/text.h"
 #include "cli/clisupport.h"
 #include "cli/commands.h"
 
@@ -6,26 +8,16 @@
 #include <cstdio>
 
 namespace {
-int usage()
+
+int print(const QString &text)
 {
-    std::fputs("usage : auralith-cli tags [--json] FICHIER...\n"
-               "        auralith-cli play [--] FICHIER...\n"
-               "        auralith-cli list [--mode 0|1|2] [--filter MOTIFS] [--max N] [--] REPERTOIRE\n"
-               "        auralith-cli playlist [--] FICHIER...\n"
-               "        auralith-cli browse [--by artiste|album|genre|annee|type] [--mode 0|1|2] [--filter MOTIFS]"
-               " [--count] [--] REPERTOIRE...\n"
-               "        auralith-cli copy|move [--ecraser] [--] SOURCE... REPERTOIRE\n"
-               "        auralith-cli rename [--] SOURCE NOUVEAU_NOM\n"
-               "        auralith-cli trash [--] FICHIER...\n"
-               "        auralith-cli rename-by-tag [--dry-run] [--v1|--v2] [--] FICHIER...\n"
-               "        auralith-cli tag [--v1] [--v2] CHAMP=VALEUR... FICHIER...\n"
-               "        auralith-cli tag --remove [--v1|--v2] FICHIER...\n"
-               "        auralith-cli console [--profil NOM] [COMMANDE...]\n"
-               "        auralith-cli find [--titre T] [--artiste A] [--album B] [--son] [--casse] [--] REPERTOIRE...\n"
-               "        auralith-cli similar [--] REPERTOIRE...\n",
-               stderr);
-    return 2;
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
+
+bool isHelp(const QString &a) { return a == u"--help" || a == u"-h" || a == u"help"; }
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -33,8 +25,31 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return usage();
+        return au::usage::cliUsageError();
+    // --profil NOM is taken by every subcommand, before or after its name, up to a "--".
+    if (!au::cli::takeProfileOption(args))
+        return 2;
+    if (args.isEmpty())
+        return au::usage::cliUsageError();
+    if (args.first() == u"--version")
+        return args.size() == 1 ? print(au::usage::versionText("auralith-cli")) : au::usage::cliUsageError();
+    // "--help", "help" and "help SOUS-COMMANDE".
+    if (isHelp(args.first())) {
+        if (args.size() == 1)
+            return print(au::usage::cliHelp());
+        const au::usage::Command *c = args.size() == 2 ? au::usage::cliCommand(args[1]) : nullptr;
+        return c ? print(au::usage::cliCommandHelp(*c)) : au::usage::cliUsageError();
+    }
     const QString command = args.takeFirst();
+    const au::usage::Command *known = au::usage::cliCommand(command);
+    if (!known) {
+        au::cli::writeTo(stderr, (command.startsWith(u'-') ? QStringLiteral("auralith-cli : option inconnue : ")
+                                                           : QStringLiteral("auralith-cli : sous-commande inconnue : "))
+                                     + au::visibleControls(command) + u'\n');
+        return au::usage::cliUsageError();
+    }
+    if (au::usage::asksForHelp(*known, args))
+        return print(au::usage::cliCommandHelp(*known));
     au::cli::recoverAtCliStart(args);
     if (command == u"tags")
         return au::cli::tags(args);
@@ -66,5 +81,5 @@ int main(int argc, char **argv)
         return au::cli::similar(args);
     if (command == u"config")
         return au::cli::configCommand(args);
-    return usage();
+    return au::usage::cliUsageError();
 }

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace au;
 
@@ -106,7 +107,28 @@ TEST(CliConsole, ALowerProfileCannotRaiseItsRightsAndAPasswordComesOnlyFromTheTe
     EXPECT_TRUE(r.out.isEmpty());
 }
 
-TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
+namespace {
+struct ProfileCase {
+    const char *what;
+    QStringList args;
+};
+
+// Commands the rights of a restricted profile refuse, over `dir`/a.mp3 and `other`/a.mp3.
+std::vector<ProfileCase> refusedWithoutRights(const QString &dir, const QString &other)
+{
+    return {
+        {"trash", {QStringLiteral("trash"), dir + QStringLiteral("a.mp3")}},
+        {"rename", {QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
+        {"tag", {QStringLiteral("tag"), QStringLiteral("titre=x"), dir + QStringLiteral("a.mp3")}},
+        {"console", {QStringLiteral("console"), QStringLiteral("set globsecufichier=1")}},
+        {"move", {QStringLiteral("move"), dir + QStringLiteral("a.mp3"), other}},
+        {"copy --ecraser", {QStringLiteral("copy"), QStringLiteral("--ecraser"), dir + QStringLiteral("a.mp3"), other}},
+        {"copy", {QStringLiteral("copy"), dir + QStringLiteral("a.mp3"), test::freshDir(QStringLiteral("copies"))}},
+        {"rename-by-tag", {QStringLiteral("rename-by-tag"), dir + QStringLiteral("a.mp3")}},
+    };
+}
+
+void makeRestrictedProfile()
 {
     HeadlessStartupUi ui;
     Program p(ui, {}, QCoreApplication::applicationDirPath());
@@ -114,6 +136,12 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
     profileSession().load();
     const auto made = profileSession().create(QStringLiteral("invite"), QString(), 3);
     ASSERT_TRUE(made == ProfileSession::Refusal::None || made == ProfileSession::Refusal::Exists);
+}
+} // namespace
+
+TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
+{
+    makeRestrictedProfile();
     // The last profile opened in the window is one without rights.
     ASSERT_TRUE(profileSession().open(QStringLiteral("invite")));
 
@@ -124,19 +152,7 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
     const QString other = test::freshDir(QStringLiteral("other")) + u'/';
     const QByteArray otherBytes(100, 'y');
     test::writeFile(other + QStringLiteral("a.mp3"), otherBytes);
-    const struct {
-        const char *what;
-        QStringList args;
-    } refused[] = {
-        {"trash", {QStringLiteral("trash"), dir + QStringLiteral("a.mp3")}},
-        {"rename", {QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}},
-        {"tag", {QStringLiteral("tag"), QStringLiteral("titre=x"), dir + QStringLiteral("a.mp3")}},
-        {"console", {QStringLiteral("console"), QStringLiteral("set globsecufichier=1")}},
-        {"move", {QStringLiteral("move"), dir + QStringLiteral("a.mp3"), other}},
-        {"copy --ecraser", {QStringLiteral("copy"), QStringLiteral("--ecraser"), dir + QStringLiteral("a.mp3"), other}},
-        {"copy", {QStringLiteral("copy"), dir + QStringLiteral("a.mp3"), test::freshDir(QStringLiteral("copies"))}},
-    };
-    for (const auto &c : refused) {
+    for (const auto &c : refusedWithoutRights(dir, other)) {
         const test::CliRun r = test::runCliAs(c.args, QString());
         EXPECT_EQ(r.status, 1) << c.what << ": " << r.errText().toStdString();
         EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << c.what;
@@ -147,4 +163,52 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
     const test::CliRun r = test::runCliAs({QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}, QString());
     EXPECT_EQ(r.status, 0) << r.errText().toStdString();
     EXPECT_EQ(test::readFile(dir + QStringLiteral("b.mp3")), bytes);
+}
+
+TEST(CliProfiles, EveryCommandTakesTheProfileOption)
+{
+    makeRestrictedProfile();
+    // The administrator was opened last; --profil names the restricted one, in each of its spellings
+    // and places, and its rights apply.
+    ASSERT_TRUE(profileSession().open(QStringLiteral("administrateur")));
+    const QString dir = test::freshDir(QStringLiteral("media")) + u'/';
+    const QByteArray bytes(4096, 'x');
+    test::writeFile(dir + QStringLiteral("a.mp3"), bytes);
+    const QString other = test::freshDir(QStringLiteral("other")) + u'/';
+    const QByteArray otherBytes(100, 'y');
+    test::writeFile(other + QStringLiteral("a.mp3"), otherBytes);
+    int n = 0;
+    for (const auto &c : refusedWithoutRights(dir, other)) {
+        QStringList args = c.args;
+        switch (n++ % 3) {
+        case 0: args.insert(1, QStringLiteral("--profil")), args.insert(2, QStringLiteral("invite")); break;
+        case 1: args.prepend(QStringLiteral("invite")), args.prepend(QStringLiteral("--profil")); break;
+        default: args.insert(args.size() - 1, QStringLiteral("--profil=invite")); break;
+        }
+        const test::CliRun r = test::runCliAs(args, QString());
+        EXPECT_EQ(r.status, 1) << c.what << ": " << r.errText().toStdString();
+        EXPECT_FALSE(r.errText().contains(QStringLiteral("option"))) << c.what << ": " << r.errText().toStdString();
+        EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << c.what;
+        EXPECT_EQ(test::readFile(other + QStringLiteral("a.mp3")), otherBytes) << c.what;
+    }
+    // The reading commands open the named profile too: one that does not exist stops them.
+    for (const QStringList &command : {QStringList{QStringLiteral("list")}, QStringList{QStringLiteral("browse")},
+                                       QStringList{QStringLiteral("find"), QStringLiteral("--titre"), QStringLiteral("x")},
+                                       QStringList{QStringLiteral("similar")}, QStringList{QStringLiteral("play")}}) {
+        const QStringList args = command + QStringList{QStringLiteral("--profil"), QStringLiteral("personne"), dir};
+        const test::CliRun r = test::runCliAs(args, QString());
+        EXPECT_EQ(r.status, 1) << args.join(u' ').toStdString() << ": " << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("personne"))) << args.join(u' ').toStdString() << ": " << r.errText().toStdString();
+    }
+    // A missing or second name is a usage error; after "--" the word is a file name.
+    for (const QStringList &args : {QStringList{QStringLiteral("list"), QStringLiteral("--profil")},
+                                    QStringList{QStringLiteral("list"), QStringLiteral("--profil=")},
+                                    QStringList{QStringLiteral("--profil"), QStringLiteral("a"), QStringLiteral("list"),
+                                                QStringLiteral("--profil"), QStringLiteral("b"), dir}}) {
+        const test::CliRun r = test::runCliAs(args, QString());
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString() << ": " << r.errText().toStdString();
+    }
+    const test::CliRun r = test::runCliAs({QStringLiteral("trash"), QStringLiteral("--"), QStringLiteral("--profil")}, QString(), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("--profil"))) << r.errText().toStdString();
 }
