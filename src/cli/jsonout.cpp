@@ -4,6 +4,7 @@
 #include "base/errors.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cerrno>
@@ -36,22 +37,29 @@ bool OutputChoice::resolve(const QString &command, OutputForm &form) const
 
 namespace {
 
-// The entry of the directory `dir` (true bytes) whose decoded name is `name`.
+// The entry of the directory `dir` (true bytes) whose decoded name is `name`. The names of a directory
+// that are not UTF-8 are read once and kept, so a listing of many such names reads its directory once.
 QByteArray entryBytes(const QByteArray &dir, const QString &name)
 {
     const QByteArray exact = QFile::encodeName(name);
-    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.isEmpty() ? "." : dir.constData()), &::closedir);
-    if (!d)
-        return exact;
-    QByteArray first;
-    while (const dirent *e = ::readdir(d.get())) {
-        const QByteArray raw(e->d_name);
-        if (raw == exact)
-            return exact;
-        if (first.isEmpty() && QFile::decodeName(raw) == name)
-            first = raw;
+    static QHash<QByteArray, QHash<QString, QByteArray>> known; // directory -> decoded name -> first entry
+    auto it = known.find(dir);
+    if (it == known.end()) {
+        QHash<QString, QByteArray> names;
+        std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.isEmpty() ? "." : dir.constData()), &::closedir);
+        while (d) {
+            const dirent *e = ::readdir(d.get());
+            if (!e)
+                break;
+            const QByteArray raw(e->d_name);
+            const QString decoded = QFile::decodeName(raw);
+            // A true UTF-8 name that reads the same comes first.
+            if (decoded.contains(QChar::ReplacementCharacter) && (!names.contains(decoded) || raw == QFile::encodeName(decoded)))
+                names.insert(decoded, raw);
+        }
+        it = known.insert(dir, names);
     }
-    return first.isEmpty() ? exact : first;
+    return it->value(name, exact);
 }
 
 // Writes the bytes to standard output, and flushes it when `last`; false, said on standard error, when a
