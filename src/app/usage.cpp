@@ -59,14 +59,18 @@ const Program &windowProgram()
              "fichiers du profil « administrateur » : configuration Auralith.cfg (avec Auralith.cfg.bak), liste en "
              "cours Auralith.enc, reprise lecture Auralith.rsm, branches sauvegardées du sélecteur Auralith.tv1, "
              "listes de droits des playlists Auralith.plb et Auralith.pl1."},
-            {"$XDG_CONFIG_HOME/auralith/Profils/NOM/", "Les mêmes fichiers pour chaque autre profil."},
+            {"$XDG_CONFIG_HOME/auralith/Profils/NOM/",
+             "Les fichiers de chaque autre profil : Auralith.cfg, Auralith.enc, Auralith.rsm, Auralith.tv1, "
+             "Auralith.plb, Auralith.pl1, et Auralith-ImagesIgnorees.txt (les images que le renommage d'un fichier "
+             "ne propose plus, aussi dans le répertoire du profil « administrateur »)."},
             {"$XDG_CONFIG_DIRS/auralith/Auralith.cmu", "Paramètres communs lus quand l'utilisateur n'en a pas."},
             {"$XDG_STATE_HOME/auralith/",
              "(par défaut ~/.local/state/auralith/) Journal des erreurs Auralith.log, journal des commandes "
              "cmd.log, et operations/ : les opérations en plusieurs étapes en cours, reprises ou défaites au "
              "démarrage suivant si elles ont été interrompues."},
             {"$XDG_RUNTIME_DIR/auralith/",
-             "Répertoire temporaire de la session et verrou de la copie unique (privés, mode 0700)."},
+             "(sinon $XDG_CACHE_HOME/auralith/, par défaut ~/.cache/auralith/) Répertoire temporaire de la session "
+             "et verrou de la copie unique, privés (mode 0700)."},
             {"~/Documents/Mes Playlists/",
              "Répertoire des playlists par défaut (dans le dossier Documents de l'utilisateur) ; les fichiers de "
              "signets des vidéos NOM.chf y sont rangés, sinon à côté de la vidéo."},
@@ -141,7 +145,14 @@ const Program &cliProgram()
                   "le droit manque, rien n'a été trouvé... La raison est sur la sortie d'erreur."},
             kUsage,
         },
-        windowProgram().files,
+        [] {
+            // The window's files, less those only the window uses: its session directory, its tips and read-me.
+            std::vector<Item> files;
+            for (const Item &i : windowProgram().files)
+                if (!QByteArrayView(i.name).startsWith("$XDG_RUNTIME_DIR") && !QByteArrayView(i.name).startsWith("$XDG_DATA_DIRS"))
+                    files.push_back(i);
+            return files;
+        }(),
         {
             {"XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_STATE_HOME, XDG_DATA_DIRS",
              "Répertoires de base de l'utilisateur et du système (voir FICHIERS)."},
