@@ -3,11 +3,13 @@
 // (with its marker in the records, left out of the table), a comma and a double quote in a title, the
 // compact layout; titles a spreadsheet would read as formulas or that hold line ends; the command with its
 // save dialog, the ".txt" it adds, its platform line from the system's os-release file, and a write
-// refused by a read-only file system that leaves the old file.
+// refused by a read-only file system that leaves the old file; the French order of the list they follow.
 #include "base/paths.h"
 #include "base/textfile.h"
 #include "config/configuration.h"
 #include "library/exportlines.h"
+#include "library/mediadirs.h"
+#include "library/medialine.h"
 #include "library/medialist.h"
 #include "fileops/fileopshome.h"
 #include "support/fakes.h"
@@ -226,4 +228,34 @@ TEST_F(ExportTest, RefusedWriteKeepsThePreviousFileAndSaysWhy)
                                        "(75) Soit le chemin d'accès contient une erreur.\n"
                                        "(75) Soit le fichier est en lecture seule."));
     }
+}
+
+// The exports follow the list's order, and the list's orders are French ones: a directory as read, then
+// a click on the title header ("É" with "E", "Œ" as "OE", case last).
+TEST_F(ExportTest, ExportsFollowTheFrenchOrderOfTheList)
+{
+    const QString french = QFileInfo(freshDir(QStringLiteral("fr"))).canonicalFilePath() + u'/';
+    for (const char16_t *name : {u"Zaz - Un - zèbre.mp3", u"Édith Piaf - Deux - Œil.mp3", u"Œdipe - Trois - Été.mp3",
+                                 u"Odile - Quatre - Zèbre.mp3", u"Eric - Cinq - Ode.mp3"})
+        writeFile(french + QString::fromUtf16(name), "x");
+    DirectoryEntries entries;
+    ASSERT_TRUE(readDirectory(french, {QStringLiteral("*.mp3")}, entries));
+    list.buildLayout();
+    for (const QString &f : entries.files)
+        list.addLine(f);
+    const auto exported = [&] {
+        QList<int> rows;
+        for (int r = 0; r < list.count(); ++r)
+            rows << r;
+        QStringList titles;
+        for (const QString &record : QString::fromUtf8(textExportBytes(list, rows)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            titles << record.section(u',', 0, 0);
+        return titles;
+    };
+    // In listing order, by file name: Édith, Eric, Odile, Œdipe, Zaz.
+    EXPECT_EQ(exported(), (QStringList{QStringLiteral("\"Œil\""), QStringLiteral("\"Ode\""), QStringLiteral("\"Zèbre\""),
+                                       QStringLiteral("\"Été\""), QStringLiteral("\"zèbre\"")}));
+    list.sortByColumn(list.columnOf(ListColumn::Title));
+    EXPECT_EQ(exported(), (QStringList{QStringLiteral("\"Été\""), QStringLiteral("\"Ode\""), QStringLiteral("\"Œil\""),
+                                       QStringLiteral("\"zèbre\""), QStringLiteral("\"Zèbre\"")}));
 }
