@@ -1,7 +1,7 @@
 # bash completion for auralith-cli                                  -*- shell-script -*-
 #
-# The subcommands, their options, the values of --by and --mode, the fields of "tag", and the files a
-# command takes: media files (the program's built-in audio and video types, in any case), playlists,
+# The subcommands, their options, the values of --by and --mode, the fields of "tag", the actions of
+# "config", and the files a command takes: media files (the program's built-in audio and video types, in any case), playlists,
 # folders, or any file. Needs bash 4 and nothing from the bash-completion package.
 
 _auralith_cli_media_exts='mid midi wav mp2 mp3 wvx wma ogg mov qt asf wm avi wmv mpeg mpg rmvb'
@@ -37,34 +37,54 @@ _auralith_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands='tags play list playlist browse copy move rename trash rename-by-tag tag console find similar'
+    local commands='tags play list playlist browse copy move rename trash rename-by-tag tag console find similar config help'
     COMPREPLY=()
 
-    if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+    # The subcommand is the first word that is neither "--profil NOM" nor "--profil=NOM".
+    local at=1
+    while ((at < COMP_CWORD)); do
+        case ${COMP_WORDS[at]} in
+            --profil) ((at += 2)) ;;
+            --profil=*) ((at++)) ;;
+            *) break ;;
+        esac
+    done
+    if ((at >= COMP_CWORD)); then
+        # A profile's name is the user's own.
+        [[ $prev == --profil ]] && return
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W '--profil --help --version' -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+        fi
         return
     fi
 
-    local command=${COMP_WORDS[1]} options
+    local command=${COMP_WORDS[at]} options
     case $command in
         tags) options='--json' ;;
-        list) options='--mode --filter --max' ;;
-        browse) options='--by --mode --filter --count' ;;
+        list) options='--mode --filter --max --json --null' ;;
+        browse) options='--by --mode --filter --count --json' ;;
         copy | move) options='--ecraser' ;;
         rename-by-tag) options='--dry-run --v1 --v2' ;;
         tag) options='--v1 --v2 --remove' ;;
-        console) options='--profil' ;;
-        find) options='--titre --artiste --album --son --casse' ;;
-        play | playlist | rename | trash | similar) options='' ;;
+        find) options='--titre --artiste --album --son --casse --json --null' ;;
+        playlist | similar) options='--json --null' ;;
+        play | rename | trash | console | config) options='' ;;
+        help)
+            ((COMP_CWORD == at + 1)) && mapfile -t COMPREPLY < <(compgen -W "${commands% help}" -- "$cur")
+            return ;;
         *) return ;;
     esac
+    options+=' --profil --help'
 
-    # Options end at "--"; "given" says a file (for "rename", the source) is already on the line.
+    # Options end at "--"; "given" counts the other words already on the line (for "rename", the source;
+    # for "config", its action and key).
     local i word ended=0 given=0 remove=0
-    for ((i = 2; i < COMP_CWORD; i++)); do
+    for ((i = at + 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if ((ended)); then
-            given=1
+            given=$((given + 1))
             continue
         fi
         case $word in
@@ -74,7 +94,8 @@ _auralith_cli()
             -*) ;;
             *)
                 # "CHAMP=VALEUR" of "tag" (bash splits it at "=") is not a file.
-                [[ $word == *=* || ${COMP_WORDS[i-1]} == = || ${COMP_WORDS[i+1]:-} == = ]] || given=1 ;;
+                [[ $word == *=* || ${COMP_WORDS[i-1]} == = || ${COMP_WORDS[i+1]:-} == = ]] ||
+                    given=$((given + 1)) ;;
         esac
     done
 
@@ -116,6 +137,8 @@ _auralith_cli()
         list | browse | find | similar) _auralith_cli_files - "$cur" ;;
         rename) ((given)) || _auralith_cli_files '' "$cur" ;;
         copy | move | trash) _auralith_cli_files '' "$cur" ;;
+        # The action; a key and a value are the user's own.
+        config) ((given)) || mapfile -t COMPREPLY < <(compgen -W 'get set list' -- "$cur") ;;
     esac
 }
 

@@ -32,15 +32,26 @@ check()
 # Subcommands
 check 'list' li
 check 'rename|rename-by-tag' re
-check 'browse|console|copy|find|list|move|play|playlist|rename|rename-by-tag|similar|tag|tags|trash' ''
+check 'browse|config|console|copy|find|help|list|move|play|playlist|rename|rename-by-tag|similar|tag|tags|trash' ''
 check '' frobnicate ''
+check 'tag|tags' --profil invite ta
+check 'list' --profil=invite li
+check '' --profil ''
+check '--help|--profil|--version' --
+check 'rename|rename-by-tag' help re
 # Options and their values
-check '--|--by|--count|--filter|--mode' browse --
-check '--|--profil' console -
+check '--|--by|--count|--filter|--help|--json|--mode|--profil' browse --
+check '--|--help|--profil' console -
+check '--json' find --titre x --profil a --j
+check 'get|list|set' config ''
+check 'set' --profil a config --profil=b s
+check '' config get ''
 check 'album|annee|artiste|genre|type' browse --by ''
 check 'album|annee|artiste' browse --mode 1 --by a
 check '0|1|2' list --mode ''
 check '' find --titre ''
+check '' list --profil ''
+check '0|1|2' --profil invite list --mode ''
 check 'Album|Concerts' list --filter '*.mp3' ''
 # Files: media types in any case, playlists, folders, anything; no options after "--"
 check '-x.mp3|Album|CLIP.AVI|Chanson.mp3|Concerts|a b.ogg' play ''
