@@ -1,6 +1,8 @@
 #include "base/collation.h"
 #include "base/text.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +98,35 @@ TEST(Collation, ListsSortedOnce)
     // Repeated names keep their places among themselves.
     const QStringList repeated{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")};
     EXPECT_EQ(frenchOrder(repeated), (QList<qsizetype>{1, 3, 0, 2}));
+}
+
+// Names of plain ASCII are compared without the collator: the order must be the collator's own, for every
+// printable character and for names that differ by a sign, a digit, their length or their case.
+TEST(Collation, PlainAsciiNamesInTheCollatorsOrder)
+{
+    QStringList names;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        names << QString(QChar(c));
+    for (const char *n : {"a-b", "a_b", "a b", "ab", "a.b", "a'b", "a(b", "a1", "a9", "A1", "aB", "Ab", "AB", "ab ", "ab-",
+                          "Zaz", "zaz", "ZAZ", "zazie", "Zaz - Recto.mp3", "Zaz-Recto.mp3", "zaz - recto.MP3", "10", "2",
+                          "~x", "$x", "<Inconnu>", "[Live]", ";Virgule", "'Apostrophe", "\\x", "@x", "`x", "^x", "|x"})
+        names << QString::fromLatin1(n);
+    QCollator icu{QLocale(QLocale::French, QLocale::France)};
+    icu.setCaseSensitivity(Qt::CaseSensitive);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [&icu](const QString &a, const QString &b) {
+        const int c = icu.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QStringList sorted = names;
+    std::reverse(sorted.begin(), sorted.end());
+    sortFrench(sorted);
+    EXPECT_EQ(sorted, expected);
+    for (const QString &a : names)
+        for (const QString &b : names) {
+            const int c = icu.compare(a, b);
+            EXPECT_EQ(frenchCompare(a, b) < 0, c != 0 ? c < 0 : a < b) << qPrintable(a) << " / " << qPrintable(b);
+        }
 }
 
 // The letter a name is grouped under in the selector.
