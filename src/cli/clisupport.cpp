@@ -1,4 +1,5 @@
 #include "cli/clisupport.h"
+#include "cli/jsonout.h"
 
 #include "app/program.h"
 #include "base/paths.h"
@@ -43,13 +44,14 @@ Answer StderrPrompter::message(const QString &text, int style, const QString &ti
     }
 }
 
-QStringList fileArguments(const QString &command, const QStringList &args)
+QStringList fileArguments(const QString &command, const QStringList &args, OutputChoice *output)
 {
     QStringList files;
     bool options = true;
     for (const QString &a : args) {
         if (options && a == u"--") {
             options = false;
+        } else if (options && output && output->take(a)) {
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
             writeTo(stderr, QStringLiteral("auralith-cli ") + command + QStringLiteral(" : option inconnue : ") + visibleControls(a) + u'\n');
             return {};

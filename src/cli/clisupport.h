@@ -38,9 +38,12 @@ private:
     bool m_installed = false;
 };
 
-// The file arguments of a subcommand that takes no option: "--" ends the options, an unknown option
-// is said on standard error and gives nothing; an empty result means a usage error.
-QStringList fileArguments(const QString &command, const QStringList &args);
+class OutputChoice;
+
+// The file arguments of a subcommand that takes no option but, when `output` is given, --json or --null:
+// "--" ends the options, an unknown option is said on standard error and gives nothing; an empty result
+// means a usage error.
+QStringList fileArguments(const QString &command, const QStringList &args, OutputChoice *output = nullptr);
 
 // A password typed on the terminal without echo (never from the command line); nullopt when there is
 // no terminal.

@@ -160,20 +160,8 @@ int find(const QStringList &args)
 
 int similar(const QStringList &args)
 {
-    QStringList dirs;
     OutputChoice output;
-    bool options = true;
-    for (const QString &a : args) {
-        if (options && a == u"--") {
-            options = false;
-        } else if (options && output.take(a)) {
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            writeTo(stderr, QStringLiteral("auralith-cli similar : option inconnue : ") + visibleControls(a) + u'\n');
-            return similarUsage();
-        } else {
-            dirs << a;
-        }
-    }
+    QStringList dirs = fileArguments(QStringLiteral("similar"), args, &output);
     if (dirs.isEmpty())
         return similarUsage();
     OutputForm form = OutputForm::Text;

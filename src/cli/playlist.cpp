@@ -20,21 +20,8 @@ namespace au::cli {
 
 int playlist(const QStringList &args)
 {
-    QStringList files;
     OutputChoice output;
-    bool options = true;
-    for (const QString &a : args) {
-        if (options && a == u"--") {
-            options = false;
-        } else if (options && output.take(a)) {
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            writeTo(stderr, QStringLiteral("auralith-cli playlist : option inconnue : ") + visibleControls(a) + u'\n');
-            files.clear();
-            break;
-        } else {
-            files << a;
-        }
-    }
+    const QStringList files = fileArguments(QStringLiteral("playlist"), args, &output);
     if (files.isEmpty()) {
         return usage::cliUsageError(u"playlist");
     }

@@ -128,6 +128,23 @@ std::vector<ProfileCase> refusedWithoutRights(const QString &dir, const QString 
     };
 }
 
+// A media file and a file of the same name elsewhere, which an overwriting copy would replace.
+struct MediaFiles {
+    QString dir = test::freshDir(QStringLiteral("media")) + u'/';
+    QString other = test::freshDir(QStringLiteral("other")) + u'/';
+    QByteArray bytes = QByteArray(4096, 'x'), otherBytes = QByteArray(100, 'y');
+    MediaFiles()
+    {
+        test::writeFile(dir + QStringLiteral("a.mp3"), bytes);
+        test::writeFile(other + QStringLiteral("a.mp3"), otherBytes);
+    }
+    void expectUntouched(const char *what) const
+    {
+        EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << what;
+        EXPECT_EQ(test::readFile(other + QStringLiteral("a.mp3")), otherBytes) << what;
+    }
+};
+
 void makeRestrictedProfile()
 {
     HeadlessStartupUi ui;
@@ -145,24 +162,17 @@ TEST(CliProfiles, EveryCommandRunsWithTheRightsOfTheProfileOpenedLast)
     // The last profile opened in the window is one without rights.
     ASSERT_TRUE(profileSession().open(QStringLiteral("invite")));
 
-    const QString dir = test::freshDir(QStringLiteral("media")) + u'/';
-    const QByteArray bytes(4096, 'x');
-    test::writeFile(dir + QStringLiteral("a.mp3"), bytes);
-    // A file of the same name elsewhere, which an overwriting copy would replace.
-    const QString other = test::freshDir(QStringLiteral("other")) + u'/';
-    const QByteArray otherBytes(100, 'y');
-    test::writeFile(other + QStringLiteral("a.mp3"), otherBytes);
-    for (const auto &c : refusedWithoutRights(dir, other)) {
+    const MediaFiles files;
+    for (const auto &c : refusedWithoutRights(files.dir, files.other)) {
         const test::CliRun r = test::runCliAs(c.args, QString());
         EXPECT_EQ(r.status, 1) << c.what << ": " << r.errText().toStdString();
-        EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << c.what;
-        EXPECT_EQ(test::readFile(other + QStringLiteral("a.mp3")), otherBytes) << c.what;
+        files.expectUntouched(c.what);
     }
     // Back to the administrator: the same rename is allowed.
     ASSERT_TRUE(profileSession().open(QStringLiteral("administrateur")));
-    const test::CliRun r = test::runCliAs({QStringLiteral("rename"), dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}, QString());
+    const test::CliRun r = test::runCliAs({QStringLiteral("rename"), files.dir + QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}, QString());
     EXPECT_EQ(r.status, 0) << r.errText().toStdString();
-    EXPECT_EQ(test::readFile(dir + QStringLiteral("b.mp3")), bytes);
+    EXPECT_EQ(test::readFile(files.dir + QStringLiteral("b.mp3")), files.bytes);
 }
 
 TEST(CliProfiles, EveryCommandTakesTheProfileOption)
@@ -171,14 +181,10 @@ TEST(CliProfiles, EveryCommandTakesTheProfileOption)
     // The administrator was opened last; --profil names the restricted one, in each of its spellings
     // and places, and its rights apply.
     ASSERT_TRUE(profileSession().open(QStringLiteral("administrateur")));
-    const QString dir = test::freshDir(QStringLiteral("media")) + u'/';
-    const QByteArray bytes(4096, 'x');
-    test::writeFile(dir + QStringLiteral("a.mp3"), bytes);
-    const QString other = test::freshDir(QStringLiteral("other")) + u'/';
-    const QByteArray otherBytes(100, 'y');
-    test::writeFile(other + QStringLiteral("a.mp3"), otherBytes);
+    const MediaFiles files;
+    const QString &dir = files.dir;
     int n = 0;
-    for (const auto &c : refusedWithoutRights(dir, other)) {
+    for (const auto &c : refusedWithoutRights(files.dir, files.other)) {
         QStringList args = c.args;
         switch (n++ % 3) {
         case 0: args.insert(1, QStringLiteral("--profil")), args.insert(2, QStringLiteral("invite")); break;
@@ -188,8 +194,7 @@ TEST(CliProfiles, EveryCommandTakesTheProfileOption)
         const test::CliRun r = test::runCliAs(args, QString());
         EXPECT_EQ(r.status, 1) << c.what << ": " << r.errText().toStdString();
         EXPECT_FALSE(r.errText().contains(QStringLiteral("option"))) << c.what << ": " << r.errText().toStdString();
-        EXPECT_EQ(test::readFile(dir + QStringLiteral("a.mp3")), bytes) << c.what;
-        EXPECT_EQ(test::readFile(other + QStringLiteral("a.mp3")), otherBytes) << c.what;
+        files.expectUntouched(c.what);
     }
     // The reading commands open the named profile too: one that does not exist stops them.
     for (const QStringList &command : {QStringList{QStringLiteral("list")}, QStringList{QStringLiteral("browse")},
