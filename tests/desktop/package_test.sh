@@ -20,7 +20,7 @@ if dpkg-query -W -f='${Status}' auralith 2>/dev/null | grep -q 'install ok insta
 fi
 
 # Errors fail the test; warnings are shown.
-lintian_out=$(lintian --no-tag-display-limit --info "$deb" 2>&1)
+lintian_out=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
 echo "$lintian_out"
 grep -q '^E: ' <<<"$lintian_out" && fail "lintian signale des erreurs"
 
