@@ -147,7 +147,11 @@ void PictureCommands::showFor(const QString &mediaPath)
     if (!config().flag(u"ImgAssociated"))
         return;
     m_shown.areaVisible = true;
-    const PictureNameParts p = pictureNameParts(mediaPath, m_list.displayMode());
+    PictureNameParts p = pictureNameParts(mediaPath, m_list.displayMode());
+    // A file without a title tag is named by its file name, as the list shows it and as an imported
+    // picture takes its name.
+    if (p.title.isEmpty())
+        p.title = trimBlanks(baseNameOf(mediaPath));
     const PictureLookup r = findAssociatedPicture(p.artist, p.album, p.title, mediaPath, PictureSettings::current());
     setShown(r.path, r.tried, r.showPanel);
 }

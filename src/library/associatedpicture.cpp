@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <initializer_list>
+
 namespace au {
 
 namespace {
@@ -161,7 +163,12 @@ PictureLookup findAssociatedPicture(const QString &artistIn, const QString &albu
             album = withoutCdVolume(album, s.cdVolumeText, s.cdVolumeDigits);
 
         const QString ext = s.filterExtension().toUpper();
-        const auto tryName = [&](int line, const QString &text) {
+        // A name is tried only when every part it is made of is known: an untagged file has no
+        // "-.bmp" or "Compil -.bmp" to look for, and its line of the panel stays empty.
+        const auto tryName = [&](int line, std::initializer_list<QString> parts, const QString &text) {
+            for (const QString &part : parts)
+                if (part.isEmpty())
+                    return false;
             const QString candidate = trimBlanks(text).toUpper() + u'.' + ext;
             r.tried[line] = candidate.toLower();
             const auto it = listing.constFind(candidate);
@@ -171,16 +178,17 @@ PictureLookup findAssociatedPicture(const QString &artistIn, const QString &albu
             return true;
         };
         if (!artist.isEmpty() && !listing.isEmpty()) {
-            if (tryName(0, artist + s.separator + title))
+            if (tryName(0, {title}, artist + s.separator + title))
                 return r;
             if (endsWithBracket(title)) {
                 title = trimBlanks(title.left(title.indexOf(u'[')));
-                if (tryName(0, artist + s.separator + title))
+                if (tryName(0, {title}, artist + s.separator + title))
                     return r;
             }
         }
-        if (tryName(1, artist + s.separator + album) || tryName(2, QStringLiteral("Compil - ") + album)
-            || tryName(3, title) || tryName(4, artist))
+        if (tryName(1, {artist, album}, artist + s.separator + album)
+            || tryName(2, {album}, QStringLiteral("Compil - ") + album) || tryName(3, {title}, title)
+            || tryName(4, {artist}, artist))
             return r;
     }
 

@@ -49,18 +49,23 @@ TEST(AssociatedPicture, CandidateTable)
          {"ARTIST - SONG.BMP"}, "Artist", "", "Song [Live]", "ARTIST - SONG.BMP", {"artist - song.bmp", "", "", "", ""}},
         {"a bracket before the end is kept",
          {"ARTIST - SONG.BMP"}, "Artist", "", "Song [Live] x", "",
-         {"artist - song [live] x.bmp", "artist -.bmp", "compil -.bmp", "song [live] x.bmp", "artist.bmp"}},
+         {"artist - song [live] x.bmp", "", "", "song [live] x.bmp", "artist.bmp"}},
         {"compilation album", {"Compil - Hits.bmp"}, "Various", "Hits", "One", "Compil - Hits.bmp",
          {"various - one.bmp", "various - hits.bmp", "compil - hits.bmp", "", ""}},
         {"mixed case on disk", {"quEEn - oPERA.Bmp"}, "Queen", "Opera", "x", "quEEn - oPERA.Bmp",
          {"queen - x.bmp", "queen - opera.bmp", "", "", ""}},
         {"title alone, then artist alone", {"Solo.bmp"}, "Solo", "", "Nothing", "Solo.bmp",
-         {"solo - nothing.bmp", "solo -.bmp", "compil -.bmp", "nothing.bmp", "solo.bmp"}},
+         {"solo - nothing.bmp", "", "", "nothing.bmp", "solo.bmp"}},
         {"another extension than the filter's does not count (an empty listing skips the first)", {"Queen - Opera.jpg"}, "Queen", "Opera", "x", "",
          {"", "queen - opera.bmp", "compil - opera.bmp", "x.bmp", "queen.bmp"}},
         {"no artist: the first candidate is not tried", {"Title.bmp"}, "", "", "Title", "Title.bmp",
-         {"", "-.bmp", "compil -.bmp", "title.bmp", ""}},
-        {"blanks around the parts", {"A - B.bmp"}, "  A ", " B  ", " ", "A - B.bmp", {"a -.bmp", "a - b.bmp", "", "", ""}},
+         {"", "", "", "title.bmp", ""}},
+        {"an album without artist: the compilation's name alone", {"Compil - Hits.bmp"}, "", "Hits", "", "Compil - Hits.bmp",
+         {"", "", "compil - hits.bmp", "", ""}},
+        {"nothing known: no name is looked for", {"-.bmp", ".bmp", "Compil -.bmp"}, "", "", "", "", {"", "", "", "", ""}},
+        {"a bracketed title that is nothing else is not tried bare", {"Artist -.bmp"}, "Artist", "", "[Live]", "",
+         {"artist - [live].bmp", "", "", "", "artist.bmp"}},
+        {"blanks around the parts", {"A - B.bmp"}, "  A ", " B  ", " ", "A - B.bmp", {"", "a - b.bmp", "", "", ""}},
     };
     for (const auto &c : cases) {
         const QString dir = freshDir(QStringLiteral("Mes Images")) + u'/' + QStringLiteral("Pochettes/");
@@ -70,7 +75,7 @@ TEST(AssociatedPicture, CandidateTable)
         const PictureLookup r = findAssociatedPicture(QString::fromUtf8(c.artist), QString::fromUtf8(c.album),
                                                       QString::fromUtf8(c.title), QString(), settingsFor(dir));
         EXPECT_EQ(r.path, *c.found ? dir + QString::fromUtf8(c.found) : QString()) << c.name;
-        // Each name is trimmed whole: an empty part leaves the separator's dash at the end.
+        // A name with an unknown part is not looked for: its line stays empty.
         EXPECT_EQ(r.tried, c.tried) << c.name << ": " << qPrintable(r.tried.join(u'|'));
         EXPECT_FALSE(r.fromTag);
     }
