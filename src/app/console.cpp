@@ -344,12 +344,12 @@ QString Console::execute(const QString &command)
         && consoleProfileLevel() != 1)
         return kRefused;
     if (upper == QStringLiteral("EDITPRG")) {
-        const QString err = openInEditor(programFilePath());
-        return QStringLiteral("EditPrg : ") + (err.isEmpty() ? QStringLiteral("Ouvert") : err);
+        const QString note = openInEditor(programFilePath());
+        return QStringLiteral("EditPrg : ") + (note.isEmpty() ? QStringLiteral("Ouvert") : note);
     }
     if (upper == QStringLiteral("EDITLOG")) {
-        const QString err = openInEditor(appDirs().errorLogFile());
-        return QStringLiteral("EditLog : ") + (err.isEmpty() ? QStringLiteral("Ouvert") : err);
+        const QString note = openInEditor(appDirs().errorLogFile());
+        return QStringLiteral("EditLog : ") + (note.isEmpty() ? QStringLiteral("Ouvert") : note);
     }
     if (upper == QStringLiteral("CALLPRGINIT")) {
         QString err;
@@ -719,24 +719,37 @@ QString Console::runFile(const QString &path, bool earlyPass)
     return m_runError ? errorText(m_runError) : QString();
 }
 
-QString Console::openInEditor(const QString &path)
+QString Console::openInEditor(const QString &path, bool *opened)
 {
+    if (opened)
+        *opened = false;
     if (consoleProfileLevel() != 1)
         return kRefused;
-    const QString commandLine = (m_editor.isEmpty() ? QString() : m_editor + u' ') + u'"' + path + u'"';
+    Shell *shell = services().shell;
     // The editor gets the file as an argument; a file is never started as a program.
     QStringList words = QProcess::splitCommand(m_editor);
-    Shell *shell = services().shell;
-    QString program;
-    if (!words.isEmpty())
-        program = words.takeFirst();
-    else if (shell)
-        program = shell->textEditor();
-    bool ok = false;
-    if (shell && !program.isEmpty())
-        ok = shell->launch(program, words << path);
-    if (ok)
+    if (words.isEmpty()) {
+        // No editor of its own yet: the desktop's text editor, else its application for the file's type.
+        const QString hint = QStringLiteral("aucun éditeur n'est réglé : Set GlobEditeurTexteSimple=<programme>");
+        if (shell && (shell->openInTextEditor(path) || shell->openWithDefault(path))) {
+            if (opened)
+                *opened = true;
+            return QStringLiteral("Ouvert avec l'éditeur de texte du bureau (") + hint + u')';
+        }
+        if (m_running)
+            m_runError = 53;
+        raiseError(53);
+        reportError(QStringLiteral("CommandeEditFichierTexte"), QStringLiteral("Shell(\"") + path + QStringLiteral("\")"), false);
+        return QStringLiteral("Impossible d'ouvrir « ") + path + QStringLiteral(" » : ") + hint
+               + QStringLiteral(", et le bureau n'a pas d'éditeur de texte par défaut");
+    }
+    const QString commandLine = m_editor + QStringLiteral(" \"") + path + u'"';
+    const QString program = words.takeFirst();
+    if (shell && shell->launch(program, words << path)) {
+        if (opened)
+            *opened = true;
         return QString();
+    }
     if (m_running)
         m_runError = 53;
     raiseError(53);
@@ -744,24 +757,37 @@ QString Console::openInEditor(const QString &path)
     return errorText(53) + QStringLiteral(" - ") + commandLine;
 }
 
+QString Console::openingHint()
+{
+    return QStringLiteral("Tapez une commande puis Entrée, par exemple « Version » ou « ? VarArgument1 ». "
+                          "Ctrl+D montre la liste des commandes ; un double-clic en insère une.");
+}
+
+void Console::startWindowText()
+{
+    const QString hint = openingHint();
+    m_text = hint + QStringLiteral("\r\n");
+    m_commandStart = int(hint.size());
+    m_commandListVisible = false;
+}
+
 bool Console::enter()
 {
-    QString command;
     const int from = m_commandStart + 2;
-    const bool ok = from <= m_text.size() && m_text.size() - from >= 2;
-    if (ok) {
-        command = upperSameLength(m_text.mid(from));
+    // Text above the command line was taken away: the window starts afresh.
+    const bool lost = from > m_text.size();
+    if (!lost && trimBlanks(QStringView(m_text).mid(from)).isEmpty())
+        return false;
+    const QString command = lost ? QStringLiteral("CLS") : upperSameLength(m_text.mid(from));
+    if (!lost)
         m_commandStart = int(m_text.size());
-    } else {
-        command = QStringLiteral("CLS");
-    }
-    QString reply = execute(ok ? m_text.mid(from) : command);
+    QString reply = execute(lost ? command : m_text.mid(from));
     if (reply.startsWith(kError))
         reply = QStringLiteral("Commande <") + command + QStringLiteral("> incorrect");
     m_text += QStringLiteral("\r\n") + reply;
     m_commandStart = int(m_text.size());
     m_text += QStringLiteral("\r\n"); // the Enter key's own line break
-    return ok;
+    return true;
 }
 
 void Console::insertEntry(const QString &entry)

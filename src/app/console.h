@@ -73,9 +73,10 @@ public:
     QString runEarlyPass(const QString &path);
     // `Auralith.prg` of the user configuration directory.
     static QString programFilePath();
-    // Starts the program-file editor on a file; empty, or the error text. Below level 1 nothing starts
-    // and the text is rightsRefusal().
-    QString openInEditor(const QString &path);
+    // Starts the program-file editor on a file (without one set, the desktop's text editor or default
+    // application); empty when the set editor started, else a note or the error text for the user.
+    // `opened` tells whether anything started. Below level 1 nothing starts and the text is rightsRefusal().
+    QString openInEditor(const QString &path, bool *opened = nullptr);
     // The answer to a command that the open profile's rights do not allow.
     static QString rightsRefusal();
     // True for an answer that refuses the command (an error, or the rights).
@@ -91,8 +92,12 @@ public:
     void setCommandStart(int start) { m_commandStart = start; }
     bool commandListVisible() const { return m_commandListVisible; }
     void setCommandListVisible(bool on) { m_commandListVisible = on; }
-    // The window's Enter: takes the text after the command start, runs it, appends the reply. False when
-    // the command was too short ("Erreur index tampon" is then for the window to show).
+    // The line a window that opens anew shows: how to type a command and see the list of them.
+    static QString openingHint();
+    // The text of a window that opens anew: the hint, then an empty command line; the list hidden.
+    void startWindowText();
+    // The window's Enter: takes the text after the command start, runs it, appends the reply. False, with
+    // nothing changed, when nothing but blanks was typed.
     bool enter();
     // A double click on an entry of the command list.
     void insertEntry(const QString &entry);

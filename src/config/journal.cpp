@@ -159,21 +159,24 @@ void showErrorLog()
 {
     if (errorLogExists())
         showTextFile(appDirs().errorLogFile());
+    else
+        showBox(QStringLiteral("Le journal d'erreurs est vide : aucune erreur n'a été enregistrée."), Box::Information,
+                product::title(QStringLiteral("Journal d'erreurs")));
 }
 
 void showTextFile(const QString &path)
 {
-    Shell *shell = services().shell;
-    if (!shell)
-        return;
     // The viewer setting holds a command line: split once, the file is always one argument of its own.
+    const QString label = QStringLiteral("Edit texte ASCII :");
     QStringList program = QProcess::splitCommand(config().text(u"ProgExtern_TXT_ASCII"));
-    if (program.isEmpty())
-        program = QProcess::splitCommand(shell->textEditor());
-    if (program.isEmpty())
+    if (program.isEmpty()) {
+        openWithDesktopOrTell(path, label, true);
         return;
+    }
     const QString exe = program.takeFirst();
-    shell->launch(exe, program << path);
+    Shell *shell = services().shell;
+    if (!shell || !shell->launch(exe, program << path))
+        tellProgramDoesNotStart(exe, path, label);
 }
 
 void deleteErrorLog()

@@ -27,8 +27,10 @@ bool writeJournalHeader(const QString &text, bool replace, const QString &proced
 bool setConfigWriteJournalCmd(bool on, bool announce);
 void clearJournal();
 void showJournal();
+// The error log in the text viewer; a box says so when there is none.
 void showErrorLog();
-// A text file in the text viewer of the configuration (`ProgExtern_TXT_ASCII`), else the desktop's editor.
+// A text file in the text viewer of the configuration (`ProgExtern_TXT_ASCII`), else the desktop's editor or
+// default application; a box says so when nothing starts.
 void showTextFile(const QString &path);
 void deleteErrorLog();
 

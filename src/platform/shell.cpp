@@ -1,5 +1,9 @@
 #include "platform/shell.h"
 
+#include "base/product.h"
+#include "platform/prompter.h"
+#include "platform/services.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -52,6 +56,34 @@ bool runsFileAsProgram(const QString &program, const QStringList &arguments)
         return !word.startsWith(u'-') && QFileInfo::exists(word);
     }
     return false;
+}
+
+namespace {
+QString whereToSet(const QString &lead, const QString &settingLabel)
+{
+    return lead + QStringLiteral(" dans Option > Configuration..., page « Programmes annexes », réglage « ")
+           + settingLabel + QStringLiteral(" ».");
+}
+} // namespace
+
+bool openWithDesktopOrTell(const QString &path, const QString &settingLabel, bool text)
+{
+    Shell *shell = services().shell;
+    if (shell && ((text && shell->openInTextEditor(path)) || shell->openWithDefault(path)))
+        return true;
+    showBox(QStringLiteral("Impossible d'ouvrir le fichier :\n") + path
+                + QStringLiteral("\n\nAucun programme n'est configuré pour l'ouvrir et le bureau n'a pas d'application "
+                                 "par défaut pour ce type de fichier.\n\n")
+                + whereToSet(QStringLiteral("Indiquez-en un"), settingLabel),
+            Box::Exclamation, product::title(QStringLiteral("Ouvrir un fichier")));
+    return false;
+}
+
+void tellProgramDoesNotStart(const QString &program, const QString &path, const QString &settingLabel)
+{
+    showBox(QStringLiteral("Le programme « ") + program + QStringLiteral(" » ne démarre pas : impossible d'ouvrir le fichier :\n")
+                + path + QStringLiteral("\n\n") + whereToSet(QStringLiteral("Corrigez-le"), settingLabel),
+            Box::Exclamation, product::title(QStringLiteral("Ouvrir un fichier")));
 }
 
 } // namespace au

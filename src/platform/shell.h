@@ -51,4 +51,12 @@ bool isCommandRunner(const QString &program);
 // file. A media file handed so would be read as a script, whatever lines its tags hide.
 bool runsFileAsProgram(const QString &program, const QStringList &arguments);
 
+// Opens `path` for a command that has no program of its own configured: a text file (`text`) in the
+// desktop's text editor, else any file with the desktop's default application for its type. When the
+// desktop has none either, says so in a box that names the file and the setting to fill in (`settingLabel`,
+// as the configuration dialog shows it on its page "Programmes annexes"). False when nothing started.
+bool openWithDesktopOrTell(const QString &path, const QString &settingLabel, bool text);
+// The box of a configured program that does not start on `path`.
+void tellProgramDoesNotStart(const QString &program, const QString &path, const QString &settingLabel);
+
 } // namespace au

@@ -207,26 +207,23 @@ bool editPlaylist(const QString &path)
         return false;
     const QString program = trimBlanks(config().text(u"ProgExtern_Playlist_Edit"));
     const QString file = QFileInfo(path).absoluteFilePath();
+    // Without an editor of its own the playlist goes to the desktop's application for its type.
+    if (program.isEmpty())
+        return openWithDesktopOrTell(file, QStringLiteral("Editeur de playlist :"), false);
     int code = 0;
-    QString why;
-    if (program.isEmpty()) {
+    // One program path: never split, never given to a shell; a bare name is looked for in PATH.
+    const QString exe = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(exe);
+    Shell *shell = services().shell;
+    if (exe.isEmpty() || !info.exists())
         code = 53;
-        why = QStringLiteral("Aucun éditeur de playlist n'est configuré (Configuration, \"Editeur de playlist :\")");
-    } else {
-        // One program path: never split, never given to a shell; a bare name is looked for in PATH.
-        const QString exe = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
-        const QFileInfo info(exe);
-        Shell *shell = services().shell;
-        if (exe.isEmpty() || !info.exists())
-            code = 53;
-        else if (!info.isFile() || !info.isExecutable())
-            code = 70;
-        else if (!shell || !shell->launch(exe, {file}))
-            code = 75;
-    }
+    else if (!info.isFile() || !info.isExecutable())
+        code = 70;
+    else if (!shell || !shell->launch(exe, {file}))
+        code = 75;
     if (code == 0)
         return true;
-    raiseError(code, why);
+    raiseError(code);
     reportError(QStringLiteral("PlaylistEditer"), QStringLiteral("Prog=") + program + QStringLiteral(" - Fichier=") + file
                                                       + QStringLiteral(" - Command=")
                                                       + playlistEditorCommandLine(program, file));

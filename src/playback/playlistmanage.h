@@ -41,7 +41,9 @@ bool deletePlaylist(const QString &path);
 QString playlistEditorCommandLine(const QString &program, const QString &path);
 // "Editer la playlist": needs `SafePlaylist` and the check before writing; starts the configured
 // editor (`ProgExtern_Playlist_Edit`, one program path) with the playlist as its one argument, never
-// through a shell. A start failure goes to the error report "PlaylistEditer". True when it started.
+// through a shell. A start failure goes to the error report "PlaylistEditer". Without a configured editor
+// the desktop's default application for the file's type opens it (a box says so when there is none).
+// True when something started.
 bool editPlaylist(const QString &path);
 
 } // namespace au

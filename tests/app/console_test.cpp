@@ -191,41 +191,88 @@ TEST_F(ConsoleTest, EditorGetsTheFileAsAnArgument)
 {
     Console console;
     const QString file = Console::programFilePath();
-    EXPECT_EQ(console.execute(QStringLiteral("editprg")), QStringLiteral("EditPrg : Ouvert"));
-    ASSERT_EQ(fakes.shell.launches.size(), 1u);
-    EXPECT_EQ(fakes.shell.launches[0].program, QStringLiteral("mousepad"));
-    EXPECT_EQ(fakes.shell.launches[0].arguments, QStringList{file});
-
     console.execute(QStringLiteral("set globediteurtextesimple=/opt/Edit Tool/ed \"--new window\""));
     EXPECT_EQ(console.execute(QStringLiteral("editprg")), QStringLiteral("EditPrg : Ouvert"));
-    ASSERT_EQ(fakes.shell.launches.size(), 2u);
-    EXPECT_EQ(fakes.shell.launches[1].program, QStringLiteral("/opt/Edit"));
-    EXPECT_EQ(fakes.shell.launches[1].arguments, (QStringList{"Tool/ed", "--new window", file}));
+    ASSERT_EQ(fakes.shell.launches.size(), 1u);
+    EXPECT_EQ(fakes.shell.launches[0].program, QStringLiteral("/opt/Edit"));
+    EXPECT_EQ(fakes.shell.launches[0].arguments, (QStringList{"Tool/ed", "--new window", file}));
+    EXPECT_TRUE(fakes.shell.opened.isEmpty());
+}
 
-    // Without any editor nothing is started, least of all the file itself.
-    Console bare;
-    fakes.shell.editor.clear();
-    const QString reply = bare.execute(QStringLiteral("editprg"));
-    EXPECT_EQ(reply, "EditPrg : Erreur n°53 - \"" + file + "\"");
-    EXPECT_EQ(fakes.shell.launches.size(), 2u);
+struct NoEditorCase {
+    const char *name;
+    QString desktopEditor;
+    const char *defaultApp; // for ".log" files
+    bool opened;
+};
+
+TEST_F(ConsoleTest, WithoutAnEditorSetTheDesktopOpensTheFileAndTheReplySaysSo)
+{
+    const QString log = appDirs().errorLogFile();
+    const QString hint = QStringLiteral("aucun éditeur n'est réglé : Set GlobEditeurTexteSimple=<programme>");
+    const NoEditorCase cases[] = {
+        {"the desktop's text editor", QStringLiteral("mousepad"), nullptr, true},
+        {"the default application of the type", QString(), "Gedit", true},
+        {"nothing on the desktop", QString(), nullptr, false},
+    };
+    for (const NoEditorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.shell.launches.clear();
+        fakes.shell.opened.clear();
+        fakes.shell.defaultApps.clear();
+        fakes.prompter.boxes.clear();
+        fakes.shell.editor = c.desktopEditor;
+        if (c.defaultApp)
+            fakes.shell.defaultApps[QStringLiteral("log")] = QString::fromUtf8(c.defaultApp);
+        Console console;
+        const QString reply = console.execute(QStringLiteral("editlog"));
+        if (c.opened) {
+            EXPECT_EQ(reply, QStringLiteral("EditLog : Ouvert avec l'éditeur de texte du bureau (") + hint + u')');
+        } else {
+            EXPECT_EQ(reply, QStringLiteral("EditLog : Impossible d'ouvrir « ") + log + QStringLiteral(" » : ") + hint
+                                 + QStringLiteral(", et le bureau n'a pas d'éditeur de texte par défaut"));
+        }
+        if (!c.desktopEditor.isEmpty()) {
+            ASSERT_EQ(fakes.shell.launches.size(), 1u);
+            EXPECT_EQ(fakes.shell.launches[0].program, c.desktopEditor);
+            EXPECT_EQ(fakes.shell.launches[0].arguments, QStringList{log});
+        } else {
+            // Nothing else started, least of all the file itself.
+            EXPECT_TRUE(fakes.shell.launches.empty());
+            EXPECT_EQ(fakes.shell.opened, c.defaultApp ? QStringList{log} : QStringList());
+        }
+        // The reply is the whole answer: no error box over the console.
+        EXPECT_TRUE(fakes.prompter.boxes.empty());
+    }
 }
 
 TEST_F(ConsoleTest, WindowEnterRunsTheTypedLine)
 {
     Console console;
-    console.setText(QStringLiteral("\r\n"));
-    console.setText(console.text() + QStringLiteral("set varargument1=Abc"));
+    console.startWindowText();
+    const QString start = Console::openingHint() + QStringLiteral("\r\n");
+    EXPECT_EQ(console.text(), start);
+    EXPECT_TRUE(console.openingHint().contains(QStringLiteral("Ctrl+D")));
+    // Enter on an empty or blank line runs nothing and writes no error.
+    for (const char *blank : {"", "   "}) {
+        console.setText(start + QString::fromUtf8(blank));
+        EXPECT_FALSE(console.enter());
+        EXPECT_EQ(console.text(), start + QString::fromUtf8(blank));
+    }
+    console.setText(start + QStringLiteral("set varargument1=Abc"));
     EXPECT_TRUE(console.enter());
-    EXPECT_EQ(console.text(), QStringLiteral("\r\nset varargument1=Abc\r\nVarArgument1 = Abc\r\n"));
-    console.setText(console.text() + QStringLiteral("bonjour"));
+    EXPECT_EQ(console.text(), start + QStringLiteral("set varargument1=Abc\r\nVarArgument1 = Abc\r\n"));
+    console.setText(console.text() + QStringLiteral("b"));
     EXPECT_TRUE(console.enter());
-    EXPECT_TRUE(console.text().endsWith(QStringLiteral("bonjour\r\nCommande <BONJOUR> incorrect\r\n")));
-    // Enter on an empty line empties the window.
+    EXPECT_TRUE(console.text().endsWith(QStringLiteral("b\r\nCommande <B> incorrect\r\n")));
     EXPECT_FALSE(console.enter());
-    EXPECT_EQ(console.text(), QStringLiteral("\r\nCls : OK\r\n"));
     console.insertEntry(QStringLiteral("? VarArgument1"));
     EXPECT_TRUE(console.enter());
     EXPECT_TRUE(console.text().endsWith(QStringLiteral("? VarArgument1\r\nVarArgument1 = Abc\r\n")));
+    // Text above the command line taken away: the window starts afresh.
+    console.setText(QStringLiteral("x"));
+    EXPECT_TRUE(console.enter());
+    EXPECT_EQ(console.text(), QStringLiteral("\r\nCls : OK\r\n"));
 }
 
 TEST_F(ConsoleTest, SetParserSplitsEntryAndValue)

@@ -207,6 +207,84 @@ TEST_F(ReportFixture, MenuActionsLaunchTheViewerWithTheFileAsOneArgument)
     EXPECT_EQ(fakes.shell.launches[1].arguments, QStringList{appDirs().journalFile()});
     deleteErrorLog();
     EXPECT_FALSE(errorLogExists());
+    fakes.prompter.boxes.clear();
     showErrorLog();
     EXPECT_EQ(fakes.shell.launches.size(), 2u);
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Le journal d'erreurs est vide : aucune erreur n'a été enregistrée."));
+}
+
+namespace {
+struct ViewerCase {
+    const char *name;
+    QString viewer;         // "Edit texte ASCII :"
+    QString desktopEditor;  // the desktop's text editor
+    const char *defaultApp; // the desktop's application for ".txt"
+    bool startFails;
+    QString launched;       // the program started on the file, if any
+    bool opened;            // opened by the desktop's application
+    const char *box;        // what the box says after the file's path, if any
+};
+
+struct FailingShell : test::FakeShell {
+    bool launch(const QString &program, const QStringList &arguments) override
+    {
+        FakeShell::launch(program, arguments);
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(ReportFixture, ATextFileGoesToTheViewerElseTheDesktopElseABoxSaysWhereToSetOne)
+{
+    const QString file = test::writeFile(test::freshDir(QStringLiteral("doc")) + QStringLiteral("/lisez moi.txt"), "x");
+    const char *noProgram = "\n\nAucun programme n'est configuré pour l'ouvrir et le bureau n'a pas d'application par "
+                            "défaut pour ce type de fichier.\n\nIndiquez-en un dans Option > Configuration..., page "
+                            "« Programmes annexes », réglage « Edit texte ASCII : ».";
+    const char *noStart = "\n\nCorrigez-le dans Option > Configuration..., page « Programmes annexes », réglage "
+                          "« Edit texte ASCII : ».";
+    const ViewerCase cases[] = {
+        {"the configured viewer", QStringLiteral("leafpad"), QStringLiteral("mousepad"), "Gedit", false,
+         QStringLiteral("leafpad"), false, nullptr},
+        {"the desktop's text editor", QString(), QStringLiteral("mousepad"), "Gedit", false, QStringLiteral("mousepad"),
+         false, nullptr},
+        {"the desktop's application", QString(), QString(), "Gedit", false, QString(), true, nullptr},
+        {"nothing at all", QString(), QString(), nullptr, false, QString(), false, noProgram},
+        {"a viewer that does not start", QStringLiteral("leafpad"), QString(), "Gedit", true, QString(), false, noStart},
+    };
+    for (const ViewerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingShell failing;
+        test::FakeShell &shell = c.startFails ? failing : fakes.shell;
+        services().shell = &shell;
+        fakes.prompter.boxes.clear();
+        fakes.shell.launches.clear();
+        fakes.shell.opened.clear();
+        fakes.shell.defaultApps.clear();
+        shell.editor = c.desktopEditor;
+        if (c.defaultApp)
+            shell.defaultApps[QStringLiteral("txt")] = QString::fromUtf8(c.defaultApp);
+        config().set(u"ProgExtern_TXT_ASCII", c.viewer);
+
+        showTextFile(file);
+
+        services().shell = &fakes.shell;
+        if (c.launched.isEmpty()) {
+            EXPECT_EQ(shell.launches.size(), c.startFails ? 1u : 0u);
+        } else {
+            ASSERT_EQ(shell.launches.size(), 1u);
+            EXPECT_EQ(shell.launches[0].program, c.launched);
+            EXPECT_EQ(shell.launches[0].arguments, QStringList{file});
+        }
+        EXPECT_EQ(shell.opened, c.opened ? QStringList{file} : QStringList());
+        if (!c.box) {
+            EXPECT_TRUE(fakes.prompter.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+        const QString lead = c.startFails ? QStringLiteral("Le programme « leafpad » ne démarre pas : impossible d'ouvrir le fichier :\n")
+                                          : QStringLiteral("Impossible d'ouvrir le fichier :\n");
+        EXPECT_EQ(fakes.prompter.last().text, lead + file + QString::fromUtf8(c.box));
+        EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Ouvrir un fichier"));
+    }
 }

@@ -395,8 +395,6 @@ TEST_F(PlaylistManageTest, AnEditorThatCannotStartGoesToTheErrorReport)
     const QString runnable = writeFile(sandboxRoot() + QStringLiteral("/editeur"), "#!/bin/sh\n");
     QFile::setPermissions(runnable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const std::vector<EditFailCase> cases = {
-        {"nothing configured", QString(), false,
-         "Erreur n°53: Aucun éditeur de playlist n'est configuré (Configuration, \"Editeur de playlist :\")"},
         {"missing program", QStringLiteral("/nulle/part/editeur"), false, "Erreur n°53: Fichier introuvable"},
         {"not in PATH", QStringLiteral("aucun-editeur-de-ce-nom"), false, "Erreur n°53: Fichier introuvable"},
         {"not a program", plain, false, "Erreur n°70: Permission refusée"},
@@ -424,6 +422,59 @@ TEST_F(PlaylistManageTest, AnEditorThatCannotStartGoesToTheErrorReport)
                                                   + QStringLiteral(" - Command=") + c.program + QStringLiteral(" \"")
                                                   + soir + u'"');
         EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : ERREUR PROGRAMME"));
+    }
+}
+
+struct NoEditorCase {
+    const char *name;
+    QString program;        // "Editeur de playlist :"
+    const char *defaultApp; // the desktop's application for ".m3u"
+    bool started;
+};
+
+TEST_F(PlaylistManageTest, WithoutAnEditorTheDesktopsApplicationOpensThePlaylist)
+{
+    config().set(u"SafePlaylist", true);
+    const QString soir = writeFile(dir + QStringLiteral("soir $(x).m3u"), "a\r\n");
+    const NoEditorCase cases[] = {
+        {"the desktop's application", QString(), "Audacious", true},
+        {"blanks only", QStringLiteral("  "), "Audacious", true},
+        {"none on the desktop either", QString(), nullptr, false},
+        {"a configured editor comes first", QStringLiteral("sh"), "Audacious", true},
+    };
+    for (const NoEditorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.prompter.boxes.clear();
+        fakes.shell.launches.clear();
+        fakes.shell.opened.clear();
+        fakes.shell.defaultApps.clear();
+        if (c.defaultApp)
+            fakes.shell.defaultApps[QStringLiteral("m3u")] = QString::fromUtf8(c.defaultApp);
+        config().set(u"ProgExtern_Playlist_Edit", c.program);
+
+        EXPECT_EQ(editPlaylist(soir), c.started);
+
+        if (!c.program.trimmed().isEmpty()) {
+            ASSERT_EQ(fakes.shell.launches.size(), 1u);
+            EXPECT_TRUE(fakes.shell.launches[0].program.endsWith(QStringLiteral("/sh")));
+            EXPECT_EQ(fakes.shell.launches[0].arguments, QStringList{soir});
+            EXPECT_TRUE(fakes.shell.opened.isEmpty());
+        } else {
+            EXPECT_TRUE(fakes.shell.launches.empty());
+            EXPECT_EQ(fakes.shell.opened, c.started ? QStringList{soir} : QStringList());
+        }
+        if (c.started) {
+            EXPECT_TRUE(fakes.prompter.boxes.empty());
+        } else {
+            ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+            EXPECT_EQ(fakes.prompter.last().text,
+                      QStringLiteral("Impossible d'ouvrir le fichier :\n") + soir
+                          + QStringLiteral("\n\nAucun programme n'est configuré pour l'ouvrir et le bureau n'a pas "
+                                           "d'application par défaut pour ce type de fichier.\n\nIndiquez-en un dans "
+                                           "Option > Configuration..., page « Programmes annexes », réglage « Editeur de "
+                                           "playlist : »."));
+            EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Ouvrir un fichier"));
+        }
     }
 }
 

@@ -207,6 +207,6 @@ TEST_F(RightsRun, EveryWindowRouteOfAProfileWithoutRightsIsRefused)
 
     // The administrator's profile opens the same editor.
     session->changeProfile(QStringLiteral("administrateur"), true, false, true, false);
-    EXPECT_EQ(console.execute(QStringLiteral("EditPrg")), QStringLiteral("EditPrg : Ouvert"));
+    EXPECT_TRUE(console.execute(QStringLiteral("EditPrg")).startsWith(QStringLiteral("EditPrg : Ouvert")));
     EXPECT_EQ(fakes.shell.launches.size(), 1u);
 }
