@@ -676,7 +676,7 @@ void ConfigurationAutomatique()
     c.set(u"Media_File_Filter", QStringLiteral("*.mp3"));
     c.resetToDefault(u"Img_Path");
     c.resetToDefault(u"Playlist_Path");
-    c.set(u"Img_Filter", QStringLiteral("*.bmp"));
+    c.set(u"Img_Filter", QStringLiteral("*.jpg")); // covers are JPEG pictures most of the time
     for (SettingGroup g : {SettingGroup::MainWindow, SettingGroup::Columns, SettingGroup::Colours, SettingGroup::Reduced})
         c.resetGroup(g);
     c.set(u"ModeListe", QStringLiteral("/0"));
