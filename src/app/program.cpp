@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/wizard.h"
 #include "app/fileinfo.h"
 
 #include "app/periphery.h"
@@ -473,6 +474,8 @@ bool Program::openProfileConfiguration()
         readWhole = r.read && !r.autoConfigured;
     } else {
         ConfigurationAutomatique();
+        // The lists' maximum fitted to the music just found, unless the user already chose one.
+        setMediaCountMaxiAtFirstStart();
     }
     if (m_profileNoAutoSearch)
         config().set(u"Start_User_SearchPathFMAuto", false);

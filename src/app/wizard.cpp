@@ -7,20 +7,26 @@
 #include "base/paths.h"
 #include "base/product.h"
 #include "base/text.h"
+#include "config/appdirs.h"
+#include "config/commonsettings.h"
 #include "config/confighooks.h"
 #include "config/configuration.h"
 #include "config/fichierinit.h"
+#include "config/inifile.h"
 #include "config/filetypes.h"
 #include "config/profiledirs.h"
 #include "config/separatortest.h"
 #include "library/mediadirs.h"
 #include "library/medialine.h"
+#include "library/mediatypes.h"
+#include "library/worktable.h"
 #include "platform/prompter.h"
 #include "platform/services.h"
 #include "platform/shell.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace au {
 
@@ -70,6 +76,14 @@ QString stepSubtitle(int step)
 }
 
 namespace {
+QString editorSuggestionText(const QString &editor)
+{
+    if (editor.isEmpty())
+        return QStringLiteral("installez un éditeur de texte (aucun n'a été trouvé sur ce système) puis cliquez sur 'Par défaut'.");
+    return QStringLiteral("vous pouvez choisir l'éditeur de texte installé sur ce système ('") + QFileInfo(editor).fileName()
+           + QStringLiteral("') en cliquant sur le bouton 'Par défaut'.");
+}
+
 QString picturesOwned()
 {
     return QStringLiteral("Si vous possédez des images de pochette correspondant à vos chansons, ") + product::name
@@ -116,8 +130,8 @@ QStringList stepTexts(int step)
                                "Playlists.\n"
                                "Ou sélectionnez le en cliquant sur le bouton à droite de la zone de texte.\n"
                                "\n"
-                               "Si vous n'avez aucun éditeur de ce genre, vous pouvez choisir 'NOTEPAD' ")
-                + QStringLiteral("par défaut en cliquant sur le bouton correspondant.")};
+                               "Si vous n'avez aucun éditeur de ce genre, ")
+                + editorSuggestionText(installedTextEditor())};
     case 9:
         return {QStringLiteral("Félicitation!"), QStringLiteral("Vous avez terminer et réussi la configuration de ") + product::name + u'.',
                 QStringLiteral("   - Pour revenir à une étape, cliquez sur 'Précédent'\n"
@@ -139,8 +153,35 @@ const QStringList &wizardPictureTypes()
 {
     static const QStringList types{QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("GIF (*.gif)"),
                                    QStringLiteral("JPEG (*.jpg)"),    QStringLiteral("Icones (*.ico)"),
-                                   QStringLiteral("Metafichiers (*.wmf)"), QStringLiteral("DIBs (*.dib)")};
+                                   QStringLiteral("Metafichiers (*.wmf)"), QStringLiteral("DIBs (*.dib)"),
+                                   QStringLiteral("PNG (*.png)")};
     return types;
+}
+
+QString installedTextEditor(const QString &pathVariable)
+{
+    // The desktop's own choice for plain text first, as GIO gives it.
+    if (Shell *shell = services().shell) {
+        const QString desktop = shell->textEditor();
+        if (!desktop.isEmpty())
+            return desktop;
+    }
+    // Else the first of the usual editors of the Linux desktops that is on the PATH. Looked up only:
+    // nothing is run to find out.
+    static const char *const editors[] = {"gnome-text-editor", "gedit", "kate",     "kwrite",  "mousepad",
+                                          "pluma",             "xed",   "featherpad", "geany", "leafpad"};
+    QStringList dirs;
+    for (const QString &d : pathVariable.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(d))
+            dirs << d; // a relative entry would name a program of whatever folder the program runs in
+    if (dirs.isEmpty())
+        return QString();
+    for (const char *name : editors) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name), dirs);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
 }
 
 QString pictureTypeFilter(int index)
@@ -196,7 +237,8 @@ void ConfigWizard::load()
     m_dirs.load(mediaDirectories());
     m_pictures = c.flag(u"ImgAssociated");
     m_picturePath = c.text(u"Img_Path");
-    m_pictureType = 0;
+    // Covers are JPEG pictures most of the time: that type unless the configuration names another one.
+    m_pictureType = kJpegPictureType;
     const QString imgExt = patternExtension(c.text(u"Img_Filter"));
     for (int i = 0; i < wizardPictureTypes().size(); ++i)
         if (sameNoCase(patternExtension(pictureTypeFilter(i)), imgExt))
@@ -263,8 +305,7 @@ void ConfigWizard::setPictureType(int index)
 
 void ConfigWizard::defaultEditor()
 {
-    Shell *shell = services().shell;
-    const QString editor = shell ? shell->textEditor() : QString();
+    const QString editor = installedTextEditor();
     if (editor.isEmpty()) {
         if (Prompter *p = services().prompter)
             p->beep();
@@ -376,7 +417,37 @@ bool ConfigWizard::finish()
         SaveFichierInit();
     if (!selectionPatterns(filter).isEmpty() && hooks().rebuildSelector)
         hooks().rebuildSelector();
+    // Directories without a single media file give an empty list: the user is told where music is added.
+    const QStringList configured = mediaDirectories();
+    if (!configured.isEmpty() && !anyMediaFileUnder(configured, filter))
+        showBox(noMediaFileText(configured, filter), Box::OkOnly | Box::Information, titled("Configuration des répertoires média"));
     return true;
+}
+
+bool anyMediaFileUnder(const QStringList &dirs, const QString &filter)
+{
+    DiskSearch search(splitFilter(filter));
+    search.setCollectFiles(false);
+    // The first file found is enough.
+    search.setCallback([](const DiskSearchProgress &p) { return p.found == 0; }, 0);
+    for (const QString &d : dirs) {
+        if (search.stopped() || search.filesFound() > 0)
+            break;
+        search.search(d, true, true);
+    }
+    return search.filesFound() > 0;
+}
+
+QString noMediaFileHint()
+{
+    return QStringLiteral("Pour ajouter le dossier de votre musique : Option > Assistant de configuration..., "
+                          "étape 3, bouton « Ajouter... », ou Edition > Rechercher d'autres répertoires média...");
+}
+
+QString noMediaFileText(const QStringList &dirs, const QString &filter)
+{
+    return QStringLiteral("Aucun fichier média (") + filter + QStringLiteral(") n'a été trouvé dans vos répertoires média :\n")
+           + dirs.join(u'\n') + QStringLiteral("\n\n") + noMediaFileHint();
 }
 
 ConfigWizard::CancelOutcome ConfigWizard::cancel()
@@ -396,7 +467,9 @@ AutoConfigResult ConfigWizard::runAutomaticConfiguration(const DiskSearchCallbac
 {
     const AutoConfigResult r = automaticConfigurationByDiskSearch(progress);
     if (r.outcome == AutoConfigResult::Outcome::NothingFound)
-        showBox(QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé sur les disques."),
+        showBox(QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé dans votre "
+                               "dossier personnel ni sur les supports montés qui vous appartiennent.\n\n")
+                    + noMediaFileHint(),
                 Box::OkOnly | Box::Information, titled("Configuration automatique"));
     if (r.outcome == AutoConfigResult::Outcome::Done) {
         // The mode chosen at the first start was for the music folder: the files found now decide it.
@@ -407,6 +480,47 @@ AutoConfigResult ConfigWizard::runAutomaticConfiguration(const DiskSearchCallbac
             hooks().rebuildSelector();
     }
     return r;
+}
+
+int mediaCountMaxiForCollection(qint64 files)
+{
+    constexpr qint64 builtIn = 3600;
+    const qint64 wanted = (std::max<qint64>(files, 0) * 5 + 3) / 4; // a quarter more, rounded up
+    const qint64 rounded = (wanted + 999) / 1000 * 1000;
+    return int(std::clamp<qint64>(rounded, builtIn, kMediaCountMaxiHigh));
+}
+
+qint64 countMediaFilesUnder(const QStringList &dirs, qint64 atMost)
+{
+    QStringList patterns;
+    for (const QString &ext : audioVideoExtensions())
+        patterns << QStringLiteral("*.") + ext;
+    DiskSearch search(patterns);
+    search.setCollectFiles(false);
+    search.setCallback([atMost](const DiskSearchProgress &p) { return p.found < atMost; }, 0);
+    // A folder met twice (a media directory under another) is walked once: its files count once.
+    for (const QString &d : dirs) {
+        if (search.stopped())
+            break;
+        search.search(d, true, true);
+    }
+    return std::min<qint64>(search.filesFound(), atMost);
+}
+
+int setMediaCountMaxiAtFirstStart()
+{
+    const QString cmu = appDirs().commonSettingsFile();
+    // The user's own choice stays, whatever the collection.
+    if (appDirs().commonCfgDir.isEmpty()
+        || !GetValeurDansSectionFI(cmu, u"Memory", u"Media_View_CountMaxi", QString()).isEmpty())
+        return maxMediaFiles();
+    const int maximum = mediaCountMaxiForCollection(countMediaFilesUnder(mediaDirectories(), kMediaCountMaxiHigh));
+    if (maximum <= maxMediaFiles())
+        return maxMediaFiles();
+    // A file that cannot be written is reported by the writer; this run has the maximum all the same.
+    SetValeurDansSectionFI(cmu, u"Memory", u"Media_View_CountMaxi", QString::number(maximum));
+    config().set(cmu::NbMaxiChansons, maximum);
+    return maxMediaFiles();
 }
 
 int displayModeForDirectories(const QStringList &dirs)

@@ -44,6 +44,12 @@ inline const QString EditorLabel = QStringLiteral("Editeur de playlist :");
 // The picture types of step 6.
 const QStringList &wizardPictureTypes();      // "Bitmaps (*.bmp)", ...
 QString pictureTypeFilter(int index);         // "*.bmp", ...
+inline constexpr int kJpegPictureType = 2;    // the one taken when the configuration names none of them
+
+// The text editor step 8 suggests and "Par &défaut" takes: the desktop's default application for plain
+// text (GIO), else the first of a short list of common editors found in the folders of `pathVariable`
+// (a PATH value; relative entries are ignored). Empty when there is none. Nothing is run to find out.
+QString installedTextEditor(const QString &pathVariable = qEnvironmentVariable("PATH"));
 
 class ConfigWizard {
 public:
@@ -109,7 +115,7 @@ public:
     void setPlaylistPath(const QString &path) { m_playlistPath = path; }
     QString playlistEditor() const { return m_editor; }
     void setPlaylistEditor(const QString &program) { m_editor = program; }
-    // "Par &défaut" of step 8: the desktop's text editor, else a beep and an empty box.
+    // "Par &défaut" of step 8: installedTextEditor(), else a beep and an empty box.
     void defaultEditor();
 
     // What "&Terminer" and the automatic configuration need of the run (the session fills them).
@@ -137,6 +143,24 @@ private:
     QString m_playlistPath;
     QString m_editor;
 };
+
+// True when one of `dirs` or a folder under it holds a file of `filter`; stops at the first one.
+bool anyMediaFileUnder(const QStringList &dirs, const QString &filter);
+// Where music is added, and the box "&Terminer" shows when `dirs` hold no file of `filter`.
+QString noMediaFileHint();
+QString noMediaFileText(const QStringList &dirs, const QString &filter);
+
+// The maximum number of media files a first start gives for a collection of `files` media files: room
+// for a quarter more than there is (the collection grows), rounded up to the thousand, never under the
+// built-in 3,600 nor over the setting's own limit of 32,730.
+int mediaCountMaxiForCollection(qint64 files);
+// The audio and video files (every known type) in `dirs` and the folders under them, each folder once;
+// the count stops at `atMost`.
+qint64 countMediaFilesUnder(const QStringList &dirs, qint64 atMost);
+// The first start, after its automatic configuration: when the common settings file does not set the
+// maximum yet ("Media_View_CountMaxi" of [Memory]), the maximum for the music of the media directories is
+// written there and takes effect now. Returns the maximum in force afterwards.
+int setMediaCountMaxiAtFirstStart();
 
 // The display mode for a first start over the media directories `dirs`: "Mode Tag Version 2" when at
 // least half of the audio files met (the first few of each directory, in name order) carry a tag that

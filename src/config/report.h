@@ -29,6 +29,8 @@ void permissionBox(const QString &procedure, const QString &detail = QString(), 
 // Fixed warnings.
 void warnRightsMissing();                                     // "Commande annulée"
 void warnCancelledByUser(const QString &kind);
+// The text of that box: the maximum, and the setting that raises it and where the user finds it.
+QString tooManyFilesText(int maximum);
 void warnTooManyFiles(int maximum);                           // "Opération impossible"
 void warnFileBeingPlayed(const QString &operation, const QString &path);
 void warnSourceDestroyed(const QString &path);                // "Erreur critique"

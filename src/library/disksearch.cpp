@@ -167,6 +167,75 @@ QStringList fixedDiskRoots()
 
 void setFixedDiskRootsOverride(std::optional<QStringList> roots) { rootsOverride() = std::move(roots); }
 
+namespace {
+std::optional<QStringList> &userRootsOverride()
+{
+    static std::optional<QStringList> roots;
+    return roots;
+}
+
+// Scratch places every account writes to: what lies there is nobody's collection.
+const QStringList &sharedTemporaryDirectories()
+{
+    static const QStringList dirs{QStringLiteral("/tmp/"), QStringLiteral("/var/tmp/")};
+    return dirs;
+}
+} // namespace
+
+QStringList userSearchRootsOf(const QList<MountEntry> &mounts, const QString &home, const QString &userName, uint uid,
+                              const QStringList &forbidden, const std::function<qint64(const QString &)> &ownerOf)
+{
+    const QString ownHome = withSlash(QDir::cleanPath(home));
+    QStringList roots;
+    if (!home.isEmpty() && ownHome != u"/")
+        roots << ownHome;
+    QStringList mediaPlaces;
+    if (!userName.isEmpty() && !userName.contains(u'/'))
+        mediaPlaces << QStringLiteral("/media/") + userName + u'/' << QStringLiteral("/run/media/") + userName + u'/';
+    QStringList others;
+    for (const MountEntry &m : mounts) {
+        if (isPseudoFileSystem(m.fsType) || isNetworkFileSystem(m.fsType))
+            continue;
+        const QString root = withSlash(QDir::cleanPath(m.mountPoint));
+        if (root == u"/" || roots.contains(root) || others.contains(root))
+            continue;
+        if (isForbiddenDirectory(root, sharedTemporaryDirectories()))
+            continue;
+        const bool underHome = roots.size() == 1 && startsWithDir(root, ownHome);
+        const bool mediaPlace = std::any_of(mediaPlaces.begin(), mediaPlaces.end(),
+                                            [&](const QString &p) { return root.size() > p.size() && startsWithDir(root, p); });
+        // "/run/" is a system directory except for the desktop's mounts of this user's media.
+        if (!mediaPlace && isForbiddenDirectory(root, forbidden))
+            continue;
+        if (underHome || mediaPlace || (ownerOf && ownerOf(m.mountPoint) == qint64(uid)))
+            others << root;
+    }
+    std::sort(others.begin(), others.end());
+    return roots + others;
+}
+
+QStringList userSearchRoots()
+{
+    if (userRootsOverride())
+        return *userRootsOverride();
+    QString name;
+    if (const passwd *me = ::getpwuid(::geteuid()); me && me->pw_name)
+        name = QFile::decodeName(me->pw_name);
+    QList<MountEntry> mounts;
+    QFile f(QStringLiteral("/proc/self/mountinfo"));
+    if (f.open(QIODevice::ReadOnly))
+        mounts = parseMountInfo(f.readAll());
+    return userSearchRootsOf(mounts, QDir::homePath(), name, uint(::geteuid()), forbiddenDirectories(),
+                             [](const QString &path) -> qint64 {
+                                 struct stat st;
+                                 if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+                                     return -1;
+                                 return qint64(st.st_uid);
+                             });
+}
+
+void setUserSearchRootsOverride(std::optional<QStringList> roots) { userRootsOverride() = std::move(roots); }
+
 // ---- Forbidden directories ----
 
 QStringList forbiddenDirectories()
@@ -405,7 +474,18 @@ QStringList discoverMediaDirectories(const QString &filter, const DiskSearchCall
     DiskSearch search(splitFilter(filter));
     search.setCollectFiles(false);
     search.setCallback(callback);
-    search.searchFixedDisks();
+    const QStringList forbidden = forbiddenDirectories() + sharedTemporaryDirectories();
+    for (const QString &root : userSearchRoots()) {
+        if (search.stopped())
+            break;
+        // A root chosen above (a mount under "/run/media/<user>/") is walked though "/run/" is not.
+        QStringList here;
+        for (const QString &f : forbidden)
+            if (!startsWithDir(root, f))
+                here << f;
+        search.setForbidden(here);
+        search.search(root, true, true);
+    }
     if (stopped)
         *stopped = search.stopped();
     return search.directories();

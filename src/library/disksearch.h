@@ -45,6 +45,19 @@ QStringList fixedDiskRootsOf(const QList<MountEntry> &mounts, const QStringList 
 QStringList fixedDiskRoots();
 void setFixedDiskRootsOverride(std::optional<QStringList> roots);
 
+// The places the automatic searches of media directories walk (the first start's, the wizard's automatic
+// configuration, the discovery at start-up): the user's home, then the local file systems mounted where
+// the desktop mounts this user's media ("/media/<user>/...", "/run/media/<user>/...") or on a directory
+// the user owns, and those mounted inside the home. Never "/tmp", "/var/tmp", a system directory nor
+// another user's home; never a network or pseudo file system. Each root ends with "/"; the home first,
+// the others in path order. `ownerOf` gives the owner of a mount point (-1 when it cannot be read).
+QStringList userSearchRootsOf(const QList<MountEntry> &mounts, const QString &home, const QString &userName, uint uid,
+                              const QStringList &forbidden, const std::function<qint64(const QString &)> &ownerOf);
+// The same for this user and the machine's mount table. Tests set their own roots (std::nullopt gives the
+// machine's).
+QStringList userSearchRoots();
+void setUserSearchRootsOverride(std::optional<QStringList> roots);
+
 // ---- Forbidden directories ----
 
 // "/proc/", "/sys/", "/dev/", "/run/", "/boot/", "/usr/", "/etc/" and the homes of the other accounts of
@@ -126,13 +139,14 @@ QStringList collectDirectories(const QStringList &files);
 
 // ---- Built on the search ----
 
-// The directories that hold files of `filter` (patterns separated by ";") on every fixed disk, in order of
-// first appearance, without any bound on their number. `stopped` tells whether the callback stopped it.
+// The directories that hold files of `filter` (patterns separated by ";") under userSearchRoots(), in
+// order of first appearance, without any bound on their number. `stopped` tells whether the callback
+// stopped it.
 QStringList discoverMediaDirectories(const QString &filter, const DiskSearchCallback &callback = {},
                                      bool *stopped = nullptr);
 
-// The automatic search of media directories at start-up: each directory discovered on the fixed disks
-// with the media file filter is added as a media directory, quietly, without the existence and album
+// The automatic search of media directories at start-up: each directory discovered in the user's places
+// (userSearchRoots()) with the media file filter is added as a media directory, quietly, without the existence and album
 // tests (those already configured stay as they are). Nothing is added without the right to change the
 // configuration (`SafeConfig`). Returns the number of directories added.
 int addDiscoveredMediaDirectories(const DiskSearchCallback &callback = {});
@@ -143,8 +157,8 @@ int addDiscoveredMediaDirectories(const DiskSearchCallback &callback = {});
 // configuration takes them when the user's music folder keeps its music in subfolders.
 QStringList mediaDirectoriesUnder(const QString &folder);
 
-// The automatic configuration chosen in the configuration wizard: the fixed disks are searched with the
-// media file filter; the media directories become the directories found (an album directory, when
+// The automatic configuration chosen in the configuration wizard: the user's places (userSearchRoots())
+// are searched with the media file filter; the media directories become the directories found (an album directory, when
 // `Media_View_Path` is 1, gives its parent, once); the first becomes the current one; the playlist editor
 // and the text viewer go back to their defaults; the profile's configuration file is saved.
 // When the search is stopped or finds nothing, the configuration is left as it was.

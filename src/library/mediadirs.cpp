@@ -421,7 +421,8 @@ qint64 MediaLister::countAllDirectories(const std::function<bool(qint64)> &count
 
 void MediaLister::offerNewPatterns()
 {
-    if (m_offered.isEmpty() || !services().prompter)
+    // A profile that may not change its configuration is not offered what it could not accept.
+    if (m_offered.isEmpty() || !services().prompter || !config().flag(u"SafeConfig"))
         return;
     const Answer a = box(QStringLiteral("Procédure : Affichage dans la liste des fichiers média\n\n"
                                         "De nouvelles extensions de fichiers média viennent d'être affichées "
@@ -432,12 +433,6 @@ void MediaLister::offerNewPatterns()
                          Box::YesNo | Box::Question, QStringLiteral("Configuration évènementielle"));
     if (a != Answer::Yes)
         return;
-    if (!config().flag(u"SafeConfig")) {
-        permissionBox(QStringLiteral("Affichage dans la liste des fichiers média"),
-                      QStringLiteral("- Modification du filtre de sélection de la configuration."), Box::Information,
-                      QStringLiteral("Opération annulée"));
-        return;
-    }
     QString filter = config().text(u"Media_File_Filter");
     const QStringList present = filter.split(u';');
     for (const QString &p : m_offered) {

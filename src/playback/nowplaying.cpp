@@ -266,7 +266,7 @@ bool NowPlaying::setEntries(const QStringList &paths, int current)
     Q_EMIT changed();
     if (paths.size() <= cap)
         return true;
-    box(QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : ") + QString::number(cap),
+    box(tooManyFilesText(cap),
         Box::Information, QStringLiteral("Opération impossible"));
     return false;
 }
@@ -381,8 +381,7 @@ bool NowPlaying::collectSelection()
     const int cap = capacity();
     for (const QString &p : paths) {
         if (m_globSelect.size() >= cap) {
-            box(QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : ")
-                    + QString::number(cap),
+            box(tooManyFilesText(cap),
                 Box::Information, QStringLiteral("Opération impossible"));
             break;
         }
@@ -692,8 +691,7 @@ int NowPlaying::appendDropped(const QStringList &paths)
     for (const QString &p : paths) {
         if (count() >= cap) {
             m_list.endBatch();
-            box(QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : ")
-                    + QString::number(cap),
+            box(tooManyFilesText(cap),
                 Box::Information, QStringLiteral("Opération impossible"));
             m_list.beginBatch();
             break;

@@ -6,9 +6,11 @@
 #include "config/configuration.h"
 #include "config/fichierinit.h"
 #include "config/profiledirs.h"
+#include "config/report.h"
 #include "fileops/sessiondirs.h"
 #include "library/disksearch.h"
 #include "library/mediadirs.h"
+#include "library/worktable.h"
 #include "support/fakes.h"
 #include "support/testenv.h"
 
@@ -310,7 +312,7 @@ TEST_F(Wizard, CancelAsksOnlyOnAProfileNeverConfigured)
 TEST_F(Wizard, AutomaticConfigurationInsteadOfTheWizard)
 {
     const QString disk = QFileInfo(freshDir(QStringLiteral("disk"))).canonicalFilePath() + u'/';
-    setFixedDiskRootsOverride(QStringList{disk});
+    setUserSearchRootsOverride(QStringList{disk});
     ConfigWizard w;
     w.load();
     fakes.prompter.answers = {Answer::Yes};
@@ -320,7 +322,10 @@ TEST_F(Wizard, AutomaticConfigurationInsteadOfTheWizard)
     const QStringList before = mediaDirectories();
     EXPECT_EQ(w.runAutomaticConfiguration({}).outcome, AutoConfigResult::Outcome::NothingFound);
     EXPECT_EQ(fakes.prompter.last().text,
-              QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé sur les disques."));
+              QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé dans votre dossier "
+                             "personnel ni sur les supports montés qui vous appartiennent.\n\nPour ajouter le dossier de "
+                             "votre musique : Option > Assistant de configuration..., étape 3, bouton « Ajouter... », ou "
+                             "Edition > Rechercher d'autres répertoires média..."));
     EXPECT_EQ(mediaDirectories(), before);
     EXPECT_FALSE(QFileInfo::exists(NomFichierCfg()));
     EXPECT_EQ(rebuilds, 0);
@@ -334,7 +339,7 @@ TEST_F(Wizard, AutomaticConfigurationInsteadOfTheWizard)
     EXPECT_EQ(currentMediaDirectory(), disk + QStringLiteral("Jazz/"));
     EXPECT_TRUE(QFileInfo::exists(NomFichierCfg()));
     EXPECT_EQ(rebuilds, 1);
-    setFixedDiskRootsOverride(std::nullopt);
+    setUserSearchRootsOverride(std::nullopt);
 }
 
 TEST_F(Wizard, DefaultEditorIsTheDesktopsTextEditor)
@@ -350,12 +355,140 @@ TEST_F(Wizard, DefaultEditorIsTheDesktopsTextEditor)
     EXPECT_EQ(fakes.prompter.beeps, 1);
 }
 
+TEST_F(Wizard, EditorSuggestedIsTheDesktopsElseAnInstalledOneNeverNotepad)
+{
+    // Two folders of a fake PATH: the first has no editor (a non-executable "gedit"), the second two.
+    const QString bin1 = dirs.root + QStringLiteral("/bin1/"), bin2 = dirs.root + QStringLiteral("/bin2/");
+    writeFile(bin1 + QStringLiteral("gedit"), "not a program");
+    for (const char *name : {"mousepad", "kate"}) {
+        writeFile(bin2 + QString::fromLatin1(name), "#!/bin/sh\n");
+        QFile::setPermissions(bin2 + QString::fromLatin1(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    fakes.shell.editor.clear();
+    struct Case {
+        QString path;
+        QString expected;
+    } cases[] = {
+        {bin1 + u':' + bin2, bin2 + QStringLiteral("kate")}, // kate comes before mousepad in the list
+        {bin1, QString()},
+        {QStringLiteral("bin2"), QString()}, // a relative folder is not looked in, even from its parent
+        {QString(), QString()},
+    };
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dirs.root);
+    for (const Case &c : cases)
+        EXPECT_EQ(installedTextEditor(c.path), c.expected) << c.path.toStdString();
+    QDir::setCurrent(cwd);
+    // The desktop's own choice comes first.
+    fakes.shell.editor = QStringLiteral("/usr/bin/gnome-text-editor");
+    EXPECT_EQ(installedTextEditor(bin2), QStringLiteral("/usr/bin/gnome-text-editor"));
+
+    // Step 8 names what "Par défaut" takes; no "NOTEPAD" anywhere.
+    const QString text = wizardText::stepTexts(8).join(u'\n');
+    EXPECT_FALSE(text.contains(QStringLiteral("NOTEPAD"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Si vous n'avez aucun éditeur de ce genre, vous pouvez choisir l'éditeur de "
+                                             "texte installé sur ce système ('gnome-text-editor') en cliquant sur le bouton "
+                                             "'Par défaut'.")))
+        << text.toStdString();
+}
+
+TEST_F(Wizard, PictureTypeIsJpegUnlessTheConfigurationNamesAnother)
+{
+    struct Case {
+        const char *filter;
+        const char *shown;
+    } cases[] = {{"", "*.jpg"}, {"*.tif", "*.jpg"}, {"*.PNG", "*.png"}, {"*.bmp", "*.bmp"}, {"*.gif", "*.gif"}};
+    for (const Case &c : cases) {
+        config().set(u"Img_Filter", QString::fromLatin1(c.filter));
+        ConfigWizard w;
+        w.load();
+        EXPECT_EQ(w.pictureTypeShown(), QString::fromLatin1(c.shown)) << c.filter;
+    }
+}
+
+TEST_F(Wizard, FinishWithoutAnyMusicSaysWhereToAddAFolder)
+{
+    const QString empty = dirs.root + QStringLiteral("/Vide/");
+    writeFile(empty + QStringLiteral("notes.txt"), "x");
+    ConfigWizard w;
+    w.load();
+    tickOnly(w, {QStringLiteral("mp3")});
+    w.directories().load({empty});
+    w.choosePlaylistPath(dirs.lists);
+    ASSERT_TRUE(w.finish());
+    ASSERT_EQ(fakes.prompter.boxes.size(), 1u);
+    EXPECT_EQ(fakes.prompter.last().text,
+              QStringLiteral("Aucun fichier média (*.mp3) n'a été trouvé dans vos répertoires média :\n") + empty
+                  + QStringLiteral("\n\nPour ajouter le dossier de votre musique : Option > Assistant de configuration..., "
+                                   "étape 3, bouton « Ajouter... », ou Edition > Rechercher d'autres répertoires média..."));
+
+    // A file of the filter in a folder under it: no box.
+    writeFile(empty + QStringLiteral("Jazz/a.MP3"), "x");
+    fakes.prompter.boxes.clear();
+    ConfigWizard again;
+    again.load();
+    again.choosePlaylistPath(dirs.lists);
+    ASSERT_TRUE(again.finish());
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+}
+
+TEST(FirstStartMaximum, RoomForTheCollectionWithinTheSettingsLimits)
+{
+    const struct {
+        qint64 files;
+        int maximum;
+    } cases[] = {{0, 3600},     {100, 3600},   {2880, 4000},  {3601, 5000},  {4000, 5000},
+                 {4001, 6000},  {20000, 25000}, {26184, 32730}, {40000, 32730}, {-5, 3600}};
+    for (const auto &c : cases)
+        EXPECT_EQ(mediaCountMaxiForCollection(c.files), c.maximum) << c.files;
+}
+
+TEST_F(Wizard, FirstStartWritesTheMaximumForTheMusicFoundUnlessTheUserChoseOne)
+{
+    appDirs().commonCfgDir = withSlash(freshDir(QStringLiteral("cmu")));
+    const QString cmu = appDirs().commonSettingsFile();
+    const QString music = dirs.root + QStringLiteral("/Musique/");
+    // 4,100 media files (mp3 and ogg, one folder within another), and other files that do not count.
+    QDir().mkpath(music + QStringLiteral("Album"));
+    for (int i = 0; i < 4100; ++i) {
+        QFile f(music + (i % 2 ? QStringLiteral("Album/%1.ogg") : QStringLiteral("%1.mp3")).arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    writeFile(music + QStringLiteral("cover.jpg"), "x");
+    config().set(u"Media_Path", QStringList{music, music + QStringLiteral("Album/")});
+    EXPECT_EQ(countMediaFilesUnder(mediaDirectories(), 32730), 4100);
+    EXPECT_EQ(countMediaFilesUnder(mediaDirectories(), 1000), 1000);
+
+    EXPECT_EQ(setMediaCountMaxiAtFirstStart(), 6000);
+    EXPECT_EQ(maxMediaFiles(), 6000);
+    EXPECT_EQ(readFile(cmu), QByteArray("[Memory]\r\nMedia_View_CountMaxi=6000\r\n"));
+
+    // The value in the file, the user's or an earlier start's, stays.
+    writeFile(cmu, "[Memory]\r\nMedia_View_CountMaxi=2000\r\n");
+    config().set(u"NbMaxiChansons", 2000);
+    EXPECT_EQ(setMediaCountMaxiAtFirstStart(), 2000);
+    EXPECT_EQ(readFile(cmu), QByteArray("[Memory]\r\nMedia_View_CountMaxi=2000\r\n"));
+}
+
+TEST(TooManyFiles, TheBoxNamesTheSettingAndWhereToFindIt)
+{
+    appDirs().commonCfgDir = QStringLiteral("/home/ana/.config/auralith/");
+    EXPECT_EQ(tooManyFilesText(3600),
+              QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 3600\n\n"
+                             "Pour l'augmenter (jusqu'à 32730), modifiez la valeur « Media_View_CountMaxi » de la section "
+                             "[Memory] du fichier des paramètres communs :\n/home/ana/.config/auralith/Auralith.cmu\n"
+                             "Elle est affichée dans Option > Configuration..., page « Variables », ligne « Maxi_Fichiers » ; "
+                             "un double-clic sur « Récapitulatif des variables principales : » ouvre ce fichier. "
+                             "La nouvelle valeur vaut au démarrage suivant."));
+    appDirs().commonCfgDir.clear();
+}
+
 TEST(WizardTexts, BandAndPictureTypes)
 {
     EXPECT_EQ(wizardText::caption(), QStringLiteral("Assistant de configuration de Auralith 2012"));
     EXPECT_EQ(wizardText::counter(3), QStringLiteral("Etape : 3/9"));
     EXPECT_EQ(wizardText::stepTitle(9), QStringLiteral("Fin de la configuration de Auralith"));
-    const QStringList filters{"*.bmp", "*.gif", "*.jpg", "*.ico", "*.wmf", "*.dib"};
+    const QStringList filters{"*.bmp", "*.gif", "*.jpg", "*.ico", "*.wmf", "*.dib", "*.png"};
     for (int i = 0; i < filters.size(); ++i)
         EXPECT_EQ(pictureTypeFilter(i), filters[i]);
 }

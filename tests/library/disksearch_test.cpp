@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QMap>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,7 @@ protected:
     void TearDown() override
     {
         setFixedDiskRootsOverride(std::nullopt);
+        setUserSearchRootsOverride(std::nullopt);
         config().resetDefaults();
     }
     test::FakeServices fakes;
@@ -133,6 +135,40 @@ TEST_F(DiskSearchTest, FixedDisksAreTheLocalFileSystemsOncePerDevice)
                             "13 1 8:4 / /data rw - btrfs /dev/sda4 rw\n";
     const QStringList roots = fixedDiskRootsOf(parseMountInfo(text), forbiddenDirectories());
     EXPECT_EQ(roots, (QStringList{"/", "/data/", "/home/", "/tmp/"}));
+}
+
+TEST(UserSearchRoots, TheHomeAndTheMediaTheUserOwnsNeverTmpTheSystemOrOtherHomes)
+{
+    // ana (uid 1000) on a machine where bob (1001) has a home on its own disk and /tmp holds a stray file.
+    const QByteArray text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                            "2 1 0:20 / /proc rw - proc proc rw\n"
+                            "3 1 0:21 / /sys rw - sysfs sysfs rw\n"
+                            "4 1 0:22 / /run rw - tmpfs tmpfs rw\n"
+                            "5 1 0:23 / /tmp rw - tmpfs tmpfs rw\n"
+                            "6 1 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+                            "7 1 8:3 / /home/bob rw - ext4 /dev/sda3 rw\n"
+                            "8 1 8:17 / /run/media/ana/CLE\\040USB rw - vfat /dev/sdb1 rw\n"
+                            "9 1 8:33 / /media/ana/Disque rw - ext4 /dev/sdc1 rw\n"
+                            "10 1 8:49 / /media/bob/Photos rw - ext4 /dev/sdd1 rw\n"
+                            "11 1 8:4 / /data rw - btrfs /dev/sda4 rw\n"
+                            "12 1 8:5 / /srv/ana rw - ext4 /dev/sda5 rw\n"
+                            "13 1 0:40 / /home/ana/nas rw - nfs4 nas:/vol rw\n"
+                            "14 1 8:6 / /home/ana/Musique rw - ext4 /dev/sda6 rw\n"
+                            "15 1 8:7 / /tmp/cle rw - vfat /dev/sde1 rw\n"
+                            "16 1 8:8 / /var/tmp/x rw - ext4 /dev/sda8 rw\n"
+                            "17 1 8:9 / /run/user/1000/doc rw - ext4 /dev/sda9 rw\n";
+    // Who owns each mount point: ana owns /srv/ana, /tmp/cle and /run/user/1000/doc, nothing else.
+    const QMap<QString, qint64> owners{{"/srv/ana", 1000}, {"/tmp/cle", 1000}, {"/run/user/1000/doc", 1000},
+                                       {"/data", 0},       {"/home/bob", 1001}, {"/media/bob/Photos", 1001}};
+    const auto ownerOf = [&](const QString &p) { return owners.value(p, 0); };
+    const QStringList forbidden{"/proc/", "/sys/", "/dev/", "/run/", "/boot/", "/usr/", "/etc/", "/home/bob/"};
+    const QList<MountEntry> mounts = parseMountInfo(text);
+    EXPECT_EQ(userSearchRootsOf(mounts, QStringLiteral("/home/ana"), QStringLiteral("ana"), 1000, forbidden, ownerOf),
+              (QStringList{"/home/ana/", "/home/ana/Musique/", "/media/ana/Disque/", "/run/media/ana/CLE USB/", "/srv/ana/"}));
+    // Without a mount table the home alone; a home that is "/" is no place of its own.
+    EXPECT_EQ(userSearchRootsOf({}, QStringLiteral("/home/ana/"), QStringLiteral("ana"), 1000, forbidden, ownerOf),
+              QStringList{"/home/ana/"});
+    EXPECT_EQ(userSearchRootsOf({}, QStringLiteral("/"), QStringLiteral("ana"), 1000, forbidden, ownerOf), QStringList());
 }
 
 TEST(ForbiddenDirectories, SystemPlacesAndOtherHomes)
@@ -288,7 +324,7 @@ TEST_F(DiskSearchTest, DiscoveryAddsEveryDirectoryQuietlyWithoutTheFileBound)
     writeFile(disk2 + "Rock/a.ogg", "x");
     writeFile(disk2 + "Rock/b.mp3", "x");
     writeFile(disk2 + "Jazz/c.ogg", "x");
-    setFixedDiskRootsOverride(QStringList{disk1, disk2});
+    setUserSearchRootsOverride(QStringList{disk1, disk2});
     config().set(u"Media_File_Filter", QStringLiteral("*.mp3;*.ogg"));
     config().set(u"Media_Path", QStringList{disk1 + "b/"});
 
@@ -318,7 +354,7 @@ TEST_F(DiskSearchTest, AutomaticConfigurationTakesTheParentOfAlbumDirectories)
     }
     writeFile(disk + "Musique/vrac.mp3", "x");
     writeFile(disk + "Podcasts/p.mp3", "x");
-    setFixedDiskRootsOverride(QStringList{disk});
+    setUserSearchRootsOverride(QStringList{disk});
     appDirs().userCfgDir = canonical(freshDir(QStringLiteral("cfg")));
     setOpenProfileName(DefaultProfileName);
     config().set(u"Media_View_Path", 1);
@@ -331,9 +367,9 @@ TEST_F(DiskSearchTest, AutomaticConfigurationTakesTheParentOfAlbumDirectories)
     EXPECT_TRUE(QFileInfo::exists(appDirs().userCfgDir + "Auralith.cfg"));
 
     // A search that finds nothing, or is stopped, leaves the directories as they are.
-    setFixedDiskRootsOverride(QStringList{canonical(freshDir(QStringLiteral("empty")))});
+    setUserSearchRootsOverride(QStringList{canonical(freshDir(QStringLiteral("empty")))});
     EXPECT_EQ(automaticConfigurationByDiskSearch().outcome, AutoConfigResult::Outcome::NothingFound);
-    setFixedDiskRootsOverride(QStringList{disk});
+    setUserSearchRootsOverride(QStringList{disk});
     EXPECT_EQ(automaticConfigurationByDiskSearch([](const DiskSearchProgress &) { return false; }).outcome,
               AutoConfigResult::Outcome::Stopped);
     EXPECT_EQ(mediaDirectories(), (QStringList{disk + "Musique/", disk + "Podcasts/"}));

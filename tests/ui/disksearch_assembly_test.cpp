@@ -40,12 +40,14 @@ protected:
         writeFiles(disk + "Vide/", {"image.jpg"}, 8);
         writeFiles(disk + ".cache/", {"hidden.mp3"}, 8);
         setFixedDiskRootsOverride(QStringList{disk});
+        setUserSearchRootsOverride(QStringList{disk});
         config().set(u"Media_File_Filter", QStringLiteral("*.mp3"));
         config().set(u"SafeConfig", true);
     }
     void TearDown() override
     {
         setFixedDiskRootsOverride(std::nullopt);
+        setUserSearchRootsOverride(std::nullopt);
         setChoiceAsker({});
         fakes.pump.onPump = nullptr;
         RunningProgram::TearDown();
