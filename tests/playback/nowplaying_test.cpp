@@ -727,6 +727,8 @@ TEST_F(NowPlayingTest, DroppedFilesStopAtTheCapacity)
     EXPECT_EQ(np->appendDropped({files[1], files[2], files[3]}), 2);
     EXPECT_EQ(np->count(), NowPlaying::capacity());
     EXPECT_EQ(np->GlobList().mid(NowPlaying::capacity() - 2), files.mid(1, 2));
-    EXPECT_EQ(services.prompter.last().text, "Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 3600");
+    EXPECT_TRUE(services.prompter.last().text.startsWith(
+        QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 3600\n\nPour l'augmenter")))
+        << services.prompter.last().text.toStdString();
     EXPECT_EQ(services.prompter.last().title, "Auralith 2012 : Opération impossible");
 }

@@ -531,7 +531,9 @@ TEST_F(PlaylistTest, ShownInTheListWithMissingFilesMarkedAndProgress)
         expected << QStringLiteral("...%1/1250").arg(n);
     expected << QStringLiteral("1000 objet(s)");
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(prompter().last().text, QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 1000"));
+    EXPECT_TRUE(prompter().last().text.startsWith(
+        QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 1000\n\nPour l'augmenter")))
+        << prompter().last().text.toStdString();
     EXPECT_EQ(list.pathAt(999), music + QStringLiteral("f999.mp3"));
 }
 

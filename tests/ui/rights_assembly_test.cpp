@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unistd.h>
 
 using namespace au;
@@ -209,4 +210,49 @@ TEST_F(RightsRun, EveryWindowRouteOfAProfileWithoutRightsIsRefused)
     session->changeProfile(QStringLiteral("administrateur"), true, false, true, false);
     EXPECT_TRUE(console.execute(QStringLiteral("EditPrg")).startsWith(QStringLiteral("EditPrg : Ouvert")));
     EXPECT_EQ(fakes.shell.launches.size(), 1u);
+}
+
+// Files of a type the filter leaves out are listed and the filter may take them: a profile that may not
+// change its configuration is never asked, while the administrator is, and says no here.
+TEST_F(RightsRun, AProfileWithoutRightsIsNotOfferedNewFilters)
+{
+    const QString dir = canonicalDir(QStringLiteral("filtres"));
+    writeFiles(dir, {"Un - Alpha.mp3", "Deux - Beta.ogg"}, 64);
+    config().set(u"Media_Path", QStringList{dir});
+    config().set(u"Media_File_Filter", QStringLiteral("*.mp3"));
+    config().set(u"Media_File_ShowFilterOnly", false);
+    ProfileSession &profiles = profileSession();
+    ASSERT_EQ(profiles.create(QStringLiteral("invite"), QString(), 3), ProfileSession::Refusal::None);
+    struct Cleanup {
+        ~Cleanup()
+        {
+            profileSession().open(QStringLiteral("administrateur"));
+            profileSession().remove(QStringLiteral("invite"));
+        }
+    } cleanup;
+    const QString question = QStringLiteral("Voulez vous additionner les filtres suivant");
+    const auto asked = [&] {
+        return std::any_of(fakes.prompter.boxes.begin(), fakes.prompter.boxes.end(),
+                           [&](const auto &b) { return b.text.contains(question); });
+    };
+    const struct {
+        const char *profile;
+        bool asked;
+    } cases[] = {{"invite", false}, {"administrateur", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.profile);
+        session->changeProfile(QString::fromLatin1(c.profile), true, false, true, false);
+        config().set(u"Media_Path", QStringList{dir});
+        config().set(u"Media_File_Filter", QStringLiteral("*.mp3"));
+        config().set(u"Media_File_ShowFilterOnly", false);
+        fakes.prompter.boxes.clear();
+        fakes.prompter.answers = {Answer::No};
+        MediaLister(session->mediaList()).listAllDirectories(false, false);
+        EXPECT_EQ(session->mediaList().count(), 2);
+        EXPECT_EQ(asked(), c.asked);
+        EXPECT_FALSE(std::any_of(fakes.prompter.boxes.begin(), fakes.prompter.boxes.end(), [](const auto &b) {
+            return b.text.contains(QStringLiteral("Autorisation(s) non accordée(s)"));
+        }));
+        EXPECT_EQ(config().text(u"Media_File_Filter"), QStringLiteral("*.mp3"));
+    }
 }
