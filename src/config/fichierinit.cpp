@@ -677,6 +677,9 @@ void ConfigurationAutomatique()
     c.resetToDefault(u"Img_Path");
     c.resetToDefault(u"Playlist_Path");
     c.set(u"Img_Filter", QStringLiteral("*.jpg")); // covers are JPEG pictures most of the time
+    // Every profile file read turns "folder.jpg" on; the first start, which reads none, does the same so
+    // that a directory's picture shows from the start and not from the second one.
+    c.set(u"RepFM_ImgFolder_Affiche", true);
     for (SettingGroup g : {SettingGroup::MainWindow, SettingGroup::Columns, SettingGroup::Colours, SettingGroup::Reduced})
         c.resetGroup(g);
     c.set(u"ModeListe", QStringLiteral("/0"));

@@ -15,6 +15,7 @@
 #include "fileops/fileops.h"
 #include "fileops/filesystem.h"
 #include "platform/services.h"
+#include "tags/id3v1.h"
 #include "tags/id3v2.h"
 #include "tags/oggcomments.h"
 #include "tags/tagsave.h"
@@ -106,6 +107,45 @@ QString withExtension(const QString &name, const QString &path)
 {
     const QString ext = extensionOf(path);
     return ext.isEmpty() ? name : name + u'.' + ext;
+}
+
+// Artist and album of a file's tags: the ID3v2 tag, else the ID3v1 block of an "mp3"; the comments of
+// an "ogg". Empty parts where the tags say nothing.
+NameParts tagArtistAlbum(const QString &path)
+{
+    NameParts p;
+    const QString ext = extensionOf(path);
+    const auto fill = [&p](const QString &artist, const QString &album) {
+        if (emptyPart(p.artist) && !emptyPart(artist))
+            p.artist = trimBlanks(artist);
+        if (emptyPart(p.album) && !emptyPart(album))
+            p.album = trimBlanks(album);
+    };
+    if (sameNoCase(ext, u"mp3")) {
+        ID3v2_CLS tag;
+        tag.setFullFileName(path);
+        fill(tag.Artiste(), tag.Album());
+        if (emptyPart(p.artist) || emptyPart(p.album)) {
+            const TagInfo v1 = readId3v1(path);
+            fill(v1.artist, v1.album);
+        }
+    } else if (sameNoCase(ext, u"ogg")) {
+        const OggComments c = readOggComments(path);
+        fill(c.artist, c.album);
+    }
+    return p;
+}
+
+// The files of a refusal under its message, a few at most.
+QString fileLines(const QStringList &files)
+{
+    constexpr qsizetype shown = 10;
+    QString text;
+    for (qsizetype i = 0; i < files.size() && i < shown; ++i)
+        text += u'\n' + files.at(i);
+    if (files.size() > shown)
+        text += QStringLiteral("\n... et ") + QString::number(files.size() - shown) + QStringLiteral(" autre(s)");
+    return text;
 }
 
 // The parent used last by the creation.
@@ -250,8 +290,29 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
             return AlbumCreation::Refused;
         }
     QList<NameParts> parts;
-    for (const QString &f : files)
-        parts << (host.parts ? host.parts(f) : NameParts{});
+    // A name without artist or album takes them from the file's tags (what the selector may show).
+    QStringList withoutArtist, withoutAlbum;
+    for (const QString &f : files) {
+        NameParts p = host.parts ? host.parts(f) : NameParts{};
+        if (emptyPart(p.artist) || emptyPart(p.album)) {
+            const NameParts tags = tagArtistAlbum(f);
+            if (emptyPart(p.artist))
+                p.artist = tags.artist;
+            if (emptyPart(p.album))
+                p.album = tags.album;
+        }
+        if (emptyPart(p.artist))
+            withoutArtist << f;
+        if (emptyPart(p.album))
+            withoutAlbum << f;
+        parts << p;
+    }
+    if (!withoutAlbum.isEmpty() && withoutAlbum.size() < files.size()) {
+        creationBox(QStringLiteral("Nom d'album vide !\nNi le nom ni les tags de ces fichiers ne donnent leur album :")
+                        + fileLines(withoutAlbum),
+                    Box::Exclamation);
+        return AlbumCreation::Refused;
+    }
     const QString album = trimBlanks(parts.first().album);
     bool sameArtist = true;
     for (const NameParts &p : std::as_const(parts)) {
@@ -265,11 +326,15 @@ AlbumCreation createAlbumDirectory(const AlbumNodeChoice &node, const AlbumComma
     }
     const QString artist = sameArtist ? trimBlanks(parts.first().artist) : QStringLiteral("Compil");
     if (emptyPart(artist)) {
-        creationBox(QStringLiteral("Nom d'artiste vide ou varié !"), Box::Exclamation);
+        creationBox(QStringLiteral("Nom d'artiste vide ou varié !\nNi le nom ni les tags de ces fichiers ne donnent leur artiste :")
+                        + fileLines(withoutArtist),
+                    Box::Exclamation);
         return AlbumCreation::Refused;
     }
     if (emptyPart(album)) {
-        creationBox(QStringLiteral("Nom d'album vide !"), Box::Exclamation);
+        creationBox(QStringLiteral("Nom d'album vide !\nNi le nom ni les tags de ces fichiers ne donnent leur album :")
+                        + fileLines(withoutAlbum),
+                    Box::Exclamation);
         return AlbumCreation::Refused;
     }
     const QString sep = fieldSeparator();

@@ -78,8 +78,11 @@ void PicturePanel::refresh()
     }
     m_picture->setToolTip(s.isDefault ? QString() : plainToolTip(s.path));
     m_missing->setVisible(s.panelVisible);
-    for (int i = 0; i < 5; ++i)
+    // A name that was not looked for (a part of it unknown) leaves no blank line.
+    for (int i = 0; i < 5; ++i) {
         m_lines[i]->setText(visibleControls(s.tried.value(i)));
+        m_lines[i]->setVisible(!s.tried.value(i).isEmpty());
+    }
     scale();
 }
 

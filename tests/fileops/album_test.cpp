@@ -13,6 +13,7 @@
 #include "base/textfile.h"
 #include "support/fakes.h"
 #include "support/qtprint.h"
+#include "support/tagfixtures.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -338,6 +339,74 @@ TEST_F(AlbumTest, CreationRefusals)
     config().set(u"GlobSecuRepAlbum_Cree", false);
     EXPECT_EQ(createAlbumDirectory(albumNode, host()), AlbumCreation::Refused);
     EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Création/modification d'un Répertoire-Album")));
+}
+
+// Names that say artist and title only: the album comes from the ID3v2 tag, else the ID3v1 block, or
+// from the Ogg comments; files whose tags do not give it either are named in the refusal.
+TEST_F(AlbumTest, AnAlbumMissingFromTheNamesIsTakenFromTheTags)
+{
+    if (!haveMutagen() || !haveTool(QStringLiteral("oggenc")) || !haveTool(QStringLiteral("sox")))
+        GTEST_SKIP() << "mutagen, oggenc or sox missing";
+    const QString un = writeFile(src + QStringLiteral("Groupe - Un.mp3"), QByteArray(512, '\0'));
+    const QString deux = writeFile(src + QStringLiteral("Groupe - Deux.mp3"), QByteArray(512, '\0'));
+    const QString quatre = writeFile(src + QStringLiteral("Groupe - Quatre.mp3"), QByteArray(512, '\0'));
+    const QString wav = root + QStringLiteral("silence.wav"), trois = src + QStringLiteral("Groupe - Trois.ogg");
+    ASSERT_TRUE(runTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
+                                                QStringLiteral("1"), wav, QStringLiteral("synth"), QStringLiteral("0.2"),
+                                                QStringLiteral("sine"), QStringLiteral("440")}));
+    ASSERT_TRUE(runTool(QStringLiteral("oggenc"), {QStringLiteral("-Q"), QStringLiteral("-o"), trois, wav}));
+    // Un: the ID3v2 album before another one in the ID3v1 block; Deux: the ID3v1 block alone; Trois: the
+    // Ogg comment; Quatre: no tag.
+    ASSERT_TRUE(runPython(QStringLiteral("import sys\n"
+                                         "from mutagen.id3 import ID3, TALB\n"
+                                         "from mutagen.oggvorbis import OggVorbis\n"
+                                         "t = ID3()\n"
+                                         "t.add(TALB(encoding=3, text='Été indien'))\n"
+                                         "t.save(sys.argv[1], v1=0)\n"
+                                         "def v1(path, album):\n"
+                                         "    b = bytearray(128); b[0:3] = b'TAG'; b[63:63 + len(album)] = album\n"
+                                         "    open(path, 'ab').write(bytes(b))\n"
+                                         "v1(sys.argv[1], b'Autre')\n"
+                                         "v1(sys.argv[2], b'Ete indien')\n"
+                                         "o = OggVorbis(sys.argv[3]); o['ALBUM'] = 'Été indien'; o.save()\n"),
+                          {un, deux, trois}));
+
+    // Deux's ID3v1 album is another spelling: two albums.
+    list = {un, trois, deux};
+    fakes.prompter.files = {root};
+    EXPECT_EQ(createAlbumDirectory(albumNode, host()), AlbumCreation::Refused);
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Création d'un Répertoire-Album :\n\nL'album que vous "
+                                                         "voulez créer contient plusieurs noms d'albums différents !"));
+
+    // A file whose tags say nothing is named.
+    list = {un, quatre, trois};
+    fakes.prompter.boxes.clear();
+    EXPECT_EQ(createAlbumDirectory(albumNode, host()), AlbumCreation::Refused);
+    EXPECT_EQ(fakes.prompter.last().text, QStringLiteral("Procédure : Création d'un Répertoire-Album :\n\nNom d'album vide !\n"
+                                                         "Ni le nom ni les tags de ces fichiers ne donnent leur album :\n")
+                                              + quatre);
+    EXPECT_TRUE(QFileInfo(quatre).isFile());
+
+    // ID3v2 and Ogg agree: the album directory takes that album.
+    list = {un, trois};
+    fakes.prompter.boxes.clear();
+    fakes.prompter.files = {root};
+    fakes.prompter.answers = {Answer::Yes, Answer::Ok, Answer::No};
+    EXPECT_EQ(createAlbumDirectory(albumNode, host()), AlbumCreation::Done);
+    const QString dir = root + QStringLiteral("Groupe - Été indien.MAlb/");
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.mp3"), QStringLiteral("*.ogg")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Trois.ogg"), QStringLiteral("Un.mp3")}));
+    EXPECT_FALSE(QFileInfo::exists(un));
+
+    // Deux alone and a file of the same ID3v1 album in its name.
+    const QString cinq = writeFile(src + QStringLiteral("Groupe - Ete indien - Cinq.mp3"), "5");
+    list = {deux, cinq};
+    fakes.prompter.files = {root};
+    fakes.prompter.answers = {Answer::Yes, Answer::Ok, Answer::No};
+    EXPECT_EQ(createAlbumDirectory(albumNode, host()), AlbumCreation::Done);
+    EXPECT_EQ(QDir(root + QStringLiteral("Groupe - Ete indien.MAlb/")).entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Cinq.mp3"), QStringLiteral("Deux.mp3")}));
 }
 
 TEST_F(AlbumTest, AFileThatCannotTakeItsTemporaryNameGivesTheOthersTheirNamesBack)

@@ -3,18 +3,26 @@
 // looked for, and the entry hides the area again.
 #include "app/mainsession.h"
 #include "app/picturecommands.h"
+#include "app/program.h"
 #include "app/princip.h"
 #include "config/configuration.h"
 #include "library/medialist.h"
 #include "app/listcoordinator.h"
+#include "support/fakeengine.h"
+#include "support/fakes.h"
 #include "support/qtprint.h"
 #include "support/testenv.h"
 #include "ui/medialistview.h"
 #include "ui/picturepanel.h"
 #include "ui/princip.h"
 #include "ui/runningprogram.h"
+#include "ui/startupui.h"
+#include "ui/wizarddialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -109,9 +117,10 @@ TEST_F(PictureAssemblyTest, TheAreaFollowsTheEntryAndTheClickedLine)
     EXPECT_TRUE(missing->isVisibleTo(window()));
     QStringList texts;
     for (const QLabel *l : missing->findChildren<QLabel *>())
-        texts << l->text();
+        if (l->isVisibleTo(window()))
+            texts << l->text();
+    // No album in the name: neither "inconnu -.bmp" nor "compil -.bmp" is looked for.
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Fichiers images non trouvés:"), QStringLiteral("inconnu - rien.bmp"),
-                                  QStringLiteral("inconnu -.bmp"), QStringLiteral("compil -.bmp"),
                                   QStringLiteral("rien.bmp"), QStringLiteral("inconnu.bmp")}));
     shot("picture_missing.png");
 
@@ -123,4 +132,55 @@ TEST_F(PictureAssemblyTest, TheAreaFollowsTheEntryAndTheClickedLine)
     config().set(u"ImgAssociated", true);
     session->princip().refreshCommands();
     EXPECT_TRUE(window()->pictureArea()->isVisibleTo(window()));
+}
+
+// The very first start, wizard and all: a directory's "folder.jpg" shows as soon as the user turns the
+// picture on, as it does at every later start.
+TEST(PictureFirstStart, AFoldersPictureShowsFromTheFirstStart)
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString cfgDir = xdg + QStringLiteral("/auralith/");
+    QDir(cfgDir).removeRecursively();
+    test::writeFile(xdg + QStringLiteral("/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musique\"\n");
+    const QString music = QFileInfo(qEnvironmentVariable("HOME")).canonicalFilePath() + QStringLiteral("/Musique/");
+    QDir(music).removeRecursively();
+    const QString song = test::writeFile(music + QStringLiteral("Ange - Guet-Apens - Les Longues Nuits.mp3"), QByteArray(4096, 'x'));
+    const QString folder = test::writeFile(music + QStringLiteral("folder.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4));
+
+    test::FakeServices fakes;
+    test::FakeEngineFactory engines;
+    DesktopStartupUi ui;
+    Program program(ui, QStringList{}, test::freshDir(QStringLiteral("app")));
+    program.setMediaEngines(&engines);
+    // The user goes through the wizard with its proposals and ends it.
+    bool wizardDone = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        WizardDialog *d = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<WizardDialog *>(w); c && c->isVisible())
+                d = c;
+        if (!d || wizardDone)
+            return;
+        wizardDone = true;
+        for (int guard = 0; guard < 12 && d->wizard().step() < ConfigWizard::LastStep; ++guard)
+            d->nextButton()->click();
+        d->finishButton()->click();
+    });
+    user.start();
+    ASSERT_TRUE(program.start());
+    user.stop();
+    ASSERT_TRUE(wizardDone) << "the wizard did not open";
+    MainSession *session = program.session();
+    ASSERT_NE(session, nullptr);
+
+    ASSERT_TRUE(session->princip().run(u"MNAffichageImageAssociee"));
+    session->pictureCommands().showFor(song);
+    EXPECT_EQ(session->pictureCommands().shown().path, folder);
+    EXPECT_FALSE(session->pictureCommands().shown().isDefault);
+
+    program.quit(true);
+    au::config().resetDefaults();
+    QDir(cfgDir).removeRecursively();
 }
