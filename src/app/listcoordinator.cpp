@@ -38,6 +38,12 @@ QString progressText(int lines, bool cancellable)
     return text;
 }
 
+// The status text of a build of the hierarchical selector, whatever part it is on.
+bool isSelectorStatus(const QString &text) { return text.startsWith(u"Initialisation du sélecteur hiérarchique"); }
+
+// "selected/total objet(s)": the counter of a command that counts the selection.
+bool isSelectionCounter(const QString &text) { return text.contains(u'/') && text.endsWith(u" objet(s)"); }
+
 ListCoordinator *g_listingHooksOwner = nullptr;
 } // namespace
 
@@ -69,6 +75,11 @@ ListCoordinator::ListCoordinator(Princip &princip, MediaList &list, QObject *par
     connect(&list, &QAbstractItemModel::rowsInserted, this, later);
     connect(&list, &QAbstractItemModel::rowsRemoved, this, later);
     connect(list.selection(), &QItemSelectionModel::selectionChanged, this, &ListCoordinator::selectionChanged);
+    // A counter of the selection follows the selection however it changes (keys, mouse, commands).
+    connect(list.selection(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_princip.state().busy && isSelectionCounter(m_list.panel(1)))
+            m_list.showSelectionCount();
+    });
     connect(&list, &MediaList::lineClicked, this, &ListCoordinator::lineClicked);
     connect(&list, &MediaList::displayModeChanged, this, [this] { m_princip.refreshCommands(); });
     connect(&list, &MediaList::viewChanged, this, [this](MediaList::View v) { m_princip.setListView(viewNumber(v)); });
@@ -87,6 +98,9 @@ ListCoordinator::ListCoordinator(Princip &princip, MediaList &list, QObject *par
         if (&l != &m_list)
             return true;
         l.setPanel(4, progressText(lines, cancellable));
+        // The counter grows with the lines; the filling command sets its own at the end.
+        m_progressCounter = QString::number(lines) + QStringLiteral(" objet(s)");
+        l.setPanel(1, m_progressCounter);
         return !m_cancelRequested;
     };
 
@@ -94,14 +108,17 @@ ListCoordinator::ListCoordinator(Princip &princip, MediaList &list, QObject *par
     // Its status text stands for the time of the build: the panel then shows again what it showed before.
     selectorHooks().running = [this](bool on) {
         if (on) {
-            m_panelBeforeSelector = m_list.panel(4);
+            // A build inside a build keeps the text shown before the first one.
+            if (!isSelectorStatus(m_list.panel(4)))
+                m_panelBeforeSelector = m_list.panel(4);
             running(true);
             return;
         }
         const bool stopped = m_cancelRequested;
         running(false);
-        if (!stopped)
-            m_list.setPanel(4, m_panelBeforeSelector);
+        // The build's own text never outlives it, whether it ran to its end or was stopped.
+        if (!stopped || isSelectorStatus(m_list.panel(4)))
+            m_list.setPanel(4, stopped ? QStringLiteral("Chargement interrompu") : m_panelBeforeSelector);
     };
     selectorHooks().status = [this](const QString &text) { m_list.setPanel(4, QString(text).replace(u'\n', u' ')); };
     selectorHooks().progress = [this](const QString &panel, int) {
@@ -198,9 +215,23 @@ void ListCoordinator::running(bool on)
     const bool stopped = m_cancelRequested;
     m_cancelRequested = false;
     m_princip.setBusy(false);
+    // A filling that left the growing counter as it was shows the final count.
+    if (!m_progressCounter.isEmpty() && m_list.panel(1) == m_progressCounter)
+        m_list.showCount();
+    m_progressCounter.clear();
     selectionChanged();
     if (stopped)
         m_list.setPanel(4, QStringLiteral("Chargement interrompu"));
+}
+
+void ListCoordinator::notify(const QString &text, int milliseconds)
+{
+    const QString before = m_list.panel(4);
+    m_list.setPanel(4, text);
+    QTimer::singleShot(milliseconds, this, [this, text, before] {
+        if (m_list.panel(4) == text)
+            m_list.setPanel(4, before == text ? QString() : before);
+    });
 }
 
 void ListCoordinator::cancelListing()

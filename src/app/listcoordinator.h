@@ -43,6 +43,9 @@ public:
     // Asks a running listing to stop after the line it is adding.
     void cancelListing();
     bool listingRuns() const { return m_listingDepth > 0; }
+    // A short message in the fourth status panel (the end of a command that shows nothing else); the
+    // panel shows again what it showed before after a few seconds, unless something replaced it meanwhile.
+    void notify(const QString &text, int milliseconds = 5000);
 
 Q_SIGNALS:
     // The list was filled by "Répertoire" (`all` false: the current media directory) or "Répertoires"
@@ -63,6 +66,7 @@ private:
     bool m_cancelRequested = false;
     bool m_countsPending = false;
     QString m_panelBeforeSelector; // the fourth panel while the selector is built
+    QString m_progressCounter;     // the first panel as the progress of a listing last set it
 };
 
 } // namespace au

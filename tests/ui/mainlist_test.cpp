@@ -6,6 +6,7 @@
 #include "config/configuration.h"
 #include "library/mediadirs.h"
 #include "library/medialist.h"
+#include "selector/collectionscan.h"
 #include "support/fakes.h"
 #include "support/tagfixtures.h"
 #include "support/testenv.h"
@@ -308,6 +309,72 @@ TEST_F(MainListTest, LongListingHoldsTheMenusAndCanBeStopped)
     w.session().lists().listCurrentDirectory();
     EXPECT_EQ(w.mediaList()->count(), 32);
     EXPECT_EQ(w.statusPanel(4), QString());
+}
+
+TEST_F(MainListTest, CounterGrowsWhileLinesLoadAndFollowsTheSelection)
+{
+    for (int i = 0; i < 30; ++i)
+        writeFile(music + QStringLiteral("n%1.mp3").arg(i, 2, 10, QLatin1Char('0')), QByteArray(16, '\0'));
+    MainSession session(nullptr);
+    PrincipWindow w(session);
+    w.setStatusPanel(1, QStringLiteral("1 objet(s)"));
+    MediaLister lister(*w.mediaList());
+    lister.setPumpInterval(0);
+    QStringList seen;
+    fakes.pump.onPump = [&] { seen << w.statusPanel(1); };
+    lister.listDirectory(music, QStringLiteral("*.mp3"), false, false, false);
+    fakes.pump.onPump = nullptr;
+    EXPECT_TRUE(seen.contains(QStringLiteral("10 objet(s)"))) << seen.join(u',').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("25 objet(s)"))) << seen.join(u',').toStdString();
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("32 objet(s)"));
+
+    // A plain count stays a count; a counter of the selection follows it however it changes.
+    MediaList *l = w.mediaList();
+    l->selection()->select(l->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("32 objet(s)"));
+    w.action(QStringLiteral("MNOptionSupplementForcerSelection"))->trigger();
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("1/32 objet(s)"));
+    l->selection()->clearSelection();
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("0/32 objet(s)"));
+    l->selection()->setCurrentIndex(l->index(5, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("1/32 objet(s)"));
+    l->selection()->select(QItemSelection(l->index(0, 0), l->index(3, 0)),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("5/32 objet(s)"));
+}
+
+TEST_F(MainListTest, SelectorStatusTextEndsWithTheBuildWhateverWayItEnds)
+{
+    MainSession session(nullptr);
+    PrincipWindow w(session);
+    const QString building = CollectionScan::statusText(2) + QStringLiteral("\nObjet Années");
+    const SelectorHooks &hooks = selectorHooks();
+    ASSERT_TRUE(hooks.running && hooks.status);
+
+    // A whole build, and F5 on the tree.
+    w.setStatusPanel(4, QStringLiteral("Ma playlist"));
+    session.buildSelector(false);
+    EXPECT_EQ(w.statusPanel(4), QStringLiteral("Ma playlist"));
+    w.action(QStringLiteral("MNAffichageActualiser"))->trigger();
+    EXPECT_EQ(w.statusPanel(4), QStringLiteral("Ma playlist"));
+
+    // A build started while another one runs.
+    hooks.running(true);
+    hooks.status(building);
+    hooks.running(true);
+    hooks.status(building);
+    EXPECT_EQ(w.statusPanel(4), QStringLiteral("Initialisation du sélecteur hiérarchique... (Mode Tag v2.3) Objet Années"));
+    hooks.running(false);
+    hooks.running(false);
+    EXPECT_EQ(w.statusPanel(4), QStringLiteral("Ma playlist"));
+
+    // A build stopped on its way (Escape, or a command that stops what runs).
+    hooks.running(true);
+    hooks.status(building);
+    session.lists().cancelListing();
+    hooks.running(false);
+    EXPECT_EQ(w.statusPanel(4), QStringLiteral("Chargement interrompu"));
+    EXPECT_FALSE(w.controller()->state().busy);
 }
 
 TEST_F(MainListTest, StartUpRestoresTheDirectoryAndTheCommandLineFile)
