@@ -113,7 +113,6 @@ CommandDef toolOnly(const char *key, const char *feature, CommandAction action =
     return d;
 }
 
-void hide(const PrincipState &, CommandState &c) { c.visible = false; }
 CommandRule visibleIf(bool PrincipState::*flag)
 {
     return [flag](const PrincipState &s, CommandState &c) { c.visible = s.*flag; };
@@ -151,7 +150,8 @@ std::vector<CommandDef> buildTable()
 
     // ---- &Fichier ----
     add(menu(u"MNFichier", u"", QStringLiteral("&Fichier")));
-    add(built(u"MNFichierOuvrir", u"MNFichier", QStringLiteral("&Ouvrir..."), openAction, hide, "Ctrl+O",
+    // Shown: a hidden entry's key combination would not work.
+    add(built(u"MNFichierOuvrir", u"MNFichier", QStringLiteral("&Ouvrir..."), openAction, {}, "Ctrl+O",
               "FichierOuvrir"));
     add(pending(u"MNFichierRepriseLecture", u"MNFichier", QStringLiteral("Re&prise lecture..."), resume,
                 enabledIf([](const PrincipState &s) { return s.resumeFileExists; })));

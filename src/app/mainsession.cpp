@@ -51,6 +51,8 @@
 #include "playback/cdaudio.h"
 #include "playback/playlistsearch.h"
 #include "playback/resume.h"
+#include "playback/playerprobe.h"
+#include "config/filetypes.h"
 #include "playback/reducedplayer.h"
 #include "selector/selectormenu.h"
 #include "selector/savedbranches.h"
@@ -456,8 +458,14 @@ void MainSession::installActions()
     p.setAction(QStringLiteral("MNConfig_SaveNow"), [this] {
         if (!m_window)
             return;
-        if (const std::optional<SaveNowChoice> choice = m_window->askSaveNow())
-            saveConfigurationNow(*choice); // failures are reported inside
+        const std::optional<SaveNowChoice> choice = m_window->askSaveNow();
+        if (!choice)
+            return;
+        // Failures are reported inside; a save that went through says so in the status bar.
+        if (!choice->playing && !choice->view && !choice->profile)
+            m_lists->notify(QStringLiteral("Aucun fichier de configuration coché : rien n'a été enregistré"));
+        else if (saveConfigurationNow(*choice))
+            m_lists->notify(QStringLiteral("Fichiers de configuration enregistrés"));
     });
     SelectorCommands *selector = m_selectorCommands.get();
     p.setAction(QStringLiteral("MNFichierSupprimerRepertoire"), [selector] { selector->removeDirectory(); });
@@ -733,7 +741,20 @@ void MainSession::installSearchAndCdActions()
 void MainSession::installResumeActions()
 {
     Princip &p = *m_princip;
-    p.setAction(QStringLiteral("MNLectureEnrReprise"), [this] { saveResumePosition(); });
+    p.setAction(QStringLiteral("MNLectureEnrReprise"), [this] {
+        CtlPlayer_CLS &player = m_player->MonPlayer();
+        const QString path = player.Filename();
+        const double position = player.CurrentPosition();
+        // Failures are reported inside; a record written says so in the status bar.
+        const bool kept = !path.isEmpty() && config().flag(u"Play_RSM_SaveFilePosition") && EstVideo(extensionOf(path));
+        if (saveResumePosition() && kept)
+            m_lists->notify(QStringLiteral("Reprise lecture enregistrée : ") + fileNameOf(path) + QStringLiteral(" à ")
+                            + timeText(position));
+        else if (!kept)
+            m_lists->notify(config().flag(u"Play_RSM_SaveFilePosition")
+                                ? QStringLiteral("Reprise lecture non enregistrée : aucune vidéo en lecture")
+                                : QStringLiteral("Reprise lecture non enregistrée : désactivée dans la configuration"));
+    });
     p.setAction(QStringLiteral("MNFichierRepriseLecture"), [this] {
         // "&Jouer" plays the record's file in an external window, which starts it at its position.
         openResumeDialog([this](const QString &path) { m_extWindows->open({path}, QString(), true); },

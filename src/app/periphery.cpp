@@ -13,11 +13,22 @@ QString fileBesideProgram(const QString &name)
     const QString here = appDirs().appDir + name;
     if (QFileInfo(here).isFile())
         return here;
+    // The user's data directory, the data directory of the prefix the program is installed in (bin/..),
+    // then the system's data directories.
+    QStringList places;
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty() && !qEnvironmentVariable("HOME").isEmpty())
+        home = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share");
+    if (!home.isEmpty())
+        places << home;
+    if (!appDirs().appDir.isEmpty())
+        places << appDirs().appDir + QStringLiteral("../share");
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.isEmpty())
         dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString &d : dirs.split(u':', Qt::SkipEmptyParts)) {
-        const QString there = d + QStringLiteral("/auralith/") + name;
+    places << dirs.split(u':', Qt::SkipEmptyParts);
+    for (const QString &d : places) {
+        const QString there = QFileInfo(d + QStringLiteral("/auralith/") + name).absoluteFilePath();
         if (QFileInfo(there).isFile())
             return there;
     }

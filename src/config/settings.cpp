@@ -220,7 +220,8 @@ std::vector<SettingDef> buildTable()
         provided("MediaFile_CDA_DataBase", defaultCdDatabase, SEV),
         // Start-up, update check, child safety, dialogs
         def("Start_User_TipOfDay", T::Integer, 1, SEV),
-        def("UpdateInternet", T::Boolean, true, S | R),
+        // No check is ever made (the program never connects): off for a new profile, a stored value stays.
+        def("UpdateInternet", T::Boolean, false, S | R),
         def("UpdateInternet_Date", T::String, QString(), S),
         def("EcranVeille_Enabled", T::Boolean, false, S),
         def("EcranVeille_ForceEnd_Enabled", T::Boolean, false, S),

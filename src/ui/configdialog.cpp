@@ -608,7 +608,8 @@ void ConfigDialog::buildUpdatePage()
 {
     QVBoxLayout *l;
     QWidget *p = newPage(QStringLiteral("Mise à jour"), &l);
-    l->addWidget(check(p, QStringLiteral("Vérification automatique au démarrage du programme (accès à Internet à chaque démarrage!)"),
+    l->addWidget(check(p, QStringLiteral("Vérification automatique au démarrage du programme (aucune vérification n'est faite : "
+                                      "le programme ne se connecte jamais à Internet)"),
                        QStringLiteral("UpdateInternet")));
     auto *manual = new QPushButton(QStringLiteral("Vérification manuelle de mise à jour"), p);
     bind(manual, QStringLiteral("UpdateManual"));
@@ -623,8 +624,9 @@ void ConfigDialog::buildUpdatePage()
     l->addLayout(row);
     auto *advice = new QGroupBox(QStringLiteral("Recommandation :"), p);
     auto *al = new QVBoxLayout(advice);
-    auto *note = new QLabel(QStringLiteral("Si un pare-feu est actif, ne pas oublier de donner les droits necessaires pour que "
-                                           "le programme puisse avoir accés à Internet."),
+    auto *note = new QLabel(QStringLiteral("Le programme ne se connecte jamais à Internet : aucune vérification de mise à "
+                                           "jour n'est faite, ni au démarrage ni à la demande, et aucun droit n'est à donner "
+                                           "dans un pare-feu."),
                             advice);
     note->setWordWrap(true);
     al->addWidget(note);

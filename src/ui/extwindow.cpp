@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -64,6 +65,15 @@ ExtWindowView::ExtWindowView(ExternalWindows &windows, ExternalWindow &window)
             m_window->player().MyProgrB_MouseMove(left, x, width);
     });
     connect(m_host, &VideoHost::geometryChanged, this, &ExtWindowView::pushHost);
+    // Escape leaves the full screen, wherever the focus is in the window.
+    const auto leaveFullScreen = [this] {
+        if (windowState() & Qt::WindowFullScreen)
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+    };
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, leaveFullScreen);
+    connect(m_host, &VideoHost::escapePressed, this, leaveFullScreen);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(ExternalWindow::timerInterval);
@@ -214,7 +224,10 @@ void ExtWindowView::showAt(const QRect &placement)
     if (placement.left() > 0 || placement.top() > 0)
         move(left, top);
     resize(width, height);
+    // A window opened by a command comes in front of the window the command came from.
     show();
+    raise();
+    activateWindow();
 }
 
 void ExtWindowView::fitToVideo(QSize videoPixels)

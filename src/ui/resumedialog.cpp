@@ -120,6 +120,8 @@ void installResumeDialog(QWidget *parent)
         dialog.exec();
     });
 }
+        // Modal to the main window only: the external window "&Jouer" opens can be used meanwhile.
+        dialog.setWindowModality(Qt::WindowModal);
 
 void uninstallResumeDialog() { setResumeDialogAsker({}); }
 

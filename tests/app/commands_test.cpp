@@ -134,7 +134,7 @@ TEST_F(CommandsTest, FichierRulesFollowSelectionAndRights)
 
     PrincipState none;
     EXPECT_FALSE(ruleOf("MNFichierExportSelect", none).enabled);
-    EXPECT_FALSE(ruleOf("MNFichierOuvrir", none).visible);
+    EXPECT_TRUE(ruleOf("MNFichierOuvrir", none).visible);
     EXPECT_FALSE(ruleOf("MNSessionUtilisateur", none).visible);
     none.profileMenuVisible = true;
     EXPECT_TRUE(ruleOf("MNSessionUtilisateur", none).visible);

@@ -107,20 +107,20 @@ TEST_F(ConfigControllerTest, RefusedSeparatorKeepsTheDialogAndAppliesNothingAfte
     c.setValue(QStringLiteral("Start_User_SearchPathFMAuto"), true);
     c.setValue(QStringLiteral("Media_File_SepField"), QStringLiteral("--"));
     c.setValue(QStringLiteral("Img_Path"), QStringLiteral("/Images/Pochettes"));
-    c.setValue(QStringLiteral("UpdateInternet"), false);
+    c.setValue(QStringLiteral("UpdateInternet"), true);
     EXPECT_FALSE(c.accept(QStringLiteral("Démarrage")));
     EXPECT_EQ(c.pageToShow(), QStringLiteral("Accès aux fichiers\\Fichiers média"));
     EXPECT_EQ(fakes.prompter.last().title, QStringLiteral("Auralith 2012 : Séparateur de champs"));
     EXPECT_TRUE(config().flag(u"Start_User_SearchPathFMAuto")) << "step 1 comes before the test";
     EXPECT_EQ(config().text(u"Media_File_SepField"), QStringLiteral(" - "));
     EXPECT_NE(config().text(u"Img_Path"), QStringLiteral("/Images/Pochettes/"));
-    EXPECT_TRUE(config().flag(u"UpdateInternet"));
+    EXPECT_FALSE(config().flag(u"UpdateInternet"));
     EXPECT_TRUE(ConfigController::lastConfirmedPage().isEmpty());
 
     c.setValue(QStringLiteral("Media_File_SepField"), QStringLiteral(" _ "));
     ASSERT_TRUE(c.accept(QStringLiteral("Démarrage")));
     EXPECT_EQ(config().text(u"Media_File_SepField"), QStringLiteral(" _ "));
-    EXPECT_FALSE(config().flag(u"UpdateInternet"));
+    EXPECT_TRUE(config().flag(u"UpdateInternet"));
 }
 
 TEST_F(ConfigControllerTest, ATextTheConfigurationCannotHoldKeepsTheDialogOpen)

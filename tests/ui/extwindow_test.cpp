@@ -5,6 +5,7 @@
 #include "app/princip.h"
 #include "library/medialist.h"
 #include "playback/extwindows.h"
+#include "playback/nowplaying.h"
 #include "playback/playercontroller.h"
 #include "playback/resume.h"
 #include "support/mediafixtures.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QtEndian>
@@ -155,4 +157,26 @@ TEST_F(ExtWindowTest, TheResumeDialogPlaysInAWindowFromTheStoredPosition)
     EXPECT_EQ(w->player().MonPlayer().PlayState(), StatePlaying);
     EXPECT_DOUBLE_EQ(w->player().MonPlayer().CurrentPosition(), 12);
     EXPECT_EQ(session->player().MonPlayer().Filename(), QString()) << "the main player goes on with its own file";
+    // Escape takes the window out of full screen.
+    ExtWindowView *view = drawn(1);
+    ASSERT_NE(view, nullptr);
+    view->setWindowState(view->windowState() | Qt::WindowFullScreen);
+    VideoHost *host = view->findChild<VideoHost *>();
+    ASSERT_NE(host, nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(host, &escape);
+    EXPECT_FALSE(view->windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(ExtWindowTest, SavingTheResumePositionSaysSoInTheStatusBar)
+{
+    config().set(u"Play_RSM_SaveFilePosition", true);
+    NowPlaying &np = session->nowPlaying();
+    np.setEntries({video}, 0);
+    np.EnrJoueGlobList_FichierTmp(false);
+    ASSERT_EQ(session->player().MonPlayer().Filename(), video);
+    session->player().MonPlayer().setCurrentPosition(15);
+    ASSERT_TRUE(session->princip().run(u"MNLectureEnrReprise"));
+    EXPECT_EQ(session->mediaList().panel(4), QStringLiteral("Reprise lecture enregistrée : film.avi à 00:15"));
+    EXPECT_TRUE(test::readFile(resumeFilePath()).contains(",15,30")) << test::readFile(resumeFilePath()).toStdString();
 }

@@ -49,6 +49,30 @@ TEST(TipOfDay, FilesBesideTheProgramComeFirstThenTheSystemDataDirectories)
     qputenv("XDG_DATA_DIRS", saved);
 }
 
+TEST(TipOfDay, InstalledFilesAreFoundInTheProgramsPrefixAndTheUsersDataDirectory)
+{
+    // A program installed in a prefix of its own (bin/ and share/ side by side) and a read-me of the user's.
+    const QString prefix = test::freshDir(QStringLiteral("prefix"));
+    const QString home = test::freshDir(QStringLiteral("datahome"));
+    QDir().mkpath(prefix + QStringLiteral("/bin"));
+    QDir().mkpath(prefix + QStringLiteral("/share/auralith"));
+    QDir().mkpath(home + QStringLiteral("/auralith"));
+    appDirs().appDir = prefix + QStringLiteral("/bin/");
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS"), savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_DIRS", "/nonexistent");
+    qputenv("XDG_DATA_HOME", home.toUtf8());
+
+    EXPECT_EQ(readMeFile(), prefix + QStringLiteral("/bin/LISEZMOI.TXT")) << "nowhere";
+    test::writeFile(prefix + QStringLiteral("/share/auralith/LISEZMOI.TXT"), "Lisez moi\n");
+    test::writeFile(prefix + QStringLiteral("/share/auralith/TIPOFDAY.TXT"), "Astuce\n");
+    EXPECT_EQ(readMeFile(), prefix + QStringLiteral("/share/auralith/LISEZMOI.TXT"));
+    EXPECT_EQ(tipOfDayFile(), prefix + QStringLiteral("/share/auralith/TIPOFDAY.TXT"));
+    test::writeFile(home + QStringLiteral("/auralith/LISEZMOI.TXT"), "Mon lisez moi\n");
+    EXPECT_EQ(readMeFile(), home + QStringLiteral("/auralith/LISEZMOI.TXT"));
+    qputenv("XDG_DATA_DIRS", savedDirs);
+    qputenv("XDG_DATA_HOME", savedHome);
+}
+
 TEST(TipOfDay, NextTipWrapsAndTheStartBoxChangesTheSettingOnlyWithTheRightToConfigure)
 {
     config().resetDefaults();

@@ -67,7 +67,7 @@ TEST_F(PrincipWindowTest, MenusComeFromTheTable)
     EXPECT_EQ(w.action(QStringLiteral("MNAffichageVideoPleinEcran"))->text(),
               QStringLiteral("Vidéo &plein écran\tAlt + Entrée"));
     // The hidden entries of start-up stay hidden.
-    for (const char *n : {"MNFichierOuvrir", "MNAffichageTailleReduite", "MNOptionCDAudio", "MNOptionSupplement",
+    for (const char *n : {"MNAffichageTailleReduite", "MNOptionCDAudio", "MNOptionSupplement",
                           "MNAffichageCommandes", "MNAffichageProgrammes", "MNSessionUtilisateur"})
         EXPECT_FALSE(w.action(QString::fromLatin1(n))->isVisible()) << n;
 }

@@ -47,18 +47,34 @@ TEST(SaveNow, ProfileBoxAloneWritesTheProfileFileOnly)
     };
     const QString cfg = appDirs().userCfgDir + "Auralith.cfg";
 
+    window.setStatusPanel(4, QStringLiteral("Ma playlist"));
     answerDialog({}, saveNowText::Cancel);
     EXPECT_TRUE(Princip::instance()->run(u"MNConfig_SaveNow"));
     EXPECT_FALSE(QFileInfo::exists(cfg));
+    EXPECT_EQ(window.statusPanel(4), QStringLiteral("Ma playlist")) << "cancelled: nothing to say";
+
+    answerDialog({}, saveNowText::Ok);
+    Princip::instance()->run(u"MNConfig_SaveNow");
+    EXPECT_FALSE(QFileInfo::exists(cfg));
+    EXPECT_EQ(window.statusPanel(4), QStringLiteral("Aucun fichier de configuration coché : rien n'a été enregistré"));
 
     answerDialog({saveNowText::Profile}, saveNowText::Ok);
     Princip::instance()->run(u"MNConfig_SaveNow");
     EXPECT_TRUE(QFileInfo::exists(cfg));
     EXPECT_EQ(nowPlayingSaves, 0);
+    EXPECT_EQ(window.statusPanel(4), QStringLiteral("Fichiers de configuration enregistrés"));
 
     answerDialog({saveNowText::View}, saveNowText::Ok);
     Princip::instance()->run(u"MNConfig_SaveNow");
     EXPECT_EQ(nowPlayingSaves, 1);
+
+    // A save that fails is never said done.
+    window.setStatusPanel(4, QString());
+    configHooks().saveNowPlaying = [](bool, bool) { return false; };
+    answerDialog({saveNowText::View}, saveNowText::Ok);
+    Princip::instance()->run(u"MNConfig_SaveNow");
+    EXPECT_EQ(window.statusPanel(4), QString());
+    configHooks().saveNowPlaying = nullptr;
 }
 
 TEST(SaveNow, ExportThenImportThroughTheMenuCommands)
