@@ -15,6 +15,7 @@
 #include "platform/qt/translations.h"
 #include "platform/services.h"
 #include "ui/startupui.h"
+#include "ui/windowfit.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -44,7 +45,9 @@ int main(int argc, char **argv)
     if (!au::installQtFrenchTranslations())
         qWarning("Traductions françaises de Qt introuvables : les boîtes standard resteront en anglais.");
     QApplication::setApplicationName(QStringLiteral("auralith"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Auralith"));
+    // No application display name: Qt's X11 and Wayland back-ends append it to every window's caption
+    // (" — Auralith"), which cuts the boxes' own titles. The window manager finds the program through the
+    // desktop file instead.
     QApplication::setDesktopFileName(QStringLiteral("auralith"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("auralith"), QIcon(QStringLiteral(":/auralith.svg"))));
     // Closing a dialog or the splash must never end the program: only the shut-down sequence does.
@@ -71,6 +74,9 @@ int main(int argc, char **argv)
     au::addDesktopLinkFactory(&au::MprisLink::make);
     au::addDesktopLinkFactory(&au::X11GlobalKeys::make);
     au::installTerminationHandlers();
+    // Every dialog shows its whole caption and stays inside the screen.
+    au::DialogFitter dialogFitter;
+    app.installEventFilter(&dialogFitter);
     au::DesktopStartupUi ui;
     ui.setFullScreenInstaller([&engines](std::function<bool(bool)> fullScreen) {
         engines.setFullScreenHandler(std::move(fullScreen));

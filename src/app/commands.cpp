@@ -540,10 +540,10 @@ QString pendingToolTip() { return QStringLiteral("Pas encore disponible"); }
 const std::vector<ToolImage> &toolImages()
 {
     static const std::vector<ToolImage> images = {
-        {QStringLiteral("Play"), QStringLiteral("Play"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("Play"), QStringLiteral("Lecture"), QStringLiteral("media-playback-start")},
         {QStringLiteral("Pause"), QStringLiteral("Pause"), QStringLiteral("media-playback-pause")},
-        {QStringLiteral("Stop"), QStringLiteral("Stop"), QStringLiteral("media-playback-stop")},
-        {QStringLiteral("Precedent"), QStringLiteral("Precedent"), QStringLiteral("media-skip-backward")},
+        {QStringLiteral("Stop"), QStringLiteral("Arrêt"), QStringLiteral("media-playback-stop")},
+        {QStringLiteral("Precedent"), QStringLiteral("Précédent"), QStringLiteral("media-skip-backward")},
         {QStringLiteral("Recule"), QStringLiteral("Recule"), QStringLiteral("media-seek-backward")},
         {QStringLiteral("Avance"), QStringLiteral("Avance"), QStringLiteral("media-seek-forward")},
         {QStringLiteral("Suivant"), QStringLiteral("Suivant"), QStringLiteral("media-skip-forward")},

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -337,7 +338,9 @@ QString Console::execute(const QString &command)
     if (upper == QStringLiteral("VERSION.COMPIL"))
         return textForm(QStringLiteral("Version.Compil"), QStringLiteral("C++20 / Qt " QT_VERSION_STR));
     if (upper == QStringLiteral("VERSION.WINDOWS"))
-        return textForm(QStringLiteral("Version.Windows"), QStringLiteral("Windows XP"));
+        // The name keeps its history; the answer is the system this runs on, with its kernel's release.
+        return textForm(QStringLiteral("Version.Windows"),
+                        QSysInfo::prettyProductName() + QStringLiteral(", noyau ") + QSysInfo::kernelVersion());
     // What starts a program, or edits a file that every profile runs or reads, is for full rights only: the
     // editor is a program of the profile's choosing, and `Auralith.prg` runs at every profile's start.
     if ((upper == QStringLiteral("EDITPRG") || upper == QStringLiteral("EDITLOG") || upper == QStringLiteral("CALLPRGINIT"))

@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace au {
 
@@ -69,15 +70,21 @@ QString driveText(const QString &path)
 {
     Volumes *v = services().volumes;
     const DriveKind kind = v ? v->kindOf(path) : DriveKind::Unknown;
-    // The numbers are those the drive kinds have always been shown with.
+    QString kindText = QStringLiteral("Type de lecteur inconnu");
     switch (kind) {
-    case DriveKind::Removable: return QStringLiteral("Disque amovible (2)");
-    case DriveKind::LocalFixed: return QStringLiteral("Disque local (3)");
-    case DriveKind::Network: return QStringLiteral("Lecteur réseau (4)");
-    case DriveKind::Optical: return QStringLiteral("Lecteur CD/DVD (5)");
+    case DriveKind::Removable: kindText = QStringLiteral("Disque amovible"); break;
+    case DriveKind::LocalFixed: kindText = QStringLiteral("Disque local"); break;
+    case DriveKind::Network: kindText = QStringLiteral("Lecteur réseau"); break;
+    case DriveKind::Optical: kindText = QStringLiteral("Lecteur CD/DVD"); break;
     case DriveKind::Unknown: break;
     }
-    return QStringLiteral("Type de lecteur inconnu (0)");
+    // The volume as the file manager names it: its label when it has one, and where it is mounted.
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || volume.rootPath().isEmpty())
+        return kindText;
+    const QString label = volume.name();
+    return kindText + (label.isEmpty() ? QString() : QStringLiteral(" «\u00A0") + label + QStringLiteral("\u00A0»"))
+           + QStringLiteral(", monté sur ") + volume.rootPath();
 }
 
 // "215 secondes (03:35)", with hours in front from one hour on.

@@ -59,7 +59,7 @@ struct GeneralFacts {
     QString programDescription;
     QString size;        // "4 000 000 octets (3,81 Mo)"
     QString created, modified, accessed;
-    QString drive;       // "Disque local (3)"
+    QString drive;       // "Disque local, monté sur /home"
 };
 
 struct TagPage {

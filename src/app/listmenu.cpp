@@ -276,7 +276,7 @@ bool addDirectoryOfFile(const QString &file)
     if (addMediaDirectory(dir, -1, false, kAddDirectoryTitle) != DirAdded)
         return false;
     showBox(QStringLiteral("Répertoire enregistré.\n(") + dir + u')', Box::OkOnly | Box::Information,
-            product::programTitle + kAddDirectoryTitle);
+            product::programTitle + QStringLiteral(" : ") + kAddDirectoryTitle);
     return true;
 }
 

@@ -77,7 +77,7 @@ QString albumDirectoryCaption(const QString &separator, const QString &albumExte
     QString album = QStringLiteral("Artiste") + separator + QStringLiteral("Album");
     if (!albumExtension.isEmpty())
         album += u'.' + albumExtension;
-    return QStringLiteral("Afficher les sous-répertoires de niveau 1, du genre : \\") + album + QStringLiteral("\\Chanson");
+    return QStringLiteral("Afficher les sous-répertoires de niveau 1, du genre : /") + album + QStringLiteral("/Chanson");
 }
 
 std::optional<QString> chooseProgramFile(const QString &current)

@@ -27,7 +27,7 @@ QString cleanFileFilter(const QString &text);
 
 // "Artiste" + separator + "Album" + separator + "Chanson".
 QString separatorExample(const QString &separator);
-// "Afficher les sous-répertoires de niveau 1, du genre : \Artiste<sep>Album[.ext]\Chanson".
+// "Afficher les sous-répertoires de niveau 1, du genre : /Artiste<sep>Album[.ext]/Chanson".
 QString albumDirectoryCaption(const QString &separator, const QString &albumExtension);
 
 // The open-file dialog for an external program: every file of the chosen directory, starting in the

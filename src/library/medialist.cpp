@@ -287,7 +287,10 @@ std::function<int(const QString &)> MediaList::measure() const
     if (m_measure)
         return m_measure;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QFontMetrics fm(QGuiApplication::font());
+        // Measured in bold: the line in progress is drawn in bold and must fit as well as the others.
+        QFont font = QGuiApplication::font();
+        font.setBold(true);
+        const QFontMetrics fm(font);
         return [fm](const QString &t) { return fm.horizontalAdvance(t) * 15; };
     }
     return [](const QString &t) { return int(t.size()) * 7 * 15; };

@@ -2,9 +2,13 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace au {
 
@@ -15,6 +19,14 @@ ChoiceDialog::ChoiceDialog(const QString &title, const std::vector<ChoiceEntry> 
     setObjectName(QStringLiteral("ChoixBoutons"));
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
+    // The question in the box itself, as the window manager may cut or hide the caption.
+    auto *prompt = new QLabel(title + QStringLiteral("\u00A0:"), this);
+    prompt->setObjectName(QStringLiteral("Invite"));
+    prompt->setTextFormat(Qt::PlainText);
+    QFont bold = prompt->font();
+    bold.setBold(true);
+    prompt->setFont(bold);
+    layout->addWidget(prompt);
     bool preselected = false;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         auto *option = new QRadioButton(m_entries[i].caption, this);
@@ -40,8 +52,10 @@ ChoiceDialog::ChoiceDialog(const QString &title, const std::vector<ChoiceEntry> 
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    if (width > 0)
-        setMinimumWidth(width);
+    // The box is as wide as asked, and wide enough for its caption to show whole in the title bar: the
+    // fixed-size layout takes its width from a spacer, not from a minimum width.
+    const int titleWidth = fontMetrics().horizontalAdvance(title) + fontMetrics().height() * 6;
+    layout->addItem(new QSpacerItem(std::max(width, titleWidth), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     setSizeGripEnabled(false);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -960,6 +960,8 @@ ProfileFormDialog::ProfileFormDialog(ProfileForm &form, QWidget *parent) : QDial
         m_level->addItem(rightsLevelName(i));
     m_level->setCurrentIndex(qBound(1, form.level, 3) - 1);
     m_level->setEnabled(!form.levelLocked());
+    // Room for a name and a password of some thirty characters.
+    m_name->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
     f->addRow(QStringLiteral("Nom :"), m_name);
     f->addRow(QStringLiteral("Mot de passe :"), m_password);
     f->addRow(QStringLiteral("Vérif. passe :"), m_confirmation);

@@ -12,8 +12,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace au {
 
@@ -54,8 +57,10 @@ ConsoleWindow::ConsoleWindow(Console &console, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_commands);
-    m_commands->setFixedWidth(185); // 2775 twips
     m_commands->addItems(m_console.commandList());
+    // As wide as its longest command with the scroll bar beside it, never under the old 185 pixels.
+    m_commands->setFixedWidth(std::max(185, m_commands->sizeHintForColumn(0) + 2 * m_commands->frameWidth()
+                                                + m_commands->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->installEventFilter(this);
     connect(m_commands, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
@@ -69,7 +74,7 @@ ConsoleWindow::ConsoleWindow(Console &console, QWidget *parent)
     m_console.setCommandStart(0);
     m_console.setCommandListVisible(false);
     showModel();
-    resize(520, 360);
+    resize(std::max(520, m_commands->width() + 335), 360);
     if (parent)
         move(parent->geometry().center() - rect().center());
 }

@@ -110,7 +110,7 @@ void ExtWindowView::buildToolBar()
     QStyle *s = style();
     addKey(QStringLiteral("Play"), QStringLiteral("Lecture"), s->standardIcon(QStyle::SP_MediaPlay), &ExternalWindow::Play);
     addKey(QStringLiteral("Pause"), QStringLiteral("Pause"), s->standardIcon(QStyle::SP_MediaPause), &ExternalWindow::Pause);
-    addKey(QStringLiteral("Stop"), QStringLiteral("Stop"), s->standardIcon(QStyle::SP_MediaStop), &ExternalWindow::Stop);
+    addKey(QStringLiteral("Stop"), QStringLiteral("Arrêt"), s->standardIcon(QStyle::SP_MediaStop), &ExternalWindow::Stop);
     addKey(QStringLiteral("Precedent"), QStringLiteral("Précédent"), s->standardIcon(QStyle::SP_MediaSkipBackward),
            &ExternalWindow::Precedent);
     addKey(QStringLiteral("Recule"), QStringLiteral("Recule"), s->standardIcon(QStyle::SP_MediaSeekBackward),

@@ -5,12 +5,14 @@
 #include "config/id3v2settings.h"
 #include "tags/genres.h"
 #include "tags/id3v2frames.h"
+#include "ui/windowfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -297,6 +299,9 @@ QWidget *FileInfoDialog::buildTagPage(InfoPage p, TagWidgets &w, int fields)
         m_frames->viewport()->installEventFilter(this);
         connect(m_frames, &QTreeWidget::itemDoubleClicked, this,
                 [this](QTreeWidgetItem *item) { m_state.toggleFrameMark(m_frames->indexOfTopLevelItem(item)); });
+        // Six frames stay in sight whatever fields are shown above: the window grows instead of the list.
+        m_frames->setMinimumHeight(m_frames->header()->sizeHint().height() + 2 * m_frames->frameWidth()
+                                   + 6 * (QFontMetrics(m_frames->font()).height() + 4));
         layout->addWidget(m_frames, 1);
     } else if (p == InfoPage::TagOgg) {
         m_oggExtras = new QTreeWidget(page);
@@ -328,6 +333,14 @@ void FileInfoDialog::showMore(TagWidgets &w, bool on)
         w.lyricsButton->setVisible(on);
     if (w.more)
         w.more->setText(on ? QStringLiteral("-") : QStringLiteral("+"));
+    // More fields make the window taller, not the frame list shorter; it stays inside the screen.
+    if (on && isVisible()) {
+        if (QLayout *l = layout())
+            l->activate();
+        if (height() < sizeHint().height())
+            resize(width(), sizeHint().height());
+        DialogFitter::fit(*this);
+    }
 }
 
 QWidget *FileInfoDialog::buildHeader()

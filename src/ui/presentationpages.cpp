@@ -349,10 +349,10 @@ std::vector<PresentationPage *> createPresentationPages(QWidget *parent)
 GeneralFontPage::GeneralFontPage(QWidget *parent) : PresentationPage(parent), m_table(propertyTable(this))
 {
     auto *v = new QVBoxLayout(this);
-    v->addWidget(note(QStringLiteral("La configuration de cette font s'applique à tous les objets 'généraux'. Elle n'est possible que "
-                                     "dans son nom (ex: arial), sans tenir compte d'une taille, caractère gras, etc...\n"
-                                     "Par contre, certains objets comme les menus, fenêtres de messages..., ne peuvent pas "
-                                     "appliquer cette font car ces objets sont gérés directement depuis MS Windows."),
+    v->addWidget(note(QStringLiteral("La configuration de cette police s'applique à tous les objets 'généraux'. Elle n'est possible "
+                                     "que dans son nom (ex\u00A0: DejaVu Sans), sans tenir compte d'une taille, caractère gras, "
+                                     "etc...\nPar contre, certains objets comme les menus, fenêtres de messages..., ne peuvent "
+                                     "pas appliquer cette police car ces objets suivent le thème du bureau."),
                       this));
     v->addWidget(m_table);
     auto *buttons = new QHBoxLayout;

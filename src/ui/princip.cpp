@@ -68,6 +68,15 @@ QWidget *placeholder(const QString &name, QWidget *parent)
 
 } // namespace
 
+QRect firstStartPlace(const QRect &area)
+{
+    const int width = std::max(toPixels(minWindowWidth), std::min(area.width() * 4 / 5, 1400));
+    const int height = std::max(toPixels(minWindowHeight), std::min(area.height() * 4 / 5, 900));
+    QRect r(0, 0, width, height);
+    r.moveCenter(area.center());
+    return r;
+}
+
 QPoint placeOnScreens(const QRect &frame, const QList<QRect> &screens)
 {
     if (screens.isEmpty())
@@ -374,6 +383,17 @@ void PrincipWindow::applyLayout()
     g.pictureWidth = g.treeWidth;
     const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Never placed (the built-in place and size): a first start takes a share of the screen, its
+    // selector a quarter of the width.
+    const bool neverPlaced = g.left == 0 && g.top == 0 && g.width == 9090 && g.height == 6340;
+    if (neverPlaced) {
+        const QRect first = firstStartPlace(area);
+        g.width = toTwips(first.width());
+        g.height = toTwips(first.height());
+        g.left = toTwips(first.left() - positionOrigin().x());
+        g.top = toTwips(first.top() - positionOrigin().y());
+        g.treeWidth = g.pictureWidth = std::max(g.treeWidth, toTwips(first.width() / 4));
+    }
     g = checkWindowSize(g, toTwips(area.width()), toTwips(area.height()));
 
     config().set(u"TV_FM_Widht", double(g.treeWidth));

@@ -23,6 +23,11 @@ namespace au {
 // first when it does not. The frame's top-left corner is returned; no screen leaves it as it is.
 QPoint placeOnScreens(const QRect &frame, const QList<QRect> &screens);
 
+// The inside of the main window on a first start, when no place was ever saved: four fifths of the
+// screen's free area `area`, at most 1400 x 900 pixels and never under the window's minimum size,
+// centred in the area.
+QRect firstStartPlace(const QRect &area);
+
 class MediaList;
 class MediaListView;
 class ToolBarView;

@@ -39,10 +39,10 @@ struct MiniButton {
 
 // The reduced window's buttons, in their order; the tips are the main menu's words for the same commands.
 const MiniButton miniButtons[] = {
-    {"Previous", QStyle::SP_MediaSkipBackward, "Precedent"},
-    {"Play", QStyle::SP_MediaPlay, "Play"},
+    {"Previous", QStyle::SP_MediaSkipBackward, "Précédent"},
+    {"Play", QStyle::SP_MediaPlay, "Lecture"},
     {"Pause", QStyle::SP_MediaPause, "Pause"},
-    {"Stop", QStyle::SP_MediaStop, "Stop"},
+    {"Stop", QStyle::SP_MediaStop, "Arrêt"},
     {"Next", QStyle::SP_MediaSkipForward, "Suivant"},
     {"Mute", QStyle::SP_MediaVolumeMuted, "Silence"},
     {"Normal", QStyle::SP_TitleBarMaxButton, "Taille Normale"},

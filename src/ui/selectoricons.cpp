@@ -1,11 +1,14 @@
 #include "ui/selectoricons.h"
 
+#include "base/text.h"
 #include "selector/selectoriconset.h"
 #include "selector/selectormodel.h"
 #include <QBitmap>
 #include <QPixmap>
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -264,9 +267,43 @@ QSize iconSize(const QSize &own)
 
 } // namespace selectoricons
 
+QString SelectorIconDelegate::directoryPath(const QModelIndex &index)
+{
+    const QString prefix = QString::fromUtf16(selkey::MediaPath) + u'|';
+    const QString key = index.data(SelectorModel::KeyRole).toString();
+    return key.startsWith(prefix) ? key.mid(prefix.size()) : QString();
+}
+
+QString SelectorIconDelegate::shownText(const QModelIndex &index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString path = directoryPath(index);
+    // A media directory named by its path shows the folder's own name; its path is in the tool tip.
+    if (path.isEmpty() || (text != path && text != path.chopped(path.endsWith(u'/') ? 1 : 0)))
+        return text;
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(u'/'))
+        bare.chop(1);
+    const QString name = bare.mid(bare.lastIndexOf(u'/') + 1);
+    return name.isEmpty() ? bare : name;
+}
+
+bool SelectorIconDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index)
+{
+    const QString path = directoryPath(index);
+    if (event && event->type() == QEvent::ToolTip && !path.isEmpty()) {
+        // The path is data: shown as plain text, never read as markup.
+        QToolTip::showText(event->globalPos(), plainToolTip(path), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void SelectorIconDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    option->text = shownText(index);
     const bool selected = option->state & QStyle::State_Selected;
     const int number = index.data(selected ? SelectorModel::SelectedIconRole : SelectorModel::IconRole).toInt();
     const QIcon icon = selectoricons::icon(number);

@@ -22,6 +22,13 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // The node's icon number (`SelectorModel::IconRole`), or its selected one while selected.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // A media directory's node shows the folder's name and has its full path as tool tip; the node's
+    // own text (its path, which other parts look nodes up by) is unchanged.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+    static QString shownText(const QModelIndex &index);
+    // The directory a media-directory node stands for; empty for every other node.
+    static QString directoryPath(const QModelIndex &index);
 };
 
 } // namespace au

@@ -8,7 +8,10 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/utsname.h>
 
 using namespace au;
 
@@ -82,7 +85,6 @@ TEST_F(ConsoleTest, QueriesAndSetsAnswerInTheirForms)
         {"? menusupplements.visible", "MenuSupplements.Visible = Faux"},
         {"set menusupplements.visible=true", "MenuSupplements.Visible = Vrai"},
         {"version", "Version = \"2.7.11\""},
-        {"VERSION.WINDOWS", "Version.Windows = \"Windows XP\""},
         {"? configmodeliste", "ConfigModeListe = \"/0\""},
         {"? configfiltresfichier", "ConfigFiltresFichier = \"*.mp3\""},
         {"? configplayerutilise", "ConfigPlayerUtilise = 0"},
@@ -296,3 +298,23 @@ TEST_F(ConsoleTest, SetParserSplitsEntryAndValue)
 }
 
 } // namespace
+
+// Version.Windows names the system the program runs on: the release file's pretty name and the kernel's
+// release, as the system itself gives them.
+TEST_F(ConsoleTest, VersionWindowsNamesThisSystem)
+{
+    QString pretty;
+    QFile release(QStringLiteral("/etc/os-release"));
+    if (release.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : release.readAll().split('\n'))
+            if (line.startsWith("PRETTY_NAME="))
+                pretty = QString::fromUtf8(line.mid(12)).remove(u'"');
+    if (pretty.isEmpty())
+        GTEST_SKIP() << "no /etc/os-release here";
+    utsname u{};
+    ASSERT_EQ(uname(&u), 0);
+    Console console;
+    EXPECT_EQ(console.execute(QStringLiteral("version.windows")),
+              QStringLiteral("Version.Windows = \"") + pretty + QStringLiteral(", noyau ") + QString::fromUtf8(u.release)
+                  + u'"');
+}

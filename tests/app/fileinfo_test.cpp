@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QJsonObject>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -143,7 +144,19 @@ TEST_F(FileInfoTest, GeneralPageAndTagPagesOfAnMp3)
     EXPECT_EQ(g.type, "mp3");
     EXPECT_EQ(g.location, dir);
     EXPECT_EQ(g.programDescription, "Lecteur");
-    EXPECT_EQ(g.drive, "Disque local (3)");
+    // The volume as findmnt names it: its label, if any, and its mount point.
+    auto findmnt = [&f](const char *column) {
+        QProcess p;
+        p.start(QStringLiteral("findmnt"), {QStringLiteral("-n"), QStringLiteral("-o"), QString::fromLatin1(column),
+                                            QStringLiteral("-T"), f});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const QString label = findmnt("LABEL"), target = findmnt("TARGET");
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_EQ(g.drive, QStringLiteral("Disque local")
+                           + (label.isEmpty() ? QString() : QStringLiteral(" «\u00A0") + label + QStringLiteral("\u00A0»"))
+                           + QStringLiteral(", monté sur ") + target);
     const qint64 size = QFileInfo(f).size();
     EXPECT_TRUE(g.size.endsWith(" octets (" + QString::number(size / 1024.0, 'f', 2).replace('.', ',') + " Ko)"))
         << g.size.toStdString();

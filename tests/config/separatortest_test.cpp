@@ -71,9 +71,9 @@ TEST(SeparatorTest, CaptionsFollowTheSeparator)
 {
     EXPECT_EQ(separatorExample(QStringLiteral(" * ")), QStringLiteral("Artiste * Album * Chanson"));
     EXPECT_EQ(albumDirectoryCaption(QStringLiteral(" - "), QString()),
-              QStringLiteral("Afficher les sous-répertoires de niveau 1, du genre : \\Artiste - Album\\Chanson"));
+              QStringLiteral("Afficher les sous-répertoires de niveau 1, du genre : /Artiste - Album/Chanson"));
     EXPECT_EQ(albumDirectoryCaption(QStringLiteral(" - "), QStringLiteral("MAlb")),
-              QStringLiteral("Afficher les sous-répertoires de niveau 1, du genre : \\Artiste - Album.MAlb\\Chanson"));
+              QStringLiteral("Afficher les sous-répertoires de niveau 1, du genre : /Artiste - Album.MAlb/Chanson"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/qt/qtprompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -34,5 +35,28 @@ TEST(QtPrompter, DismissClosesEveryOpenBoxWithTheAnswerOfItsWindow)
         EXPECT_EQ(*inner, c.innerAnswer);
         EXPECT_EQ(outer, c.outerAnswer);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// The window manager cuts a caption wider than its window: a box with a short text and a long title is
+// widened to show the whole title, and an input box as well.
+TEST(QtPrompter, BoxesAreAsWideAsTheirTitle)
+{
+    const QString title = QStringLiteral("Auralith 2012 : COMMANDE IRREVERSIBLE - Suppression SANS corbeille!");
+    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(title);
+    struct Case { bool input; } cases[] = {{false}, {true}};
+    for (const Case &c : cases) {
+        QtPrompter prompter;
+        int shownWidth = 0;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                shownWidth = w->width();
+            prompter.dismissBoxes();
+        });
+        if (c.input)
+            prompter.input(QStringLiteral("Nom :"), title, QString());
+        else
+            prompter.message(QStringLiteral("Oui ?"), Box::YesNo, title);
+        EXPECT_GT(shownWidth, needed) << (c.input ? "input" : "message");
     }
 }

@@ -617,8 +617,9 @@ TEST(Mp3Mpeg, PropertyList)
     QStringList names, values;
     for (const auto &r : rows)
         names << r.first, values << r.second;
-    EXPECT_EQ(names, QString::fromUtf8("Valide|Taille|Début entête MPeg|Durée|Mpeg|Layer|BitRate|Frames|Frequence|"
-                                       "Mode|CRC|Copyright|Original|Emphasis|ModeExt|Padded|PrivateBit|Vbr")
+    EXPECT_EQ(names, QString::fromUtf8("Valide|Taille|Début entête MPeg|Durée|Mpeg|Layer|Débit|Trames|Fréquence|"
+                                       "Mode|CRC|Copyright|Original|Accentuation|Extension de mode|Remplissage|"
+                                       "Bit privé|Vbr")
                          .split(QLatin1Char('|')));
     EXPECT_EQ(values[0], QStringLiteral("Vrai"));
     EXPECT_EQ(values[1], QStringLiteral("3,81 Mo (4\u00A0000\u00A0000 octets)"));

@@ -174,7 +174,7 @@ TEST_F(ListMenuAssemblyTest, AddingTheDirectoryOfAFileConfiguresItAndUpdatesTheS
     for (const test::BoxRecord &b : fakes.prompter.boxes)
         if (b.text == QStringLiteral("Répertoire enregistré.\n(") + other + u')') {
             told = true;
-            EXPECT_EQ(b.title, QStringLiteral("Auralith 2012Addition d'un répertoire dans la configuration"));
+            EXPECT_EQ(b.title, QStringLiteral("Auralith 2012 : Addition d'un répertoire dans la configuration"));
         }
     EXPECT_TRUE(told);
     EXPECT_TRUE(session->selector().directoriesMatch(mediaDirectories()));

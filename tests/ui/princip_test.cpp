@@ -229,6 +229,12 @@ TEST_F(PrincipWindowTest, ChoiceDialog)
     EXPECT_EQ(d.chosenKey(), QStringLiteral("suiv"));
     EXPECT_EQ(d.findChild<QPushButton *>(QStringLiteral("CmdOK"))->text(), QStringLiteral("&OK"));
     EXPECT_EQ(d.findChild<QPushButton *>(QStringLiteral("CmdAnnuler"))->text(), QStringLiteral("Annu&ler"));
+    // The question stands in the box; the box is wide enough for a long caption.
+    EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("Invite"))->text(), QStringLiteral("Mémoire écran\u00A0:"));
+    const QString longTitle = QStringLiteral("Renommer fichier(s) suivant Tag, un titre de boîte bien plus long que ses choix");
+    ChoiceDialog wide(longTitle, {{QStringLiteral("Tag MP3 v1"), QStringLiteral("1")}});
+    wide.show();
+    EXPECT_GT(wide.width(), wide.fontMetrics().horizontalAdvance(longTitle));
 }
 
 TEST_F(PrincipWindowTest, ToolBarCustomisation)

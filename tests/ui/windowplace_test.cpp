@@ -45,6 +45,24 @@ TEST(PlaceOnScreens, APlaceOffEveryScreenComesOntoTheNearest)
         EXPECT_EQ(placeOnScreens(c.frame, c.screens), c.expected) << c.what;
 }
 
+TEST(FirstStartPlace, AShareOfTheScreenCentredWithinLimits)
+{
+    struct Case {
+        const char *what;
+        QRect area;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"laptop screen", {0, 0, 1280, 800}, {128, 80, 1024, 640}},
+        {"large screen: at most 1400 x 900", {0, 0, 3840, 2160}, {1220, 630, 1400, 900}},
+        {"panel at the top", {0, 30, 800, 480}, {80, 78, 640, 384}},
+        {"tiny screen: the window's minimum", {0, 0, 400, 280}, {30, 19, 340, 242}},
+        {"second screen on the right", {1920, 0, 1280, 1024}, {2048, 102, 1024, 819}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(firstStartPlace(c.area), c.expected) << c.what;
+}
+
 class WindowPlace : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,6 +113,22 @@ TEST_F(WindowPlace, EachLayoutPutsTheFrameWhereTheSettingsSayAndKeepsThem)
     QCoreApplication::processEvents();
     EXPECT_EQ(w.frameGeometry().top(), QGuiApplication::primaryScreen()->availableGeometry().top());
     EXPECT_EQ(config().number(u"Top1"), 0);
+}
+
+TEST_F(WindowPlace, AFirstStartTakesAShareOfTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area, QRect(0, 0, 800, 800)) << "the offscreen platform's screen";
+    MainSession session(nullptr);
+    PrincipWindow w(session);
+    w.applyLayout();
+    EXPECT_EQ(w.size(), QSize(640, 640));
+    EXPECT_EQ(config().number(u"Width1"), 640 * 15);
+    // A size once saved is kept as it is.
+    config().set(u"Width1", 9000);
+    config().set(u"Height1", 6000);
+    w.applyLayout();
+    EXPECT_EQ(w.size(), QSize(600, 400));
 }
 
 } // namespace

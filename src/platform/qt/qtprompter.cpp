@@ -7,11 +7,18 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace au {
 
@@ -52,6 +59,25 @@ public:
 private:
     QList<QPointer<QWidget>> m_hidden;
 };
+
+// The width a box needs for the window manager to show its whole title: the caption in the title font,
+// with room for the frame's buttons; never more than most of the screen.
+int titleWidth(const QWidget &box, const QString &title)
+{
+    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    const int caption = QFontMetrics(font).horizontalAdvance(title) + QFontMetrics(font).height() * 6;
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : caption;
+    return std::min(caption, most);
+}
+
+// A message box lays itself out from its text alone: a spacer across its grid keeps it as wide as its title.
+void widenForTitle(QMessageBox &box, const QString &title)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(box, title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 struct ButtonDef {
     QMessageBox::StandardButton button;
@@ -111,6 +137,7 @@ Answer QtPrompter::message(const QString &text, int style, const QString &title)
         box.setDefaultButton(defs[def].button);
     if (defs.size() == 1)
         box.setEscapeButton(defs[0].button);
+    widenForTitle(box, title);
     box.raise();
     const int pressed = box.exec();
     for (const auto &d : defs)
@@ -137,7 +164,9 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
     }
-    box.setMinimumWidth(420);
+    // The dialog sets its own minimum size from its layout when shown: the edit line carries the width.
+    if (auto *edit = box.findChild<QLineEdit *>())
+        edit->setMinimumWidth(std::max(420, titleWidth(box, title)) - 24);
     ok = box.exec() == QDialog::Accepted;
     if (!ok)
         return std::nullopt;

@@ -1,0 +1,63 @@
+#include "ui/windowfit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace au {
+
+QRect keptInside(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    QRect r(frame.topLeft(), QSize(std::min(frame.width(), area.width()), std::min(frame.height(), area.height())));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+    return r;
+}
+
+int captionWidth(const QString &title)
+{
+    const QFontMetrics caption(QApplication::font("QMdiSubWindowTitleBar"));
+    return caption.horizontalAdvance(title) + caption.height() * 6;
+}
+
+void DialogFitter::fit(QWidget &dialog)
+{
+    const QScreen *screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The caption: the dialog grows to show it, up to the screen's width, unless its size is fixed.
+    const int wanted = std::min(captionWidth(dialog.windowTitle()), area.width());
+    if (dialog.width() < wanted && dialog.maximumWidth() >= wanted && dialog.minimumWidth() < wanted)
+        dialog.resize(wanted, dialog.height());
+    // The frame (title bar and borders) counts; before the first show it is not known yet.
+    const QRect frame = dialog.frameGeometry();
+    const QMargins border(dialog.geometry().left() - frame.left(), dialog.geometry().top() - frame.top(),
+                          frame.right() - dialog.geometry().right(), frame.bottom() - dialog.geometry().bottom());
+    const QRect kept = keptInside(frame, area);
+    if (kept == frame)
+        return;
+    const QSize inside = kept.size().shrunkBy(border);
+    if (inside != dialog.size())
+        dialog.resize(inside.expandedTo(dialog.minimumSizeHint().boundedTo(inside)));
+    dialog.move(kept.topLeft());
+}
+
+bool DialogFitter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow())
+            fit(*dialog);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace au
