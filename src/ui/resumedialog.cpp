@@ -9,8 +9,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace au {
 
 namespace {
@@ -33,8 +31,7 @@ ResumeDialog::ResumeDialog(ResumeDialogModel &model, QWidget *parent) : QDialog(
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     const std::vector<int> twips = ResumeDialogModel::columnTwips();
     for (size_t i = 0; i < twips.size(); ++i)
-        // Never narrower than the column's title ("Position" was cut to "Positior").
-        m_list->setColumnWidth(int(i), std::max(twips[i] / kTwipsPerPixel, m_list->header()->sectionSizeHint(int(i))));
+        m_list->setColumnWidth(int(i), twips[i] / kTwipsPerPixel);
     m_list->setColumnHidden(int(twips.size()) - 1, true);
 
     m_remove = new QPushButton(QStringLiteral("&Supprimer"), this);
@@ -125,6 +122,8 @@ void installResumeDialog(QWidget *parent)
         dialog.exec();
     });
 }
+        // Modal to the main window only: the external window "&Jouer" opens can be used meanwhile.
+        dialog.setWindowModality(Qt::WindowModal);
 
 void uninstallResumeDialog() { setResumeDialogAsker({}); }
 
