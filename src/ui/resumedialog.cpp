@@ -122,8 +122,6 @@ void installResumeDialog(QWidget *parent)
         dialog.exec();
     });
 }
-        // Modal to the main window only: the external window "&Jouer" opens can be used meanwhile.
-        dialog.setWindowModality(Qt::WindowModal);
 
 void uninstallResumeDialog() { setResumeDialogAsker({}); }
 
