@@ -441,7 +441,7 @@ bool anyMediaFileUnder(const QStringList &dirs, const QString &filter)
 QString noMediaFileHint()
 {
     return QStringLiteral("Pour ajouter le dossier de votre musique : Option > Assistant de configuration..., "
-                          "étape 3, bouton « Ajouter... », ou Edition > Rechercher d'autres répertoires média...");
+                          "étape 3, bouton « Ajouter... », ou Edition > Rechercher d'autres répertoires média...");
 }
 
 QString noMediaFileText(const QStringList &dirs, const QString &filter)

@@ -126,11 +126,11 @@ QString tooManyFilesText(int maximum)
     // The maximum is read from the common settings file at start-up; the configuration dialog shows it
     // among its variables and opens that file.
     return QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : ") + QString::number(maximum)
-           + QStringLiteral("\n\nPour l'augmenter (jusqu'à 32730), modifiez la valeur « Media_View_CountMaxi » de la section "
+           + QStringLiteral("\n\nPour l'augmenter (jusqu'à 32730), modifiez la valeur « Media_View_CountMaxi » de la section "
                             "[Memory] du fichier des paramètres communs :\n")
            + appDirs().commonSettingsFile()
-           + QStringLiteral("\nElle est affichée dans Option > Configuration..., page « Variables », ligne « Maxi_Fichiers » ; "
-                            "un double-clic sur « Récapitulatif des variables principales : » ouvre ce fichier. "
+           + QStringLiteral("\nElle est affichée dans Option > Configuration..., page « Variables », ligne « Maxi_Fichiers » ; "
+                            "un double-clic sur « Récapitulatif des variables principales : » ouvre ce fichier. "
                             "La nouvelle valeur vaut au démarrage suivant.");
 }
 

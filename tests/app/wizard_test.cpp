@@ -324,7 +324,7 @@ TEST_F(Wizard, AutomaticConfigurationInsteadOfTheWizard)
     EXPECT_EQ(fakes.prompter.last().text,
               QStringLiteral("Procédure : Configuration automatique\nAucun fichier média n'a été trouvé dans votre dossier "
                              "personnel ni sur les supports montés qui vous appartiennent.\n\nPour ajouter le dossier de "
-                             "votre musique : Option > Assistant de configuration..., étape 3, bouton « Ajouter... », ou "
+                             "votre musique : Option > Assistant de configuration..., étape 3, bouton « Ajouter... », ou "
                              "Edition > Rechercher d'autres répertoires média..."));
     EXPECT_EQ(mediaDirectories(), before);
     EXPECT_FALSE(QFileInfo::exists(NomFichierCfg()));
@@ -420,7 +420,7 @@ TEST_F(Wizard, FinishWithoutAnyMusicSaysWhereToAddAFolder)
     EXPECT_EQ(fakes.prompter.last().text,
               QStringLiteral("Aucun fichier média (*.mp3) n'a été trouvé dans vos répertoires média :\n") + empty
                   + QStringLiteral("\n\nPour ajouter le dossier de votre musique : Option > Assistant de configuration..., "
-                                   "étape 3, bouton « Ajouter... », ou Edition > Rechercher d'autres répertoires média..."));
+                                   "étape 3, bouton « Ajouter... », ou Edition > Rechercher d'autres répertoires média..."));
 
     // A file of the filter in a folder under it: no box.
     writeFile(empty + QStringLiteral("Jazz/a.MP3"), "x");
@@ -475,10 +475,10 @@ TEST(TooManyFiles, TheBoxNamesTheSettingAndWhereToFindIt)
     appDirs().commonCfgDir = QStringLiteral("/home/ana/.config/auralith/");
     EXPECT_EQ(tooManyFilesText(3600),
               QStringLiteral("Dépassement du nombre maximum de fichiers.\n Nombre maximum autorisé : 3600\n\n"
-                             "Pour l'augmenter (jusqu'à 32730), modifiez la valeur « Media_View_CountMaxi » de la section "
+                             "Pour l'augmenter (jusqu'à 32730), modifiez la valeur « Media_View_CountMaxi » de la section "
                              "[Memory] du fichier des paramètres communs :\n/home/ana/.config/auralith/Auralith.cmu\n"
-                             "Elle est affichée dans Option > Configuration..., page « Variables », ligne « Maxi_Fichiers » ; "
-                             "un double-clic sur « Récapitulatif des variables principales : » ouvre ce fichier. "
+                             "Elle est affichée dans Option > Configuration..., page « Variables », ligne « Maxi_Fichiers » ; "
+                             "un double-clic sur « Récapitulatif des variables principales : » ouvre ce fichier. "
                              "La nouvelle valeur vaut au démarrage suivant."));
     appDirs().commonCfgDir.clear();
 }
