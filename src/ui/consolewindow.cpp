@@ -69,10 +69,8 @@ ConsoleWindow::ConsoleWindow(Console &console, QWidget *parent)
         showModel();
         m_text->setFocus();
     });
-    // A window that opens anew starts with an empty text.
-    m_console.setText(QStringLiteral("\r\n"));
-    m_console.setCommandStart(0);
-    m_console.setCommandListVisible(false);
+    // A window that opens anew starts with the hint line alone.
+    m_console.startWindowText();
     showModel();
     resize(std::max(520, m_commands->width() + 335), 360);
     if (parent)
@@ -92,10 +90,8 @@ void ConsoleWindow::showModel()
 void ConsoleWindow::runLine()
 {
     takeTyped();
-    const bool ok = m_console.enter();
-    if (!ok)
-        showBox(QStringLiteral("Erreur index tampon"), 0, product::name);
-    showModel();
+    if (m_console.enter())
+        showModel();
     m_text->setFocus();
 }
 
@@ -149,9 +145,12 @@ ProgramsWindow::ProgramsWindow(Console &console, QWidget *parent)
         const QListWidgetItem *item = m_list->currentItem();
         if (!item)
             return;
-        const QString reply = m_console.openInEditor(m_console.programDirectory() + item->text() + QStringLiteral(".prg"));
+        bool opened = false;
+        const QString reply = m_console.openInEditor(m_console.programDirectory() + item->text() + QStringLiteral(".prg"), &opened);
         if (reply == Console::rightsRefusal())
             showBox(reply, Box::Information, product::title(QStringLiteral("Opération impossible")));
+        else if (!opened)
+            showBox(reply, Box::Exclamation, product::title(QStringLiteral("Editer un programme")));
     });
     setFixedSize(360, 300);
     if (parent)
