@@ -1,5 +1,7 @@
 #include "ui/choixboutons.h"
 
+#include "ui/windowfit.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,8 +56,7 @@ ChoiceDialog::ChoiceDialog(const QString &title, const std::vector<ChoiceEntry> 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // The box is as wide as asked, and wide enough for its caption to show whole in the title bar: the
     // fixed-size layout takes its width from a spacer, not from a minimum width.
-    const int titleWidth = fontMetrics().horizontalAdvance(title) + fontMetrics().height() * 6;
-    layout->addItem(new QSpacerItem(std::max(width, titleWidth), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    layout->addItem(new QSpacerItem(std::max(width, captionWidth(title)), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     setSizeGripEnabled(false);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -300,8 +301,7 @@ QWidget *FileInfoDialog::buildTagPage(InfoPage p, TagWidgets &w, int fields)
         connect(m_frames, &QTreeWidget::itemDoubleClicked, this,
                 [this](QTreeWidgetItem *item) { m_state.toggleFrameMark(m_frames->indexOfTopLevelItem(item)); });
         // Six frames stay in sight whatever fields are shown above: the window grows instead of the list.
-        m_frames->setMinimumHeight(m_frames->header()->sizeHint().height() + 2 * m_frames->frameWidth()
-                                   + 6 * (QFontMetrics(m_frames->font()).height() + 4));
+        m_frames->setMinimumHeight(framesHeight(6));
         layout->addWidget(m_frames, 1);
     } else if (p == InfoPage::TagOgg) {
         m_oggExtras = new QTreeWidget(page);
@@ -333,14 +333,30 @@ void FileInfoDialog::showMore(TagWidgets &w, bool on)
         w.lyricsButton->setVisible(on);
     if (w.more)
         w.more->setText(on ? QStringLiteral("-") : QStringLiteral("+"));
-    // More fields make the window taller, not the frame list shorter; it stays inside the screen.
-    if (on && isVisible()) {
+    // More fields make the window taller, not the frame list shorter, as far as the screen allows: on a
+    // low screen the list keeps what is left, three frames at least, and the window stays inside.
+    if (m_frames)
+        m_frames->setMinimumHeight(framesHeight(6));
+    if (!on || !isVisible())
+        return;
+    const QScreen *scr = screen();
+    const int room = scr ? scr->availableGeometry().height() - (frameGeometry().height() - height()) : QWIDGETSIZE_MAX;
+    if (QLayout *l = layout())
+        l->activate();
+    const int over = minimumSizeHint().height() - room;
+    if (m_frames && over > 0) {
+        m_frames->setMinimumHeight(std::max(framesHeight(3), m_frames->minimumHeight() - over));
         if (QLayout *l = layout())
             l->activate();
-        if (height() < sizeHint().height())
-            resize(width(), sizeHint().height());
-        DialogFitter::fit(*this);
     }
+    resize(width(), std::min(std::max(height(), sizeHint().height()), room));
+    DialogFitter::fit(*this);
+}
+
+int FileInfoDialog::framesHeight(int rows) const
+{
+    return m_frames->header()->sizeHint().height() + 2 * m_frames->frameWidth()
+           + rows * (QFontMetrics(m_frames->font()).height() + 4);
 }
 
 QWidget *FileInfoDialog::buildHeader()

@@ -64,6 +64,8 @@ private:
     void refreshTagPictures();
     void refreshLyricsShown();
     void showMore(TagWidgets &w, bool on);
+    // The height of the frame list that shows `rows` frames.
+    int framesHeight(int rows) const;
 
     FileInfo &m_state;
     bool m_refreshing = false;

@@ -138,6 +138,11 @@ PlayerArea::PlayerArea(PrincipWindow *window, PlayerController &controller, QWid
     m_elapsed->setObjectName(QStringLiteral("LblTempsEcoule"));
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("LblTempsTotal"));
+    // One band of the information colour: no gaps of the panel's colour between the labels (they drew
+    // a frame across the digits), and a margin of the band's own colour around the times.
+    line->setSpacing(0);
+    m_elapsed->setContentsMargins(6, 0, 3, 0);
+    m_total->setContentsMargins(0, 0, 4, 0);
     line->addWidget(m_info, 1);
     line->addWidget(m_elapsed);
     line->addWidget(m_total);

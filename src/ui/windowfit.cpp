@@ -23,8 +23,11 @@ QRect keptInside(const QRect &frame, const QRect &area)
 
 int captionWidth(const QString &title)
 {
-    const QFontMetrics caption(QApplication::font("QMdiSubWindowTitleBar"));
-    return caption.horizontalAdvance(title) + caption.height() * 6;
+    // Window managers draw captions in bold, beside an icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics caption(font);
+    return caption.horizontalAdvance(title) * 11 / 10 + caption.height() * 8;
 }
 
 void DialogFitter::fit(QWidget &dialog)

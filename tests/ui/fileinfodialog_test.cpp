@@ -11,11 +11,14 @@
 #include "ui/fileinfodialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -104,6 +107,29 @@ t.save(sys.argv[1], v2_version=3)
     EXPECT_EQ(d.shownPage(), InfoPage::TagV2);
     EXPECT_TRUE(d.button(QStringLiteral("EnrV1V2"))->isVisibleTo(&d));
     config().resetDefaults();
+}
+
+// "+" on a shown dialog: the fields come in, the frame list keeps several frames in sight (the window
+// grows instead) and the window stays inside the screen.
+TEST(FileInfoDialogView, MoreFieldsGrowTheWindowWithinTheScreen)
+{
+    if (test::plainMp3Bytes().isEmpty())
+        GTEST_SKIP() << "lame or sox missing";
+    test::FakeServices fakes;
+    config().resetDefaults();
+    const QString dir = test::freshDir(QStringLiteral("dialogmore")) + u'/';
+    FileInfo state({test::makeMp3(dir + QStringLiteral("a.mp3"))});
+    FileInfoDialog d(state);
+    d.show();
+    d.showPage(InfoPage::TagV2);
+    QCoreApplication::processEvents();
+    const int before = d.frameList()->height();
+    d.tabs()->currentWidget()->findChild<QPushButton *>(QStringLiteral("PlusDeChamps"))->click();
+    QCoreApplication::processEvents();
+    const int row = d.frameList()->fontMetrics().height();
+    EXPECT_GE(d.frameList()->height(), std::min(before, 4 * row)) << "the list shrank to " << d.frameList()->height();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(d.frameGeometry())) << "frame " << d.frameGeometry().height() << " on " << area.height();
 }
 
 // A file named like HTML, with a right-to-left override: every label draws text as it is, the name

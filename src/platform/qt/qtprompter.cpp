@@ -64,8 +64,10 @@ private:
 // with room for the frame's buttons; never more than most of the screen.
 int titleWidth(const QWidget &box, const QString &title)
 {
-    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    const int caption = QFontMetrics(font).horizontalAdvance(title) + QFontMetrics(font).height() * 6;
+    // Window managers draw captions in bold, beside an icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int caption = QFontMetrics(font).horizontalAdvance(title) * 11 / 10 + QFontMetrics(font).height() * 8;
     const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const int most = screen ? screen->availableGeometry().width() * 9 / 10 : caption;
     return std::min(caption, most);
