@@ -68,10 +68,16 @@ ListCoordinator::ListCoordinator(Princip &princip, MediaList &list, QObject *par
         m_countsPending = true;
         QTimer::singleShot(0, this, [this] {
             m_countsPending = false;
-            if (!m_princip.state().busy)
+            if (!m_princip.state().busy) {
                 selectionChanged();
+                followCount();
+            }
         });
     };
+    connect(&list, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_princip.state().busy)
+            followCount();
+    });
     connect(&list, &QAbstractItemModel::rowsInserted, this, later);
     connect(&list, &QAbstractItemModel::rowsRemoved, this, later);
     connect(list.selection(), &QItemSelectionModel::selectionChanged, this, &ListCoordinator::selectionChanged);
@@ -222,6 +228,22 @@ void ListCoordinator::running(bool on)
     selectionChanged();
     if (stopped)
         m_list.setPanel(4, QStringLiteral("Chargement interrompu"));
+}
+
+void ListCoordinator::followCount()
+{
+    // Only a counter of this list's own form: the texts of other commands (" 1", a console's) stay.
+    const QString text = m_list.panel(1);
+    if (!text.endsWith(u" objet(s)"))
+        return;
+    if (isSelectionCounter(text)) {
+        m_list.showSelectionCount();
+        return;
+    }
+    bool number = false;
+    const int shown = text.chopped(9).trimmed().toInt(&number);
+    if (number && shown != m_list.count())
+        m_list.showCount();
 }
 
 void ListCoordinator::notify(const QString &text, int milliseconds)

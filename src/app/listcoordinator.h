@@ -56,6 +56,8 @@ private:
     void installActions();
     void syncMediaDirectories();
     void selectionChanged();
+    // The first panel's count brought up to the lines when lines came or went outside a filling command.
+    void followCount();
     void lineClicked();
     void running(bool on);
 

@@ -341,6 +341,11 @@ TEST_F(MainListTest, CounterGrowsWhileLinesLoadAndFollowsTheSelection)
     l->selection()->select(QItemSelection(l->index(0, 0), l->index(3, 0)),
                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(w.statusPanel(1), QStringLiteral("5/32 objet(s)"));
+
+    // Emptied by "Vider l'affichage": no count of lines that are gone.
+    w.action(QStringLiteral("MNLectureViderAffichage"))->trigger();
+    EXPECT_EQ(l->count(), 0);
+    EXPECT_EQ(w.statusPanel(1), QStringLiteral("0/0 objet(s)"));
 }
 
 TEST_F(MainListTest, SelectorStatusTextEndsWithTheBuildWhateverWayItEnds)
