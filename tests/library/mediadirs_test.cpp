@@ -96,16 +96,18 @@ TEST_F(MediaDirsTest, NewExtensionsAreOfferedOnce)
     EXPECT_TRUE(fakes.prompter.boxes.empty());
     EXPECT_EQ(list.count(), 4);
 
-    // "No" leaves the filter; without the right to change the configuration "Yes" gives the permission box.
+    // "No" leaves the filter; without the right to change the configuration nothing is asked (the
+    // answer could not be acted on) and the files are listed all the same.
     config().set(u"Media_File_Filter", QStringLiteral("*.mp3"));
     fakes.prompter.answers = {Answer::No};
     MediaLister(list).listDirectory(dir, QStringLiteral("*.mp3"), false, false, false);
     EXPECT_EQ(config().text(u"Media_File_Filter"), QStringLiteral("*.mp3"));
     config().set(u"SafeConfig", false);
     fakes.prompter.boxes.clear();
+    fakes.prompter.answers = {Answer::Yes};
     MediaLister(list).listDirectory(dir, QStringLiteral("*.mp3"), false, false, false);
-    ASSERT_EQ(fakes.prompter.boxes.size(), 2u);
-    EXPECT_TRUE(fakes.prompter.last().text.contains(QStringLiteral("Autorisation(s) non accordée(s).")));
+    EXPECT_TRUE(fakes.prompter.boxes.empty());
+    EXPECT_EQ(list.count(), 4);
     EXPECT_EQ(config().text(u"Media_File_Filter"), QStringLiteral("*.mp3"));
 
     // Showing only the filter's files: no extra file, no question.
