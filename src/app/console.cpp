@@ -762,8 +762,7 @@ QString Console::openInEditor(const QString &path, bool *opened)
 
 QString Console::openingHint()
 {
-    return QStringLiteral("Tapez une commande puis Entrée, par exemple « Version » ou « ? VarArgument1 ». "
-                          "Ctrl+D montre la liste des commandes ; un double-clic en insère une.");
+    return QStringLiteral("Tapez une commande puis Entrée (ex. : Version). Ctrl+D : liste des commandes.");
 }
 
 void Console::startWindowText()

@@ -230,8 +230,10 @@ QString DesktopShell::textEditor()
     GAppInfo *app = g_app_info_get_default_for_type("text/plain", FALSE);
     if (!app)
         return QString();
-    // Started later with a file as its one argument: a shell or `env` there would run the file.
-    const QString exe = entryRunsTheFile(app) ? QString() : entryProgram(app);
+    // Started later with a file as its one argument: a shell or `env` there would run the file. A program
+    // of the terminal (vim, nano) started so has no terminal to show itself in: it ends unseen.
+    const bool terminal = G_IS_DESKTOP_APP_INFO(app) && g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(app), "Terminal");
+    const QString exe = terminal || entryRunsTheFile(app) ? QString() : entryProgram(app);
     g_object_unref(app);
     return isCommandRunner(exe) ? QString() : exe;
 }
