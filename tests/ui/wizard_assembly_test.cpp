@@ -145,3 +145,18 @@ TEST(WizardFirstStart, MusicInSubfoldersGivesTheFoldersThatHoldIt)
     EXPECT_EQ(seen.shown, (QStringList{music + QStringLiteral("Ange/Guet-Apens/01 Les Longues Nuits.mp3"),
                                        music + QStringLiteral("Ange/Guet-Apens/02 Répercussions.mp3")}));
 }
+
+// More music than the built-in maximum of 3,600 files: the first start raises the maximum for it, writes
+// it to the common settings file, and the main window lists the whole folder at once.
+TEST(WizardFirstStart, MoreMusicThanTheBuiltInMaximumRaisesItAtTheFirstStart)
+{
+    const QString music = musicDirectory();
+    QStringList files;
+    for (int i = 0; i < 3700; ++i)
+        files << QStringLiteral("Gros/%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+    const FirstStart seen = firstStart(music, files);
+    ASSERT_TRUE(seen.done) << "the wizard did not open";
+    const QString cmu = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/auralith/Auralith.cmu");
+    EXPECT_EQ(test::readFile(cmu), QByteArray("[Memory]\r\nMedia_View_CountMaxi=5000\r\n"));
+    EXPECT_EQ(seen.shown.size(), 3700);
+}
