@@ -97,6 +97,13 @@ TEST_F(CommandsTest, ImageTableAndDefaultToolBar)
 {
     ASSERT_EQ(toolImages().size(), 33u);
     EXPECT_EQ(toolImages()[7].toolTip, QStringLiteral("Silence"));
+    // The player's buttons say what they do in French.
+    const std::pair<const char *, const char *> playerTips[] = {
+        {"Play", "Lecture"}, {"Pause", "Pause"}, {"Stop", "Arrêt"}, {"Precedent", "Précédent"}, {"Suivant", "Suivant"}};
+    for (const auto &[key, tip] : playerTips) {
+        ASSERT_NE(findToolImage(QString::fromUtf8(key)), nullptr) << key;
+        EXPECT_EQ(findToolImage(QString::fromUtf8(key))->toolTip, QString::fromUtf8(tip)) << key;
+    }
     EXPECT_EQ(toolImages()[15].toolTip,
               QStringLiteral("Regénère Liste fichiers média  suivant répertoire média par défaut"));
     const QStringList expected = QStringLiteral(
