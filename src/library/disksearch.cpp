@@ -207,7 +207,8 @@ QStringList userSearchRootsOf(const QList<MountEntry> &mounts, const QString &ho
         // "/run/" is a system directory except for the desktop's mounts of this user's media.
         if (!mediaPlace && isForbiddenDirectory(root, forbidden))
             continue;
-        if (underHome || mediaPlace || (ownerOf && ownerOf(m.mountPoint) == qint64(uid)))
+        // The administrator owns nearly every mount point: ownership says nothing of whose media it is.
+        if (underHome || mediaPlace || (uid != 0 && ownerOf && ownerOf(m.mountPoint) == qint64(uid)))
             others << root;
     }
     std::sort(others.begin(), others.end());

@@ -48,7 +48,7 @@ void setFixedDiskRootsOverride(std::optional<QStringList> roots);
 // The places the automatic searches of media directories walk (the first start's, the wizard's automatic
 // configuration, the discovery at start-up): the user's home, then the local file systems mounted where
 // the desktop mounts this user's media ("/media/<user>/...", "/run/media/<user>/...") or on a directory
-// the user owns, and those mounted inside the home. Never "/tmp", "/var/tmp", a system directory nor
+// the user owns (not for the administrator, who owns them all), and those mounted inside the home. Never "/tmp", "/var/tmp", a system directory nor
 // another user's home; never a network or pseudo file system. Each root ends with "/"; the home first,
 // the others in path order. `ownerOf` gives the owner of a mount point (-1 when it cannot be read).
 QStringList userSearchRootsOf(const QList<MountEntry> &mounts, const QString &home, const QString &userName, uint uid,

@@ -165,6 +165,10 @@ TEST(UserSearchRoots, TheHomeAndTheMediaTheUserOwnsNeverTmpTheSystemOrOtherHomes
     const QList<MountEntry> mounts = parseMountInfo(text);
     EXPECT_EQ(userSearchRootsOf(mounts, QStringLiteral("/home/ana"), QStringLiteral("ana"), 1000, forbidden, ownerOf),
               (QStringList{"/home/ana/", "/home/ana/Musique/", "/media/ana/Disque/", "/run/media/ana/CLE USB/", "/srv/ana/"}));
+    // The administrator owns every mount point here: only his home and his media places count.
+    const auto rootOwnsAll = [](const QString &) { return qint64(0); };
+    EXPECT_EQ(userSearchRootsOf(mounts, QStringLiteral("/root"), QStringLiteral("root"), 0, forbidden, rootOwnsAll),
+              QStringList{"/root/"});
     // Without a mount table the home alone; a home that is "/" is no place of its own.
     EXPECT_EQ(userSearchRootsOf({}, QStringLiteral("/home/ana/"), QStringLiteral("ana"), 1000, forbidden, ownerOf),
               QStringList{"/home/ana/"});
