@@ -40,16 +40,20 @@ void DialogFitter::fit(QWidget &dialog)
     const int wanted = std::min(captionWidth(dialog.windowTitle()), area.width());
     if (dialog.width() < wanted && dialog.maximumWidth() >= wanted && dialog.minimumWidth() < wanted)
         dialog.resize(wanted, dialog.height());
-    // The frame (title bar and borders) counts; before the first show it is not known yet.
-    const QRect frame = dialog.frameGeometry();
-    const QMargins border(dialog.geometry().left() - frame.left(), dialog.geometry().top() - frame.top(),
-                          frame.right() - dialog.geometry().right(), frame.bottom() - dialog.geometry().bottom());
+    // The frame (title bar and borders) counts; before the first show it is not known yet: a title bar
+    // of the caption's height is assumed.
+    const QRect inside = dialog.geometry();
+    QMargins border(inside.left() - dialog.frameGeometry().left(), inside.top() - dialog.frameGeometry().top(),
+                    dialog.frameGeometry().right() - inside.right(), dialog.frameGeometry().bottom() - inside.bottom());
+    if (border.isNull())
+        border = QMargins(2, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).height() + 10, 2, 2);
+    const QRect frame = inside.marginsAdded(border);
     const QRect kept = keptInside(frame, area);
     if (kept == frame)
         return;
-    const QSize inside = kept.size().shrunkBy(border);
-    if (inside != dialog.size())
-        dialog.resize(inside.expandedTo(dialog.minimumSizeHint().boundedTo(inside)));
+    const QSize size = kept.size().shrunkBy(border);
+    if (size != dialog.size())
+        dialog.resize(size.expandedTo(dialog.minimumSizeHint().boundedTo(size)));
     dialog.move(kept.topLeft());
 }
 
