@@ -1,6 +1,7 @@
 #include "ui/playlistsearchdialog.h"
 
 #include "config/configuration.h"
+#include "library/listcommands.h"
 #include "library/medialist.h"
 #include "ui/medialistview.h"
 #include "ui/playlistcomparedialog.h"
@@ -16,9 +17,62 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace au {
 
 namespace {
+
+// Sorts the lines as the media file list sorts them (sizes by number, dates by date, the rest in French
+// order): the list's own order gives each line its rank, the view only compares ranks.
+class ListOrderProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setSourceModel(QAbstractItemModel *model) override
+    {
+        // Connected before the proxy's own handlers: a change of the lines drops the ranks first.
+        if (model) {
+            connect(model, &QAbstractItemModel::modelReset, this, [this] { m_ranks.clear(); });
+            connect(model, &QAbstractItemModel::layoutChanged, this, [this] { m_ranks.clear(); });
+            connect(model, &QAbstractItemModel::dataChanged, this, [this] { m_ranks.clear(); });
+            connect(model, &QAbstractItemModel::rowsInserted, this, [this] { m_ranks.clear(); });
+            connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_ranks.clear(); });
+        }
+        QSortFilterProxyModel::setSourceModel(model);
+    }
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const int rows = sourceModel()->rowCount();
+        if (int(m_ranks.size()) != rows || m_column != left.column() || m_order != sortOrder()) {
+            m_column = left.column();
+            m_order = sortOrder();
+            QStringList cells;
+            cells.reserve(rows);
+            for (int r = 0; r < rows; ++r)
+                cells << sourceModel()->index(r, m_column).data(Qt::DisplayRole).toString();
+            const SortKind kind = sortKindOfHeader(sourceModel()->headerData(m_column, Qt::Horizontal).toString());
+            const bool descending = m_order == Qt::DescendingOrder;
+            const QVector<int> order = au::sortOrder(cells, kind, descending);
+            // The view reverses the comparison when descending: the first line then has the highest rank.
+            m_ranks.assign(size_t(rows), 0);
+            for (int i = 0; i < order.size(); ++i)
+                m_ranks[size_t(order[i])] = descending ? rows - 1 - i : i;
+        }
+        const int l = left.row(), r = right.row();
+        if (l < 0 || r < 0 || l >= rows || r >= rows)
+            return QSortFilterProxyModel::lessThan(left, right);
+        return m_ranks[size_t(l)] < m_ranks[size_t(r)];
+    }
+
+private:
+    mutable std::vector<int> m_ranks; // per source line, its place in the sorted list
+    mutable int m_column = -1;
+    mutable Qt::SortOrder m_order = Qt::AscendingOrder;
+};
+
 
 // Marks the content lines that name a searched title as the in-progress line is marked: bold, in its colour.
 class MarkedLines : public QStyledItemDelegate {
@@ -94,7 +148,7 @@ PlaylistSearchDialog::PlaylistSearchDialog(PlaylistSearch &state, QWidget *paren
     contentRow->addWidget(m_contentLabel, 1);
     layout->addLayout(contentRow);
 
-    auto *proxy = new QSortFilterProxyModel(this);
+    auto *proxy = new ListOrderProxy(this);
     proxy->setSourceModel(&m_state.content());
     m_content = new QTreeView(this);
     m_content->setRootIsDecorated(false);

@@ -62,6 +62,36 @@ TEST_F(PlaylistDialogsTest, TheSearchDialogFollowsTheClicks)
     EXPECT_EQ(dialog.content()->selectionModel()->selectedRows().size(), 2); // both lines of "Un"
 }
 
+TEST_F(PlaylistDialogsTest, TheContentSortsAsTheMediaFileList)
+{
+    // Capitals, accents and digits: character-code order would give "Bach", "Zoé", "abeille", "école".
+    const QString c = test::writeFile(dir + QStringLiteral("c.m3u"),
+                                      "/m/Zo\xC3\xA9.mp3\r\n/m/\xC3\xA9" "cole.mp3\r\n/m/Bach.mp3\r\n/m/abeille.mp3\r\n");
+    PlaylistSearch state;
+    ASSERT_TRUE(state.open({QStringLiteral("/m/Bach.mp3")}, dir));
+    PlaylistSearchDialog dialog(state);
+    dialog.titles()->topLevelItem(0)->setSelected(true);
+    dialog.titlesClicked();
+    ASSERT_EQ(dialog.playlists()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.playlists()->topLevelItem(0)->text(1), c);
+    dialog.playlists()->topLevelItem(0)->setSelected(true);
+    dialog.playlistClicked(0);
+    QAbstractItemModel *shown = dialog.content()->model();
+    ASSERT_EQ(shown->rowCount(), 4);
+    const auto column = [&] {
+        QStringList texts;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            texts << shown->index(r, 0).data().toString();
+        return texts;
+    };
+    dialog.content()->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(column(), (QStringList{QStringLiteral("abeille"), QStringLiteral("Bach"), QStringLiteral("école"),
+                                     QStringLiteral("Zoé")}));
+    dialog.content()->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(column(), (QStringList{QStringLiteral("Zoé"), QStringLiteral("école"), QStringLiteral("Bach"),
+                                     QStringLiteral("abeille")}));
+}
+
 TEST_F(PlaylistDialogsTest, TheComparisonDialogsButtonsMarksAndListLines)
 {
     PlaylistComparison state;
