@@ -160,10 +160,14 @@ const QStringList &wizardPictureTypes()
 
 QString installedTextEditor(const QString &pathVariable)
 {
-    // The desktop's own choice for plain text first, as GIO gives it.
+    // The desktop's own choice for plain text first, as GIO gives it, unless it is an editor of the
+    // terminal: started without one, as the playlist editor is, it would show nothing.
+    static const QStringList terminalEditors{QStringLiteral("vi"),    QStringLiteral("vim"),  QStringLiteral("nvim"),
+                                             QStringLiteral("nano"),  QStringLiteral("micro"), QStringLiteral("joe"),
+                                             QStringLiteral("mcedit"), QStringLiteral("ne"),   QStringLiteral("ed")};
     if (Shell *shell = services().shell) {
         const QString desktop = shell->textEditor();
-        if (!desktop.isEmpty())
+        if (!desktop.isEmpty() && !terminalEditors.contains(QFileInfo(desktop).fileName()))
             return desktop;
     }
     // Else the first of the usual editors of the Linux desktops that is on the PATH. Looked up only:

@@ -47,7 +47,7 @@ QString pictureTypeFilter(int index);         // "*.bmp", ...
 inline constexpr int kJpegPictureType = 2;    // the one taken when the configuration names none of them
 
 // The text editor step 8 suggests and "Par &défaut" takes: the desktop's default application for plain
-// text (GIO), else the first of a short list of common editors found in the folders of `pathVariable`
+// text (GIO) unless it is a terminal's editor (vi, vim, nano...), else the first of a short list of common editors found in the folders of `pathVariable`
 // (a PATH value; relative entries are ignored). Empty when there is none. Nothing is run to find out.
 QString installedTextEditor(const QString &pathVariable = qEnvironmentVariable("PATH"));
 

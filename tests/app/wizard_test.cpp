@@ -350,7 +350,11 @@ TEST_F(Wizard, DefaultEditorIsTheDesktopsTextEditor)
     w.defaultEditor();
     EXPECT_EQ(w.playlistEditor(), QStringLiteral("/usr/bin/mousepad"));
     fakes.shell.editor.clear();
+    // Nor any editor on the PATH.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dirs.root));
     w.defaultEditor();
+    qputenv("PATH", path);
     EXPECT_EQ(w.playlistEditor(), QString());
     EXPECT_EQ(fakes.prompter.beeps, 1);
 }
@@ -379,6 +383,9 @@ TEST_F(Wizard, EditorSuggestedIsTheDesktopsElseAnInstalledOneNeverNotepad)
     for (const Case &c : cases)
         EXPECT_EQ(installedTextEditor(c.path), c.expected) << c.path.toStdString();
     QDir::setCurrent(cwd);
+    // An editor of the terminal would show nothing when started from the window: the PATH's instead.
+    fakes.shell.editor = QStringLiteral("/usr/bin/vim");
+    EXPECT_EQ(installedTextEditor(bin2), bin2 + QStringLiteral("kate"));
     // The desktop's own choice comes first.
     fakes.shell.editor = QStringLiteral("/usr/bin/gnome-text-editor");
     EXPECT_EQ(installedTextEditor(bin2), QStringLiteral("/usr/bin/gnome-text-editor"));
