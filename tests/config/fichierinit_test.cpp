@@ -323,6 +323,19 @@ TEST_F(CurrentFileTest, CurrentDirectoryIndexOutsideTheListGivesNoCurrentDirecto
     }
 }
 
+TEST_F(CurrentFileTest, UpdateCheckIsOffForANewProfileAndAStoredChoiceStays)
+{
+    // The program never connects: a new profile does not claim a check at each start.
+    EXPECT_FALSE(config().flag(u"UpdateInternet"));
+    for (const bool stored : {true, false}) {
+        config().set(u"UpdateInternet", stored);
+        writeLines(saved());
+        config().resetDefaults();
+        OpenFichierInit();
+        EXPECT_EQ(config().flag(u"UpdateInternet"), stored);
+    }
+}
+
 TEST_F(CurrentFileTest, MaximumWidthZeroIsWrittenAsZeroAndLoadsAs40000)
 {
     config().set(u"LV_ColAlbum_WidhtMax", 0.0);
