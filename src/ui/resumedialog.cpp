@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace au {
 
 namespace {
@@ -31,7 +33,8 @@ ResumeDialog::ResumeDialog(ResumeDialogModel &model, QWidget *parent) : QDialog(
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     const std::vector<int> twips = ResumeDialogModel::columnTwips();
     for (size_t i = 0; i < twips.size(); ++i)
-        m_list->setColumnWidth(int(i), twips[i] / kTwipsPerPixel);
+        // Never narrower than the column's title ("Position" was cut to "Positior").
+        m_list->setColumnWidth(int(i), std::max(twips[i] / kTwipsPerPixel, m_list->header()->sectionSizeHint(int(i))));
     m_list->setColumnHidden(int(twips.size()) - 1, true);
 
     m_remove = new QPushButton(QStringLiteral("&Supprimer"), this);
