@@ -441,7 +441,7 @@ QString ConfigController::albumCaption() const
 QStringList ConfigController::imageFilterEntries()
 {
     return {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("GIF (*.gif)"), QStringLiteral("JPEG (*.jpg)"),
-            QStringLiteral("Metafichiers (*.wmf)")};
+            QStringLiteral("Metafichiers (*.wmf)"), QStringLiteral("PNG (*.png)")}; // PNG: the wizard offers it too
 }
 
 int ConfigController::imageFilterIndex() const

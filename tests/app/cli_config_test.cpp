@@ -99,7 +99,7 @@ TEST(CliConfig, SetWritesOneFieldThatGetAndListReadBack)
         {{"GlobSecuEnrTagMP3V2", "vrai"}, {"#FALSE#", "#TRUE#"}, "Vrai\n"},
         {{"FrmMedia_Multiple_Count", "10"}, {"1", "10"}, "10\n"},
         {{"Left1", "-120"}, {"0", "-120"}, "-120\n"}, // a negative number is a value, not an option
-        {{"Img_Filter", "*.JPG"}, {"*.bmp", "*.jpg"}, "*.jpg\n"},
+        {{"Img_Filter", "*.PNG"}, {"*.jpg", "*.png"}, "*.png\n"},
         {{"Media_File_Filter", " *.OGG ; ;*.flac "}, {"*.mp3", "*.ogg;*.flac"}, "*.ogg;*.flac\n"},
     };
     for (const auto &c : cases) {
@@ -146,7 +146,7 @@ TEST(CliConfig, RefusedValuesKeysAndLocksLeaveTheFileAsItWas)
         {{"set", "GlobSecuEnrTagMP3V2", "peut-être"}, 2}, // not a Boolean
         {{"set", "LV_ColTitle_Widht", "20"}, 2},          // a width the opening would not keep
         {{"set", "Media_File_SepField", "a/b"}, 2},       // a character file names cannot hold
-        {{"set", "Img_Filter", "*.png"}, 2},              // not one of the dialog's entries
+        {{"set", "Img_Filter", "*.tif"}, 2},              // not one of the dialog's entries
         {{"set", "Img_Path", "/a\"b/"}, 2},               // the file has no escape for a quote
         {{"set", "Frame_Language_Default", "xx"}, 2},
         {{"set", "PasDeTelleCle", "1"}, 2},

@@ -124,16 +124,18 @@ TEST_F(SharedFilesTest, AFileMadeByAnotherProgramSinceAFirstStartKeepsItsChange)
     const QString cfg = dir + QStringLiteral("Auralith.cfg");
     ASSERT_FALSE(QFileInfo::exists(cfg));
     ConfigurationAutomatique(); // this program's start
+    // The other program's change is to a setting the automatic configuration leaves alone: the values
+    // that configuration sets are this program's own changes too.
     ASSERT_TRUE(inChildren(1, [](int) {
         config().resetDefaults();
         ConfigurationAutomatique();
-        config().set(u"Img_Filter", QStringLiteral("*.png"));
+        config().set(u"MediaFile_CDA_Vol_Text", QStringLiteral("Disque de l'autre programme"));
         return SaveFichierInit();
     }));
     ASSERT_TRUE(QFileInfo::exists(cfg));
     config().set(u"Media_File_SepField", QStringLiteral(" ~ "));
     ASSERT_TRUE(SaveFichierInit());
-    EXPECT_EQ(readBack(u"Img_Filter"), QStringLiteral("*.png"));
+    EXPECT_EQ(readBack(u"MediaFile_CDA_Vol_Text"), QStringLiteral("Disque de l'autre programme"));
     EXPECT_EQ(readBack(u"Media_File_SepField"), QStringLiteral(" ~ "));
     EXPECT_EQ(readBack(u"Media_File_Filter"), QStringLiteral("*.mp3")); // both programs' automatic value
 
