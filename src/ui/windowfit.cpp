@@ -48,6 +48,15 @@ void DialogFitter::fit(QWidget &dialog)
     if (border.isNull())
         border = QMargins(2, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).height() + 10, 2, 2);
     const QRect frame = inside.marginsAdded(border);
+    // A dialog nobody placed is centred by Qt right after this, over its parent or the screen and inside
+    // the screen: only its size is ours to keep. Moving it here would pin it where it stands before
+    // that, at the screen's corner.
+    if (!dialog.testAttribute(Qt::WA_Moved)) {
+        const QSize size = keptInside(QRect(area.topLeft(), frame.size()), area).size().shrunkBy(border);
+        if (size != dialog.size())
+            dialog.resize(size.expandedTo(dialog.minimumSizeHint().boundedTo(size)));
+        return;
+    }
     const QRect kept = keptInside(frame, area);
     if (kept == frame)
         return;

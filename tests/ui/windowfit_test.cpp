@@ -63,5 +63,17 @@ TEST(DialogFitter, ShownDialogsStayOnTheScreenAndShowTheirCaption)
     QCoreApplication::processEvents();
     EXPECT_GT(narrow.width(), QFontMetrics(QApplication::font()).horizontalAdvance(caption));
 
+    // A dialog nobody placed is centred over its window, as Qt places it, never pinned to a corner.
+    QWidget window;
+    window.setGeometry(QRect(area.topLeft() + QPoint(area.width() / 4, area.height() / 4), area.size() / 2));
+    window.show();
+    QDialog box(&window);
+    box.setWindowTitle(QStringLiteral("Astuce du jour"));
+    box.resize(300, 150);
+    box.show();
+    QCoreApplication::processEvents();
+    const QPoint off = box.geometry().center() - window.geometry().center();
+    EXPECT_LE(off.manhattanLength(), 40) << "box at " << box.x() << "," << box.y();
+
     qApp->removeEventFilter(&fitter);
 }
