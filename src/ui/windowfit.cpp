@@ -30,7 +30,7 @@ int captionWidth(const QString &title)
     return caption.horizontalAdvance(title) * 11 / 10 + caption.height() * 8;
 }
 
-void DialogFitter::fit(QWidget &dialog)
+void DialogFitter::fit(QWidget &dialog, bool showing)
 {
     const QScreen *screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -48,10 +48,10 @@ void DialogFitter::fit(QWidget &dialog)
     if (border.isNull())
         border = QMargins(2, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).height() + 10, 2, 2);
     const QRect frame = inside.marginsAdded(border);
-    // A dialog nobody placed is centred by Qt right after this, over its parent or the screen and inside
-    // the screen: only its size is ours to keep. Moving it here would pin it where it stands before
-    // that, at the screen's corner.
-    if (!dialog.testAttribute(Qt::WA_Moved)) {
+    // A dialog nobody placed, as it is shown, is centred by Qt right after this, over its parent or the
+    // screen and inside the screen: only its size is ours to keep. Moving it here would pin it where it
+    // stands before that, at the screen's corner. A dialog already on the screen is moved.
+    if (showing && !dialog.testAttribute(Qt::WA_Moved)) {
         const QSize size = keptInside(QRect(area.topLeft(), frame.size()), area).size().shrunkBy(border);
         if (size != dialog.size())
             dialog.resize(size.expandedTo(dialog.minimumSizeHint().boundedTo(size)));
@@ -71,7 +71,7 @@ bool DialogFitter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show) {
         auto *dialog = qobject_cast<QDialog *>(watched);
         if (dialog && dialog->isWindow())
-            fit(*dialog);
+            fit(*dialog, true);
     }
     return QObject::eventFilter(watched, event);
 }

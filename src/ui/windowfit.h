@@ -23,8 +23,9 @@ class DialogFitter final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // What the filter does to one dialog; also for windows that are shown before the filter exists.
-    static void fit(QWidget &dialog);
+    // What the filter does to one dialog (`showing`: from its show event, before Qt places it); also for
+    // windows that are shown before the filter exists, or that grow while shown.
+    static void fit(QWidget &dialog, bool showing = false);
 };
 
 } // namespace au
